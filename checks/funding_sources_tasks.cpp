@@ -1,0 +1,15 @@
+#include "checks/section_checks.h"
+
+#include "checks/table_helpers.h"
+
+namespace prodex {
+
+PRODEX_SECTION_CHECK(checkFundingSources) {
+  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+}
+
+PRODEX_SECTION_CHECK(checkTaskTable) {
+  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+}
+
+}  // namespace prodex

@@ -1,0 +1,46 @@
+// Reading and marking the form's tables: what every section check uses.
+// Each cell read moves the selection to that cell, so a highlight or shading
+// that follows applies to the cell read last.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/run_state.h"
+
+namespace prodex {
+
+// Mark colours (0x00BBGGRR).
+inline constexpr int kOrange = 26367;
+inline constexpr int kGold = 52479;
+inline constexpr int kLime = 52377;
+inline constexpr int kRose = 13408767;
+
+inline constexpr const char* kAllowedFonts[] = {"Times New Roman", "Arial", "Courier New", "Symbol"};
+bool isAllowedFont(const std::string& font);
+
+struct LabelPair {
+  const char* english;  // cp1251 (ASCII)
+  std::string russian;  // cp1251
+};
+
+using CellList = std::vector<std::pair<int, int>>;  // (row, column), 1-based
+
+// The cell's text without leading and trailing blanks, CR, LF and chr(7);
+// "" when the cell cannot be selected.
+std::string readCellText(RunContext& run, int table, int row, int column);
+void checkTableFonts(RunContext& run, int table, int section, int& rows, int& columns);
+int checkFieldLabel(RunContext& run, int table, int section, int row, int column, const LabelPair& labels);
+int requireFilledCells(RunContext& run, int table, int section, const CellList& cells);
+int recommendFilledCells(RunContext& run, int table, int section, const CellList& cells);
+int checkNumericCell(RunContext& run, int table, int section, int row, int column);
+float readCellAmount(RunContext& run, int table, int row, int column);
+void checkPersonName(RunContext& run, int section, std::string& name, int& isManager);
+
+// The shape check every section check makes after checkTableFonts: on a
+// mismatch, entry 18 with the title in the user-interface language and the
+// table shaded rose. Returns true when the shape is wrong (the check ends).
+bool wrongTableShape(RunContext& run, int table, int section, bool wrong);
+
+}  // namespace prodex

@@ -1,0 +1,114 @@
+#include "engine/numbers.h"
+
+#include <cfenv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace prodex {
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+double readRadix(std::string_view s, size_t i) {
+  int base = 8;
+  if (i < s.size()) {
+    const char c = s[i];
+    if (c == 'H' || c == 'h') base = 16, ++i;
+    else if (c == 'B' || c == 'b') base = 2, ++i;
+    else if (c == 'O' || c == 'o' || c == 'Q' || c == 'q') base = 8, ++i;
+  }
+  // Accumulated in 64 bits and capped, so hostile digit runs cannot overflow.
+  unsigned long long v = 0;
+  for (; i < s.size(); ++i) {
+    const char c = s[i];
+    int d = -1;
+    if (isDigit(c)) d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0 || d >= base) break;
+    if (v > (std::numeric_limits<unsigned long long>::max() >> 4)) break;
+    v = v * base + d;
+  }
+  return static_cast<double>(v);
+}
+
+std::string trimmedG(double value, int digits) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*G", digits, value);
+  return buf;
+}
+
+std::string withSign(double value, std::string digits) {
+  if (value < 0) return digits;  // the text already begins with "-"
+  if (!digits.empty() && digits[0] == '-') digits.erase(0, 1);  // -0
+  return " " + digits;
+}
+
+}  // namespace
+
+double readNumber(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
+  if (i < s.size() && s[i] == '&') return readRadix(s, i + 1);
+  std::string buf;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) buf += s[i++];
+  bool digits = false, point = false;
+  for (; i < s.size(); ++i) {
+    if (isDigit(s[i])) {
+      digits = true;
+      buf += s[i];
+    } else if (s[i] == '.' && !point) {
+      point = true;
+      buf += '.';
+    } else {
+      break;
+    }
+  }
+  if (!digits) return 0;
+  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+    size_t j = i + 1;
+    std::string exp = "e";
+    if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
+    size_t k = j;
+    while (k < s.size() && isDigit(s[k]) && k - j < 6) exp += s[k++];
+    if (k > j) buf += exp;
+  }
+  const double v = std::strtod(buf.c_str(), nullptr);
+  return std::isfinite(v) ? v : 0;
+}
+
+double roundHalfEven(double value) {
+  const int old = std::fegetround();
+  std::fesetround(FE_TONEAREST);
+  const double r = std::nearbyint(value);
+  std::fesetround(old);
+  return r;
+}
+
+int roundToInt(double value) {
+  if (std::isnan(value)) return 0;
+  const double r = roundHalfEven(value);
+  if (r >= 2147483647.0) return std::numeric_limits<int>::max();
+  if (r <= -2147483648.0) return std::numeric_limits<int>::min();
+  return static_cast<int>(r);
+}
+
+double roundTo2(double value) { return roundHalfEven(value * 100.0) / 100.0; }
+
+std::string numberText15(double value) { return withSign(value, trimmedG(value, 15)); }
+
+std::string numberText7(float value) { return withSign(value, trimmedG(value, 7)); }
+
+std::string comparisonSuffix15(double documentValue, double computedValue) {
+  return " ( ?=" + numberText15(documentValue) + " - !=" + numberText15(computedValue) + " )";
+}
+
+std::string comparisonSuffix7(float documentValue, float computedValue) {
+  return " ( ?=" + numberText7(documentValue) + " - !=" + numberText7(computedValue) + " )";
+}
+
+}  // namespace prodex

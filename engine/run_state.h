@@ -1,0 +1,83 @@
+// The values one validation run shares between the driver and the section
+// checks. validateProposal resets it at the start of every run.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace prodex {
+
+class Document;
+class UserInterface;
+
+constexpr int kSectionCount = 56;
+// Participants, signature authorities, sources and grants are lists of 50:
+// entries 1..50 are used, entry 0 stays empty.
+constexpr int kListSize = 50;
+
+enum class Severity { Error, Warning, Bare };
+
+// One line of the report, kept structured for other output formats.
+struct Finding {
+  Severity severity = Severity::Error;
+  int entry = 0;      // message catalogue entry, 0 when none
+  int section = 0;    // section id, 0 when none
+  std::string text;   // the line as written after the prefix, without LF (cp1251)
+};
+
+struct RunState {
+  int language = 0;      // user-interface language: 0 English, else Russian
+  int formLanguage = 0;  // 0 English form, 1 Russian form
+
+  std::string reportText;
+  int errorCount = 0;
+  int warningCount = 0;
+  std::vector<Finding> findings;
+
+  int currentSection = 1;
+  std::array<int, kSectionCount + 1> headerFound{};
+  std::array<int, kSectionCount + 1> sectionTableCount{};
+  std::array<std::string, kSectionCount + 1> sectionTables{};
+  int tablesSeen = 0;
+  int projectDurationMonths = 0;
+  int partnerProject = 0;
+  std::string leadingInstitutionName;
+  std::array<std::string, kListSize + 1> participantInstitutions{};
+  int participantCount = 0;
+  int participantLinesBeyondList = 0;  // participant lines past entry 50, not stored
+  int partTwoSeen = 0;
+
+  int categoryINamedCount = 0;
+  int effortTotals[2][5] = {};  // [0] from table I.7, [1] summed over II.8.1; rows 1..4
+  std::array<float, kListSize + 1> categoryIGrants{};
+  std::array<float, kListSize + 1> categoryIIGrants{};
+  std::array<float, kListSize + 1> supportingGrants{};
+  std::array<float, kListSize + 1> financialSources{};
+  std::array<float, kListSize + 1> nonFinancialSources{};
+  std::array<std::string, kListSize + 1> signatureAuthorities{};
+  int signatureAuthorityCount = 0;
+  std::string managerNameKey;
+  int managerNameHits = 0;
+  std::array<float, 8> costSummary{};  // entries 1..7 used
+  int projectWorkingDays = 0;
+  int financialSourceCount = 0;
+  int nonFinancialSourceCount = 0;
+  int requestedNotNumeric = 0;
+  int costsNotNumeric = 0;
+
+
+  // Labels of the line font finding, chosen by the language at the start.
+  std::string fontLabel;
+  std::string sectionLabel;
+};
+
+// What every section check works on: the run's state, its document and the
+// user interface.
+struct RunContext {
+  RunState& state;
+  Document& doc;
+  UserInterface& ui;
+};
+
+}  // namespace prodex

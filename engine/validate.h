@@ -1,0 +1,52 @@
+// One whole validation run over a proposal document.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/run_state.h"
+#include "engine/schedule.h"
+#include "engine/user_interface.h"
+#include "word/word_session.h"
+
+namespace prodex {
+
+enum class RunOutcome {
+  NotOpened,    // the word processor or the document could not be opened
+  NotProposal,  // the document is not based on the form: no copy
+  Checked,      // the report copy was written (or its saving failed: copySaved)
+};
+
+struct RunResult {
+  RunOutcome outcome = RunOutcome::NotOpened;
+  std::string copyPath;  // native path of the report copy
+  bool copySaved = false;
+  bool markSaved = false;  // the chosen file itself received the validation mark
+  std::string message;     // the result message shown (cp1251)
+};
+
+// path is native (UTF-8). state.language must hold the user-interface
+// language; everything else in state is reset here. A test may pass its own
+// stage-4 schedule.
+RunResult validateProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
+                           const std::vector<ScheduleEntry>* schedule = nullptr);
+
+// Opening and closing the document of a run. openProposal returns true when
+// it failed (it has shown why). The file-size finding is raised in between.
+bool openProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path);
+void closeProposal(WordSession& session, UserInterface& ui);
+
+// The error box texts of the two opening failures (cp1251).
+std::string noWordProcessorText(int language);
+std::string cannotOpenText(int language);
+
+// The report copy's path: the chosen file's folder, its lower-cased name with
+// every ".doc" replaced by the suffix.
+std::string copyPathFor(const std::string& path, const std::string& suffix);
+
+// Appends the counts and the verdict to the report.
+void appendSummary(RunState& state, UserInterface& ui);
+
+inline constexpr std::uintmax_t kMaxFileSize = 716800;
+
+}  // namespace prodex

@@ -1,0 +1,50 @@
+#include "engine/findings.h"
+#include "engine/messages.h"
+#include "engine/validate.h"
+#include "word/cp1251.h"
+
+namespace prodex {
+
+std::string noWordProcessorText(int language) {
+  return language ? utf8ToCp1251("Не удалось открыть или запустить текстовый процессор!")
+                  : std::string("Unable to open or start the word processor!");
+}
+
+std::string cannotOpenText(int language) {
+  return language ? utf8ToCp1251(
+                        "Текстовый процессор не смог открыть документ.\r"
+                        "Убедитесь, что это неповрежденный документ Word без пароля.")
+                  : std::string(
+                        "The word processor was not able to open the document.\r"
+                        "Please ensure it is an undamaged Word document without a password.");
+}
+
+bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path) {
+  session.failure = OpenFailure::None;
+  session.failureDetail.clear();
+  if (!session.app || !session.app->attachOrStart()) {
+    session.failure = OpenFailure::NoWordProcessor;
+    ui.showErrorBox(noWordProcessorText(st.language));
+    return true;
+  }
+  // A file whose size cannot be read is left to the opening, which then fails
+  // with its own reason.
+  const auto size = session.app->fileSize(path);
+  if (size && *size > kMaxFileSize) addError(st, messageText(st.language, 3), 3);
+  session.doc = session.app->openDocument(path, &session.failureDetail);
+  if (!session.doc) {
+    session.failure = OpenFailure::CannotOpen;
+    ui.showErrorBox(cannotOpenText(st.language));
+    closeProposal(session, ui);
+    return true;
+  }
+  return false;
+}
+
+void closeProposal(WordSession& session, UserInterface& ui) {
+  if (session.doc && session.app) session.app->closeDocument(std::move(session.doc));
+  session.doc.reset();
+  ui.setBusy(false);
+}
+
+}  // namespace prodex

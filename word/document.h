@@ -1,0 +1,58 @@
+// The word-processor operations the engine uses, on one open document.
+// All text is cp1251. The selection model is the word processor's: every
+// highlight, shading or font colour applies to what was selected last.
+// A failing operation never throws: it yields "" or 0 (false) and the run
+// goes on.
+#pragma once
+
+#include <string>
+
+namespace prodex {
+
+enum class SelectionInfo {
+  PageNumber = 3,   // page of the selection's start
+  PageCount = 4,    // pages of the document
+  LineNumber = 10,  // line of the selection's start, counted through the whole document
+  InTable = 12,     // nonzero when the selection's start is inside a table
+};
+
+class Document {
+ public:
+  virtual ~Document() = default;
+
+  // Line cursor. moveUpLine/moveDownLine collapse the selection and return
+  // whether the cursor moved.
+  virtual bool moveUpLine() = 0;
+  virtual bool moveDownLine() = 0;
+  virtual void cursorToLineStart() = 0;
+  virtual void cursorToDocumentStart() = 0;
+  virtual void selectToLineEnd() = 0;  // includes the paragraph mark (CR) of a paragraph's last line
+  virtual void moveRightCharacter() = 0;
+  virtual void extendLeftCharacter() = 0;
+  virtual void typeText(const std::string& text) = 0;  // LF and CR start a new paragraph
+  virtual std::string selectionText() = 0;              // a whole cell ends in CR + chr(7)
+  virtual int selectionInfo(SelectionInfo what) = 0;
+  virtual void splitTableAtCursor() = 0;  // in a table's first row: an empty paragraph above it
+
+  // Marks on the current selection.
+  virtual void highlightSelection(int colourIndex) = 0;
+  virtual std::string selectionFontName() = 0;  // "" when the selection mixes fonts
+  virtual void setSelectionFontColour(int colour) = 0;  // 0x00BBGGRR
+  // Background pattern colour of the selected cells; resetTexture first sets
+  // their shading texture to none.
+  virtual void setCellShading(int colour, bool resetTexture) = 0;
+
+  // Top-level tables, numbered from 1 in document order.
+  virtual int tableCount() = 0;
+  virtual bool selectCell(int table, int row, int column) = 0;  // false when no such cell
+  virtual int tableRowCount(int table) = 0;
+  virtual int tableColumnCount(int table) = 0;
+  virtual void setTableShading(int table, int colour) = 0;
+
+  // saveDocument keeps the document's own path and format; saveDocumentAs
+  // takes a native (UTF-8) path whose extension chooses the format.
+  virtual bool saveDocument() = 0;
+  virtual bool saveDocumentAs(const std::string& path) = 0;
+};
+
+}  // namespace prodex

@@ -1,0 +1,42 @@
+// The word processor that opens documents, and the session of one run.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "word/document.h"
+
+namespace prodex {
+
+class UserInterface;
+
+enum class OpenFailure {
+  None,
+  NoWordProcessor,  // the word processor cannot be started or reached
+  CannotOpen,       // the file is missing, unreadable, encrypted or not a document
+};
+
+class WordProcessor {
+ public:
+  virtual ~WordProcessor() = default;
+  // Starts the word processor, or reuses the one already started.
+  virtual bool attachOrStart() = 0;
+  // Size in bytes of the file at a native path; nullopt when unreadable.
+  virtual std::optional<std::uintmax_t> fileSize(const std::string& path) = 0;
+  // Opens a document for reading and marking; nullptr on failure, with a
+  // one-line reason (UTF-8) in *why.
+  virtual std::unique_ptr<Document> openDocument(const std::string& path, std::string* why) = 0;
+  // Closes a document without saving it.
+  virtual void closeDocument(std::unique_ptr<Document> doc) = 0;
+};
+
+struct WordSession {
+  WordProcessor* app = nullptr;
+  std::unique_ptr<Document> doc;
+  OpenFailure failure = OpenFailure::None;
+  std::string failureDetail;  // UTF-8, from the word processor
+};
+
+}  // namespace prodex
