@@ -1,6 +1,14 @@
 #include "checks/table_helpers.h"
 
+#include <cfloat>
+#include <cmath>
+
+#include "engine/findings.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/sections.h"
 #include "engine/text.h"
+#include "word/cp1251.h"
 #include "word/document.h"
 
 namespace prodex {
@@ -14,6 +22,186 @@ bool isAllowedFont(const std::string& font) {
 std::string readCellText(RunContext& run, int table, int row, int column) {
   if (!run.doc.selectCell(table, row, column)) return {};
   return trimChars(run.doc.selectionText(), std::string_view(" \r\n\x07", 4));
+}
+
+std::string entryWithTitle(const RunContext& run, int entry, int section) {
+  return messageText(run.state.language, entry) + sectionTitle(run.state.formLanguage, section);
+}
+
+void errorWithTitle(RunContext& run, int entry, int section) {
+  addError(run.state, entryWithTitle(run, entry, section), entry, section);
+}
+
+void warningWithTitle(RunContext& run, int entry, int section) {
+  addWarning(run.state, entryWithTitle(run, entry, section), entry, section);
+}
+
+void highlightCell(RunContext& run, int table, int row, int column) {
+  if (run.doc.selectCell(table, row, column)) run.doc.highlightSelection(kHighlightColourIndex);
+}
+
+void shadeCell(RunContext& run, int table, int row, int column, int colour, bool resetTexture) {
+  if (run.doc.selectCell(table, row, column)) run.doc.setCellShading(colour, resetTexture);
+}
+
+LabelPair labels(const char* english, const char8_t* russian) {
+  return LabelPair{english, utf8ToCp1251(reinterpret_cast<const char*>(russian))};
+}
+
+const std::string& labelOf(const RunContext& run, const LabelPair& pair) {
+  return run.state.formLanguage != 0 ? pair.russian : pair.english;
+}
+
+void checkTableFonts(RunContext& run, int table, int section, int& rows, int& columns) {
+  RunState& st = run.state;
+  rows = run.doc.tableRowCount(table);
+  columns = run.doc.tableColumnCount(table);
+  for (int r = 1; r <= rows; ++r) {
+    for (int c = 1; c <= columns; ++c) {
+      if (!run.doc.selectCell(table, r, c)) continue;
+      const std::string text = removeChars(run.doc.selectionText(), std::string_view("\r\t\x07", 3));
+      const std::string font = run.doc.selectionFontName();
+      if (font.empty() || isAllowedFont(font)) continue;
+      static const std::string english = "Not valid font: <";
+      static const std::string russian = utf8ToCp1251("Недопустимый шрифт: <");
+      const std::string& label = st.language ? russian : english;
+      addError(st,
+               label + font + messageText(st.language, 13) + sectionTitle(st.formLanguage, section) +
+                   messageText(st.language, 14) + text,
+               13, section);
+      run.doc.highlightSelection(kHighlightColourIndex);
+    }
+  }
+}
+
+int checkFieldLabel(RunContext& run, int table, int section, int row, int column, const LabelPair& pair) {
+  const std::string text = readCellText(run, table, row, column);
+  const std::string cleaned = removeChars(text, std::string_view("\x1F\r \t\xA0", 5));
+  const std::string expected = removeChars(labelOf(run, pair), " ");
+  if (contains(cleaned, expected)) return 0;
+  RunState& st = run.state;
+  addError(st, entryWithTitle(run, 19, section) + " -->" + text, 19, section);
+  st.reportText += '\n';  // this finding is followed by an empty line
+  shadeCell(run, table, row, column, kOrange, false);
+  return 1;
+}
+
+namespace {
+
+int emptyCells(RunContext& run, int table, int section, const CellList& cells, bool required) {
+  int count = 0;
+  for (const auto& [row, column] : cells) {
+    if (!readCellText(run, table, row, column).empty()) continue;
+    if (required) errorWithTitle(run, 20, section);
+    else warningWithTitle(run, 20, section);
+    shadeCell(run, table, row, column, required ? kGold : kLime, true);
+    ++count;
+  }
+  return count;
+}
+
+// The last separator decides: with at most two characters after it, it is
+// the decimal point; the other commas and points group thousands.
+std::string normaliseAmountLine(std::string t) {
+  const size_t comma = t.rfind(',');
+  if (comma != std::string::npos && t.size() - comma - 1 <= 2) t[comma] = '.';
+  const size_t point = t.rfind('.');
+  if (point != std::string::npos && t.size() - point - 1 <= 2) t[point] = '|';
+  t = removeChars(t, ",.");
+  for (char& c : t)
+    if (c == '|') c = '.';
+  return t;
+}
+
+}  // namespace
+
+int requireFilledCells(RunContext& run, int table, int section, const CellList& cells) {
+  return emptyCells(run, table, section, cells, true);
+}
+
+int recommendFilledCells(RunContext& run, int table, int section, const CellList& cells) {
+  return emptyCells(run, table, section, cells, false);
+}
+
+int checkNumericCell(RunContext& run, int table, int section, int row, int column) {
+  std::string s = trimChars(readCellText(run, table, row, column), " ");
+  s = removeChars(s, std::string_view("$\x0B", 2));
+  if (s.size() < 2) return 0;
+  if (readNumber(s) != 0 || s[0] == '0') return 0;
+  errorWithTitle(run, 22, section);
+  highlightCell(run, table, row, column);
+  shadeCell(run, table, row, column, kRose, true);
+  return 1;
+}
+
+float toSingle(double value) {
+  if (std::isnan(value)) return 0.0f;
+  if (value > FLT_MAX) return FLT_MAX;
+  if (value < -FLT_MAX) return -FLT_MAX;
+  return static_cast<float>(value);
+}
+
+float readCellAmount(RunContext& run, int table, int row, int column) {
+  std::string s = removeChars(readCellText(run, table, row, column), std::string_view("\x0B", 1));
+  if (s.empty()) return 0.0f;
+  s = removeChars(s, "$ ");
+  float sum = 0.0f;
+  size_t start = 0;
+  int lines = 0;
+  float single = 0.0f;
+  while (true) {
+    const size_t end = s.find('\r', start);
+    const std::string line = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const double v = readNumber(normaliseAmountLine(line));
+    single = toSingle(v);
+    sum = toSingle(static_cast<double>(sum) + v);
+    ++lines;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines == 1 ? single : sum;
+}
+
+std::string withoutLeadingBlanks(const std::string& text) {
+  const size_t b = text.find_first_not_of(' ');
+  return b == std::string::npos ? std::string() : text.substr(b);
+}
+
+bool beginsWithKey(const std::string& text, const std::string& key) {
+  return text.compare(0, key.size(), key) == 0;
+}
+
+std::string nameKey(const std::string& name) {
+  std::string key = name.substr(0, name.find(' '));
+  if (key.size() >= 5) key.pop_back();
+  if (key.size() >= 5) key.pop_back();
+  return key;
+}
+
+void checkPersonName(RunContext& run, int section, std::string& name, int& isManager) {
+  RunState& st = run.state;
+  name = withoutLeadingBlanks(name);
+  isManager = 0;
+  if (beginsWithKey(name, st.managerNameKey)) {
+    if (++st.managerNameHits > 1) {
+      warningWithTitle(run, 38, section);
+      run.doc.highlightSelection(kHighlightColourIndex);
+    }
+    isManager = 1;
+  }
+  for (int i = 1; i <= st.signatureAuthorityCount && i <= kListSize; ++i) {
+    if (!beginsWithKey(name, st.signatureAuthorities[i])) continue;
+    warningWithTitle(run, 49, section);
+    run.doc.highlightSelection(kHighlightColourIndex);
+  }
+}
+
+bool wrongTableShape(RunContext& run, int table, int section, bool wrong) {
+  if (!wrong) return false;
+  RunState& st = run.state;
+  addError(st, messageText(st.language, 18) + sectionTitle(st.language, section), 18, section);
+  run.doc.setTableShading(table, kRose);
+  return true;
 }
 
 }  // namespace prodex

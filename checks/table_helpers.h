@@ -21,7 +21,7 @@ inline constexpr const char* kAllowedFonts[] = {"Times New Roman", "Arial", "Cou
 bool isAllowedFont(const std::string& font);
 
 struct LabelPair {
-  const char* english;  // cp1251 (ASCII)
+  std::string english;  // cp1251 (ASCII)
   std::string russian;  // cp1251
 };
 
@@ -42,5 +42,34 @@ void checkPersonName(RunContext& run, int section, std::string& name, int& isMan
 // mismatch, entry 18 with the title in the user-interface language and the
 // table shaded rose. Returns true when the shape is wrong (the check ends).
 bool wrongTableShape(RunContext& run, int table, int section, bool wrong);
+
+// A person's name key: the first word (surname first), cut by two characters
+// when it has 6 or more, by one when it has 5, so feminine and other endings
+// of the same surname still match.
+std::string nameKey(const std::string& name);
+// Whether text begins with key; an empty key begins every text.
+bool beginsWithKey(const std::string& text, const std::string& key);
+// The text without its leading blanks.
+std::string withoutLeadingBlanks(const std::string& text);
+
+// A double as single precision, held to the single range: amounts written
+// as 1e39 or sums past the range saturate instead of becoming infinite.
+float toSingle(double value);
+
+// Finding texts: catalogue entry k (user-interface language) followed by the
+// section's title in the form's language.
+std::string entryWithTitle(const RunContext& run, int entry, int section);
+void errorWithTitle(RunContext& run, int entry, int section);
+void warningWithTitle(RunContext& run, int entry, int section);
+
+// Marks on one cell. The cell is selected again first, so the mark lands on
+// it even after other cells were read; nothing happens when the cell cannot
+// be selected (the mark would otherwise land on the previous selection).
+void highlightCell(RunContext& run, int table, int row, int column);
+void shadeCell(RunContext& run, int table, int row, int column, int colour, bool resetTexture);
+
+// A label pair from UTF-8 literals (English, Russian) to cp1251.
+LabelPair labels(const char* english, const char8_t* russian);
+const std::string& labelOf(const RunContext& run, const LabelPair& pair);
 
 }  // namespace prodex
