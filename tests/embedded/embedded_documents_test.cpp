@@ -1,0 +1,140 @@
+#include "embedded/embedded_documents.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "embedded/packed_documents.h"
+#include "embedded/packing.h"
+
+namespace prodex {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+struct Row {
+  EmbeddedDocument which;
+  int language;
+  const char* source;
+  std::string (*packed)();
+  const char* fileName;
+};
+
+const Row kRows[] = {
+    {EmbeddedDocument::Template, 0, "template_en.doc", packedTemplateEnglish, ""},
+    {EmbeddedDocument::Template, 1, "template_ru.doc", packedTemplateRussian, ""},
+    {EmbeddedDocument::Preparation, 0, "preparation_en.doc", packedPreparationEnglish, "PP_Help_ENG.doc"},
+    {EmbeddedDocument::Preparation, 1, "preparation_ru.doc", packedPreparationRussian, "PP_Help_RUS.doc"},
+    {EmbeddedDocument::Formatting, 0, "formatting_en.doc", packedFormattingEnglish, "PP_Format_ENG.doc"},
+    {EmbeddedDocument::Formatting, 1, "formatting_ru.doc", packedFormattingRussian, "PP_Format_RUS.doc"},
+};
+
+TEST(EmbeddedDocumentsTest, EachUnpacksToItsSourceDocument) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.source);
+    const std::string source = readFile(fs::path(PRODEX_DOCUMENTS_DIR) / row.source);
+    ASSERT_FALSE(source.empty());
+    const std::string packed = row.packed();
+    EXPECT_EQ(packed, packDocument(source, registerStartFor(source)));
+    EXPECT_EQ(embeddedDocument(row.which, row.language), source);
+    EXPECT_EQ(embeddedFileName(row.which, row.language), row.fileName);
+  }
+  // Any non-zero language flag means Russian.
+  EXPECT_EQ(embeddedDocument(EmbeddedDocument::Formatting, 7), embeddedDocument(EmbeddedDocument::Formatting, 1));
+  EXPECT_EQ(embeddedFileName(EmbeddedDocument::Preparation, -1), "PP_Help_RUS.doc");
+}
+
+class WriteEmbeddedDocumentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("prodex_embedded_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::permissions(dir_, fs::perms::owner_all, ignored);
+    fs::remove_all(dir_, ignored);
+  }
+  fs::path dir_;
+};
+
+TEST_F(WriteEmbeddedDocumentTest, WritesAndReplacesTheDocument) {
+  const std::string english = embeddedDocument(EmbeddedDocument::Template, 0);
+  const fs::path path = dir_ / "Form.doc";
+  std::string why;
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 0, path.string(), &why)) << why;
+  EXPECT_EQ(readFile(path), english);
+
+  // A longer file already there is replaced, not overwritten in place.
+  writeFile(path, std::string(english.size() * 3, 'x'));
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), &why)) << why;
+  EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, 1));
+  // Twice in a row gives the same file.
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), nullptr));
+  EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, 1));
+}
+
+TEST_F(WriteEmbeddedDocumentTest, ReplacesALinkWithoutWritingThroughIt) {
+  const fs::path target = dir_ / "elsewhere.txt";
+  writeFile(target, "keep me");
+  const fs::path link = dir_ / "PP_Help_ENG.doc";
+  fs::create_symlink(target, link);
+  std::string why;
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Preparation, 0, link.string(), &why)) << why;
+  EXPECT_FALSE(fs::is_symlink(link));
+  EXPECT_EQ(readFile(link), embeddedDocument(EmbeddedDocument::Preparation, 0));
+  EXPECT_EQ(readFile(target), "keep me");
+}
+
+TEST_F(WriteEmbeddedDocumentTest, FailuresSayWhyAndLeaveThingsAlone) {
+  const fs::path folder = dir_ / "Form.doc";
+  fs::create_directory(folder);
+  const struct {
+    const char* name;
+    std::string path;
+    const char* reason;
+  } cases[] = {
+      {"missing folder", (dir_ / "no" / "such" / "Form.doc").string(), "cannot create"},
+      {"path is a folder", folder.string(), "cannot replace"},
+      {"empty path", "", "no file name"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, 1, c.path, &why));
+    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
+    EXPECT_NE(why.find(c.path), std::string::npos) << why;
+    EXPECT_EQ(why.find('\n'), std::string::npos);
+  }
+  EXPECT_TRUE(fs::is_directory(folder));
+}
+
+TEST_F(WriteEmbeddedDocumentTest, ReadOnlyFolderKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  const fs::path path = dir_ / "PP_Format_ENG.doc";
+  writeFile(path, "old");
+  fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+  std::string why;
+  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, 0, path.string(), &why));
+  EXPECT_NE(why.find("cannot replace"), std::string::npos) << why;
+  EXPECT_EQ(readFile(path), "old");
+}
+
+}  // namespace
+}  // namespace prodex
