@@ -1,27 +1,300 @@
-#include "checks/section_checks.h"
+// II.9.1 Estimated Project Costs and its detail tables 9.1.1 to 9.1.6.
+// Table 9.1 sets up every institution's figure, each detail table adds its
+// institution amounts, and the overhead table, called last, compares them.
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "checks/section_checks.h"
 #include "checks/table_helpers.h"
+#include "engine/findings.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/sections.h"
+#include "engine/text.h"
+#include "word/document.h"
 
 namespace prodex {
+namespace {
+
+// Fields of costSummary, in the order of table I.8.1.
+enum CostField { kTotal = 1, kPayments, kEquipment, kMaterials, kOtherDirect, kTravel, kOverhead };
+
+const LabelPair& leadingLabel() {
+  static const LabelPair l = labels("Leading Institution", u8"Головной Институт");
+  return l;
+}
+const LabelPair& participantLabel() {
+  static const LabelPair l = labels("Participant Institution", u8"Институт-Участник");
+  return l;
+}
+const LabelPair& institutionLabel() {
+  static const LabelPair l = labels("Institution", u8"Организация");
+  return l;
+}
+const LabelPair& costLabel() {
+  static const LabelPair l = labels("Cost (US $)", u8"Стоимость (долл. США)");
+  return l;
+}
+const LabelPair& totalLabel() {
+  static const LabelPair l = labels("Total", u8"Итого");
+  return l;
+}
+
+float addSingle(float sum, float value) { return toSingle(static_cast<double>(sum) + value); }
+float roundedTo2(float value) { return toSingle(roundTo2(value)); }
+
+struct CostTable {
+  RunContext& run;
+  int table;
+  int section;
+  int R = 0;
+  int C = 0;
+
+  float amount(int r, int c) { return readCellAmount(run, table, r, c); }
+  void highlight(int r, int c) { highlightCell(run, table, r, c); }
+
+  // Fonts, the column count, the row-1 labels and the institution labels of
+  // column 1 (every row from 2 on, but the Total row). False when the shape
+  // is wrong.
+  bool open(int expectedColumns, const std::vector<std::pair<int, LabelPair>>& header, bool totalRow = true) {
+    checkTableFonts(run, table, section, R, C);
+    if (wrongTableShape(run, table, section, C != expectedColumns)) return false;
+    for (const auto& [column, label] : header) checkFieldLabel(run, table, section, 1, column, label);
+    checkFieldLabel(run, table, section, 2, 1, leadingLabel());
+    const int lastInstitutionRow = totalRow ? R - 1 : R;
+    for (int r = 3; r <= lastInstitutionRow; ++r) checkFieldLabel(run, table, section, r, 1, participantLabel());
+    return true;
+  }
+
+  // A detail table must have one row per institution of table 9.1 plus its
+  // label and Total rows.
+  void institutionCount(char digit) {
+    RunState& st = run.state;
+    if (st.estimatedCostRows + 1 == R) return;
+    addError(st, messageText(st.language, 75) + digit, 75, section);
+  }
+
+  void addToInstitution(int r, float value) {
+    RunState& st = run.state;
+    if (r >= 2 && r <= st.estimatedCostRows && r - 1 < static_cast<int>(st.institutionCosts.size()))
+      st.institutionCosts[r - 1][1] = addSingle(st.institutionCosts[r - 1][1], value);
+  }
+
+  // The Total cell (R, 2) against the sum of the column, rounded to cents.
+  float totalCheck(float sum) {
+    const float rounded = roundedTo2(sum);
+    const float doc = amount(R, 2);
+    if (doc != rounded) {
+      addError(run.state, entryWithTitle(run, 23, section) + comparisonSuffix7(doc, rounded), 23, section);
+      highlight(R, 2);
+    }
+    return doc;
+  }
+
+  // A figure against its field of table I.8.1; a field of 0 was not given.
+  // False when the field is 0.
+  bool summaryCheck(int field, float doc, int r, int c, bool quoteValue = true) {
+    const float expected = run.state.costSummary[field];
+    if (expected == 0) return false;
+    if (expected != doc) {
+      std::string text = entryWithTitle(run, 33, section);
+      if (quoteValue) text += " (" + numberText7(doc) + ")";
+      addError(run.state, text, 33, section);
+      highlight(r, c);
+    }
+    return true;
+  }
+};
+
+}  // namespace
 
 PRODEX_SECTION_CHECK(checkInstitutionCosts) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows, (void)occurrence;
+  RunState& st = run.state;
+  CostTable t{run, table, section};
+  static const LabelPair totalCost = labels("Estimated total cost of the project", u8"Полная сметная стоимость проекта");
+  if (!t.open(columns, {{1, totalCost}}, false)) return;
+
+  st.institutionLabels[0] = {leadingLabel().english, leadingLabel().russian};
+  st.institutionLabels[1] = {participantLabel().english, participantLabel().russian};
+  st.institutionCosts.assign(static_cast<size_t>(t.R > 0 ? t.R + 1 : 1), {0.0f, 0.0f});
+  st.estimatedCostRows = t.R;
+
+  for (int r = 1; r <= t.R; ++r) {
+    requireFilledCells(run, table, section, {{r, 2}});
+    checkNumericCell(run, table, section, r, 2);
+    if (r >= 2) st.institutionCosts[r - 1][0] = t.amount(r, 2);
+  }
+  // The institution amounts are not added up here: the overhead check
+  // compares each with its detail tables instead.
+  t.summaryCheck(kTotal, t.amount(1, 2), 1, 2, false);
 }
 
 PRODEX_SECTION_CHECK(checkPaymentsTable) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows, (void)occurrence;
+  RunState& st = run.state;
+  CostTable t{run, table, section};
+  static const LabelPair first = labels("Category I", u8"Категория I");
+  static const LabelPair second = labels("Category II", u8"Категория II");
+  static const LabelPair supporting = labels("Supporting personnel", u8"Вспомогательный персонал");
+  if (!t.open(columns, {{1, institutionLabel()}, {2, first}, {3, second}, {4, supporting}, {5, totalLabel()}}))
+    return;
+  t.institutionCount('1');
+
+  for (int r = 2; r <= t.R - 1; ++r) {
+    for (int c = 2; c <= 5; ++c) {
+      recommendFilledCells(run, table, section, {{r, c}});
+      checkNumericCell(run, table, section, r, c);
+    }
+    const float sum = addSingle(addSingle(t.amount(r, 2), t.amount(r, 3)), t.amount(r, 4));
+    const float rowTotal = t.amount(r, 5);
+    if (rowTotal != sum) {
+      addError(st, entryWithTitle(run, 23, section) + comparisonSuffix7(rowTotal, sum), 23, section);
+      t.highlight(r, 5);
+    }
+  }
+  checkNumericCell(run, table, section, t.R, 2);
+
+  // The n-th non-zero amount of a category column belongs to the n-th table
+  // of that category in II.8.1; element 0 of each grant list is the cursor.
+  std::array<float, kListSize + 1>* grantLists[] = {&st.categoryIGrants, &st.categoryIIGrants, &st.supportingGrants};
+  float grandSum = 0;
+  for (int r = 2; r <= t.R - 1; ++r) {
+    for (int c = 2; c <= 4; ++c) {
+      auto& list = *grantLists[c - 2];
+      const int k = roundToInt(list[0]);
+      const float v = t.amount(r, c);
+      if (v == 0) continue;
+      list[0] = static_cast<float>(k + 1);
+      // Past the list's end there is no stored Total to compare with.
+      if (k < 0 || k > kListSize) continue;
+      if (v != list[k]) {
+        addError(st, entryWithTitle(run, 37, section) + " (" + numberText7(v) + ")", 37, section);
+        t.highlight(r, c);
+      }
+    }
+    grandSum = addSingle(grandSum, t.amount(r, 5));
+    t.addToInstitution(r, t.amount(r, 5));
+  }
+  const float doc = t.totalCheck(grandSum);
+  t.summaryCheck(kPayments, doc, t.R, 2);
 }
 
 PRODEX_SECTION_CHECK(checkItemisedCosts) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows, (void)occurrence;
+  struct Variant {
+    int section;
+    LabelPair description;
+    char digit;
+    bool required;  // an empty description or cost is an error, not a warning
+    int field;
+  };
+  static const Variant variants[] = {
+      {45, labels("Equipment description", u8"Описание оборудования"), '2', false, kEquipment},
+      {46, labels("Materials description", u8"Описание материалов"), '3', false, kMaterials},
+      {47, labels("Direct costs description", u8"Прочие прямые расходы"), '4', true, kOtherDirect},
+  };
+  const Variant* v = nullptr;
+  for (const Variant& candidate : variants)
+    if (candidate.section == section) v = &candidate;
+  if (!v) return;
+
+  CostTable t{run, table, section};
+  if (!t.open(columns, {{1, institutionLabel()}, {2, v->description}, {3, costLabel()}})) return;
+  t.institutionCount(v->digit);
+
+  for (int r = 2; r <= t.R - 1; ++r)
+    for (int c = 2; c <= 3; ++c) {
+      if (v->required) requireFilledCells(run, table, section, {{r, c}});
+      else recommendFilledCells(run, table, section, {{r, c}});
+    }
+  for (int r = 2; r <= t.R - 1; ++r) checkNumericCell(run, table, section, r, 3);
+  checkNumericCell(run, table, section, t.R, 2);
+
+  float sum = 0;
+  for (int r = 2; r <= t.R - 1; ++r) {
+    const float cost = t.amount(r, 3);
+    t.addToInstitution(r, cost);
+    // A cost needs its description in every variant.
+    if (cost != 0) requireFilledCells(run, table, section, {{r, 2}});
+    sum = addSingle(sum, cost);
+  }
+  const float doc = t.totalCheck(sum);
+  t.summaryCheck(v->field, doc, t.R, 2);
 }
 
 PRODEX_SECTION_CHECK(checkTravelCosts) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows, (void)occurrence;
+  RunState& st = run.state;
+  CostTable t{run, table, section};
+  static const LabelPair cis = labels("CIS travel", u8"Командировки в пределах СНГ");
+  static const LabelPair abroad = labels("International travel", u8"Зарубежные командировки");
+  if (!t.open(columns, {{1, institutionLabel()}, {2, cis}, {3, abroad}, {4, totalLabel()}})) return;
+  t.institutionCount('5');
+
+  // The Total row is added up across like every institution row.
+  for (int r = 2; r <= t.R; ++r) {
+    for (int c = 2; c <= 4; ++c) {
+      recommendFilledCells(run, table, section, {{r, c}});
+      checkNumericCell(run, table, section, r, c);
+    }
+    const float sum = roundedTo2(addSingle(t.amount(r, 2), t.amount(r, 3)));
+    const float rowTotal = t.amount(r, 4);
+    if (rowTotal != sum) {
+      addError(st, entryWithTitle(run, 23, section) + comparisonSuffix7(rowTotal, sum), 23, section);
+      t.highlight(r, 4);
+    }
+    // Never the Total row's figure, even when the table is shorter than 9.1.
+    if (r < t.R) t.addToInstitution(r, t.amount(r, 4));
+  }
+  for (int c = 2; c <= 4; ++c) {
+    float sum = 0;
+    for (int r = 2; r <= t.R - 1; ++r) sum = addSingle(sum, t.amount(r, c));
+    sum = roundedTo2(sum);
+    const float columnTotal = t.amount(t.R, c);
+    if (columnTotal != sum) {
+      addError(st, entryWithTitle(run, 23, section) + comparisonSuffix7(columnTotal, sum), 23, section);
+      t.highlight(t.R, c);
+    }
+  }
+  t.summaryCheck(kTravel, t.amount(t.R, 4), t.R, 4);
 }
 
 PRODEX_SECTION_CHECK(checkOverheadTable) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows, (void)occurrence;
+  RunState& st = run.state;
+  CostTable t{run, table, section};
+  static const LabelPair amountLabel = labels("Amount", u8"Всего");
+  if (!t.open(columns, {{1, institutionLabel()}, {3, amountLabel}})) return;
+  t.institutionCount('6');
+
+  for (int r = 2; r <= t.R - 1; ++r) requireFilledCells(run, table, section, {{r, 3}});
+  for (int r = 2; r <= t.R - 1; ++r) checkNumericCell(run, table, section, r, 3);
+  checkNumericCell(run, table, section, t.R, 2);
+  float sum = 0;
+  for (int r = 2; r <= t.R - 1; ++r) {
+    const float v = t.amount(r, 3);
+    t.addToInstitution(r, v);
+    sum = addSingle(sum, v);
+  }
+  const float doc = t.totalCheck(sum);
+  if (!t.summaryCheck(kOverhead, doc, t.R, 2)) return;
+
+  // Every institution's 9.1 figure against its amounts in 9.1.1 to 9.1.6,
+  // exactly: whole-dollar amounts add up without rounding.
+  const int lang = st.language != 0 ? 1 : 0;
+  for (int i = 1; i <= st.estimatedCostRows - 1 && i < static_cast<int>(st.institutionCosts.size()); ++i) {
+    const auto& figures = st.institutionCosts[i];
+    if (figures[1] == figures[0]) continue;
+    const std::string name =
+        i == 1 ? st.institutionLabels[0][lang] : st.institutionLabels[1][lang] + numberText15(i - 1);
+    addError(st,
+             messageText(st.language, 74) + name + " : (" + numberText7(figures[0]) + "/" + numberText7(figures[1]) +
+                 ")",
+             74, section);
+  }
 }
 
 }  // namespace prodex

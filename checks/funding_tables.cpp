@@ -1,19 +1,143 @@
-#include "checks/section_checks.h"
+// II.9.2 Funding Sources: the total, the financial sources (9.2.1) and the
+// non-financial sources (9.2.2), each against what table I.8.2 stated.
+#include <string>
 
+#include "checks/section_checks.h"
 #include "checks/table_helpers.h"
+#include "engine/findings.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/sections.h"
+#include "engine/text.h"
+#include "word/cp1251.h"
+#include "word/document.h"
 
 namespace prodex {
+namespace {
+
+const LabelPair& confirmationLabel() {
+  static const LabelPair l = labels("Written confirmation (Y/N)", u8"Письменное подтверждение (да/нет)");
+  return l;
+}
+
+// Any of the letters anywhere in the text counts: no word is parsed.
+bool hasAnyOf(const std::string& text, const std::string& letters) {
+  return text.find_first_of(letters) != std::string::npos;
+}
+
+// The closing bracket follows the second number directly.
+std::string sourceComparison(float document, float summary) {
+  return " ( ?=" + numberText7(document) + " - !=" + numberText7(summary) + ")";
+}
+
+}  // namespace
 
 PRODEX_SECTION_CHECK(checkFundingTotal) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)occurrence;
+  int R = 0, C = 0;
+  checkTableFonts(run, table, section, R, C);
+  if (wrongTableShape(run, table, section, R != rows || C != columns)) return;
+  static const LabelPair totalCost =
+      labels("Estimated total cost of the project (US $)", u8"Полная сметная стоимость проекта (долл. США)");
+  checkFieldLabel(run, table, section, 1, 1, totalCost);
+  requireFilledCells(run, table, section, {{1, 2}});
+  checkNumericCell(run, table, section, 1, 2);
+  const float v = readCellAmount(run, table, 1, 2);
+  const float expected = run.state.costSummary[1];
+  if (expected == 0 || expected == v) return;
+  errorWithTitle(run, 33, section);
+  highlightCell(run, table, 1, 2);
 }
 
 PRODEX_SECTION_CHECK(checkFinancialSources) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows, (void)occurrence;
+  RunState& st = run.state;
+  int R = 0, C = 0;
+  checkTableFonts(run, table, section, R, C);
+  if (wrongTableShape(run, table, section, C != columns || R < 3)) return;
+  static const LabelPair source = labels("Financial Source", u8"Источник финансирования");
+  static const LabelPair amountLabel = labels("Amount (US $)", u8"Сумма (долл. США)");
+  static const LabelPair requested = labels("Requested from the KELM", u8"Запрашивается от КЕЛМ");
+  static const LabelPair other = labels("Other financial source", u8"Иной источник");
+  checkFieldLabel(run, table, section, 1, 1, source);
+  checkFieldLabel(run, table, section, 1, 2, confirmationLabel());
+  checkFieldLabel(run, table, section, 1, 3, amountLabel);
+  checkFieldLabel(run, table, section, 2, 1, requested);
+  checkFieldLabel(run, table, section, 3, 1, other);
+
+  requireFilledCells(run, table, section, {{2, 3}});
+  // The amount requested from the organisation needs no confirmation.
+  if (!readCellText(run, table, 2, 2).empty()) {
+    errorWithTitle(run, 58, section);
+    shadeCell(run, table, 2, 2, kGold, true);
+  }
+  static const std::string yes = utf8ToCp1251("YyДд");
+  for (int r = 3; r <= R; ++r) {
+    if (readCellAmount(run, table, r, 3) == 0) continue;
+    if (hasAnyOf(readCellText(run, table, r, 2), yes)) continue;
+    errorWithTitle(run, 59, section);
+    shadeCell(run, table, r, 2, kGold, true);
+  }
+
+  if (R - 1 != st.financialSourceCount) {
+    addError(st, messageText(st.language, 40), 40, section);
+    return;
+  }
+  if (st.requestedNotNumeric != 0) return;
+  for (int r = 2; r <= R; ++r) {
+    checkNumericCell(run, table, section, r, 3);
+    const float v = readCellAmount(run, table, r, 3);
+    // I.8.2 keeps 50 sources; a row past them has nothing to compare with.
+    if (r - 1 > kListSize) continue;
+    const float expected = st.financialSources[r - 1];
+    if (v == expected) continue;
+    addError(st, messageText(st.language, 39) + sourceComparison(v, expected), 39, section);
+    highlightCell(run, table, r, 3);
+  }
 }
 
 PRODEX_SECTION_CHECK(checkNonFinancialSources) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows, (void)occurrence;
+  RunState& st = run.state;
+  int R = 0, C = 0;
+  checkTableFonts(run, table, section, R, C);
+  if (wrongTableShape(run, table, section, C != columns)) return;
+  static const LabelPair source = labels("Source", u8"Источник");
+  static const LabelPair description = labels("Short description of contribution", u8"Краткое описание вклада");
+  static const LabelPair estimate = labels("Estimated amount (US $)", u8"Сумма оценки (долл. США)");
+  checkFieldLabel(run, table, section, 1, 1, source);
+  checkFieldLabel(run, table, section, 1, 2, description);
+  checkFieldLabel(run, table, section, 1, 3, confirmationLabel());
+  checkFieldLabel(run, table, section, 1, 4, estimate);
+
+  static const std::string yesOrNo = utf8ToCp1251("YyNnДдНн");
+  for (int r = 2; r <= R; ++r) {
+    recommendFilledCells(run, table, section, {{r, 1}});
+    const float v = readCellAmount(run, table, r, 4);
+    const std::string text = readCellText(run, table, r, 2);
+    if (v <= 0) continue;
+    if (text.size() > 4) {
+      if (hasAnyOf(readCellText(run, table, r, 3), yesOrNo)) continue;
+      errorWithTitle(run, 67, section);
+      shadeCell(run, table, r, 3, kGold, true);
+    } else {
+      errorWithTitle(run, 60, section);
+      shadeCell(run, table, r, 2, kGold, true);
+    }
+  }
+
+  if (st.requestedNotNumeric != 0) return;
+  for (int r = 2; r <= R; ++r) {
+    checkNumericCell(run, table, section, r, 4);
+    const float v = readCellAmount(run, table, r, 4);
+    // Rows past the 50 sources I.8.2 keeps are only counted.
+    if (r - 1 > kListSize) continue;
+    const float expected = st.nonFinancialSources[r - 1];
+    if (v == expected) continue;
+    addError(st, messageText(st.language, 69) + sourceComparison(v, expected), 69, section);
+    highlightCell(run, table, r, 4);
+  }
+  if (R - 1 != st.nonFinancialSourceCount) addError(st, messageText(st.language, 71), 71, section);
 }
 
 }  // namespace prodex

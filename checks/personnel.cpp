@@ -1,19 +1,291 @@
-#include "checks/section_checks.h"
+// II.8.1 Individual participants: the Category I, Category II and Supporting
+// Personnel tables of every institution. Besides their own rules they leave
+// the effort sums (compared with I.7 afterwards), the number of named
+// Category I persons and each table's Total grants for the payments table.
+#include <cmath>
+#include <string>
+#include <vector>
 
+#include "catalogues/weapon_expertise.h"
+#include "checks/section_checks.h"
 #include "checks/table_helpers.h"
+#include "engine/findings.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
+#include "engine/sections.h"
+#include "engine/text.h"
+#include "engine/user_interface.h"
+#include "word/document.h"
 
 namespace prodex {
+namespace {
+
+enum class Category { I, II, Supporting };
+
+struct PersonnelLayout {
+  Category category;
+  std::vector<LabelPair> header;  // row 1, columns 1..n
+  int rateColumn, daysColumn, grantsColumn;
+  std::array<float, kListSize + 1> RunState::*grants;
+};
+
+const LabelPair& totalLabel() {
+  static const LabelPair l = labels("Total:", u8"Итого:");
+  return l;
+}
+
+const PersonnelLayout& layoutOf(Category category) {
+  static const LabelPair name = labels("Name", u8"ФИО");
+  static const LabelPair birth = labels("Birth Year", u8"Год рождения");
+  static const LabelPair title = labels("Scientific Title", u8"Ученая степень (звание)");
+  static const LabelPair expertise = labels("Weapon Expertise Ref.", u8"Опыт оружейной деятельности (ссылка)");
+  static const LabelPair function = labels("Function in project", u8"Роль в проекте");
+  static const LabelPair rate = labels("Daily rate (US$)", u8"Дневная ставка (долл. США)");
+  static const LabelPair days = labels("Total days", u8"Всего дней");
+  static const LabelPair grants = labels("Total grants (US$)", u8"Общие выплаты по грантам (долл. США)");
+  static const LabelPair persons = labels("Number of persons", u8"Кол-во участников");
+  static const PersonnelLayout first{
+      Category::I, {name, birth, title, expertise, function, rate, days, grants}, 6, 7, 8, &RunState::categoryIGrants};
+  static const PersonnelLayout second{
+      Category::II, {name, birth, title, function, rate, days, grants}, 5, 6, 7, &RunState::categoryIIGrants};
+  static const PersonnelLayout supporting{
+      Category::Supporting, {persons, function, rate, days, grants}, 3, 4, 5, &RunState::supportingGrants};
+  switch (category) {
+    case Category::I: return first;
+    case Category::II: return second;
+    default: return supporting;
+  }
+}
+
+float addSingle(float sum, float value) { return toSingle(static_cast<double>(sum) + value); }
+float roundedTo2(float value) { return toSingle(roundTo2(value)); }
+
+bool hasFraction(float v) { return v - std::trunc(v) != 0; }
+
+struct TableRun {
+  RunContext& run;
+  int table;
+  int section;
+  const PersonnelLayout& layout;
+  int minimumWorkload = 0;
+  int managerMinimumWorkload = 0;
+
+  float amount(int r, int c) { return readCellAmount(run, table, r, c); }
+  void highlight(int r, int c) { highlightCell(run, table, r, c); }
+
+  // Daily rates and grants are whole dollars.
+  void integerCheck(int r, int c) {
+    const float v = amount(r, c);
+    if (!hasFraction(v)) return;
+    addError(run.state, entryWithTitle(run, 28, section) + " -->" + numberText7(v), 28, section);
+    highlight(r, c);
+  }
+
+  // The finding quotes the row's identifying cell: the weapon expertise
+  // reference (Category I), the name (Category II), the number of persons.
+  void dailyRateCheck(int r, const std::string& rowText) {
+    const float v = amount(r, layout.rateColumn);
+    if (v >= 10 && v <= 70) return;
+    const std::string text = entryWithTitle(run, 27, section) + " -->" + rowText;
+    if (run.state.partnerProject == 0) addError(run.state, text, 27, section);
+    else addWarning(run.state, text, 27, section);
+    highlight(r, layout.rateColumn);
+  }
+
+  // Items split at the first of "," ";" CR found; each must be a reference.
+  // Returns the cell's text.
+  std::string weaponExpertiseCheck(int r) {
+    const std::string text = readCellText(run, table, r, 4);
+    char separator = 0;
+    for (const char s : {',', ';', '\r'})
+      if (text.find(s) != std::string::npos) {
+        separator = s;
+        break;
+      }
+    const auto& codes = weaponExpertiseCodes();
+    int items = 0, valid = 0;
+    size_t start = 0;
+    while (true) {
+      const size_t end = separator ? text.find(separator, start) : std::string::npos;
+      const std::string item =
+          trimChars(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start), " .");
+      ++items;
+      for (int i = 1; i <= weaponExpertiseCount; ++i)
+        if (item == codes[i]) {
+          ++valid;
+          break;
+        }
+      if (end == std::string::npos) break;
+      start = end + 1;
+    }
+    if (valid != items) {
+      errorWithTitle(run, 26, section);
+      highlight(r, 4);
+    }
+    return text;
+  }
+
+  void daysCheck(int r, bool workloadBounds, float& daySum) {
+    const int c = layout.daysColumn;
+    const float v = amount(r, c);
+    daySum = addSingle(daySum, v);
+    const int most = run.state.projectWorkingDays;
+    if (workloadBounds && (v < minimumWorkload || v > most)) {
+      addWarning(run.state,
+                 entryWithTitle(run, 48, section) + "--->" + numberText7(v) + " (" + numberText15(minimumWorkload) +
+                     " -" + numberText15(most) + ")",
+                 48, section);
+      highlight(r, c);
+    }
+    if (hasFraction(v)) {
+      addError(run.state, entryWithTitle(run, 56, section) + "--->" + numberText7(v), 56, section);
+      highlight(r, c);
+    }
+  }
+
+  void productCheck(int r) {
+    const float rate = amount(r, layout.rateColumn);
+    const float days = amount(r, layout.daysColumn);
+    const float grants = amount(r, layout.grantsColumn);
+    const float product = toSingle(static_cast<double>(days) * rate);
+    if (grants == product) return;
+    addError(run.state, entryWithTitle(run, 65, section) + comparisonSuffix7(grants, product), 65, section);
+    highlight(r, layout.grantsColumn);
+  }
+
+  // The Total row's figure against the recomputed sum; returns the figure.
+  float totalCheck(int R, int c, float sum) {
+    checkNumericCell(run, table, section, R, c);
+    const float rounded = roundedTo2(sum);
+    const float doc = amount(R, c);
+    if (doc != rounded) {
+      addError(run.state, entryWithTitle(run, 23, section) + comparisonSuffix7(doc, rounded), 23, section);
+      highlight(R, c);
+    }
+    return doc;
+  }
+};
+
+void addEffort(int& total, float days) { total = roundToInt(static_cast<double>(total) + days); }
+
+void checkPersonnel(RunContext& run, int table, int section, int expectedColumns, int occurrence, Category category) {
+  RunState& st = run.state;
+  const PersonnelLayout& layout = layoutOf(category);
+  TableRun t{run, table, section, layout};
+  t.minimumWorkload = roundToInt(st.projectWorkingDays * static_cast<double>(0.1f));
+  t.managerMinimumWorkload = roundToInt(st.projectWorkingDays * 0.5);
+
+  int R = 0, C = 0;
+  checkTableFonts(run, table, section, R, C);
+  if (category == Category::II) run.ui.stepProgress();
+  if (wrongTableShape(run, table, section, C != expectedColumns)) return;
+  if (category == Category::I) run.ui.stepProgress();
+  if (checkFieldLabel(run, table, section, R, 1, totalLabel()) != 0) {
+    wrongTableShape(run, table, section, true);
+    return;
+  }
+  const int width = static_cast<int>(layout.header.size());
+  for (int c = 1; c <= width; ++c) checkFieldLabel(run, table, section, 1, c, layout.header[c - 1]);
+
+  // First pass: names, filled cells, expertise references, daily rates.
+  int persons = 0;
+  int emptyCells = 0;
+  for (int r = 2; r <= R - 1; ++r) {
+    std::string rowText;
+    for (int c = 1; c <= width; ++c) {
+      if (c == 3 && category != Category::Supporting) continue;  // the scientific title is free text
+      if (category == Category::I) {
+        if (c == 1) {
+          std::string name = trimChars(readCellText(run, table, r, 1), " ");
+          if (name.size() > 3) ++st.categoryINamedCount;
+          int isManager = 0;
+          checkPersonName(run, section, name, isManager);
+          if (isManager == 1 && t.amount(r, layout.daysColumn) < t.managerMinimumWorkload) {
+            errorWithTitle(run, 51, section);
+            t.highlight(r, layout.daysColumn);
+          }
+          ++persons;
+        }
+        recommendFilledCells(run, table, section, {{r, c}});
+        if (c == 4) rowText = t.weaponExpertiseCheck(r);
+      } else {
+        emptyCells += recommendFilledCells(run, table, section, {{r, c}});
+        if (c == 1) {
+          rowText = readCellText(run, table, r, 1);
+          if (category == Category::II) {
+            std::string name = rowText;
+            int isManager = 0;
+            checkPersonName(run, section, name, isManager);
+            ++persons;
+          } else {
+            persons = roundToInt(static_cast<double>(persons) + t.amount(r, 1));
+          }
+        }
+      }
+      if (c == layout.rateColumn) {
+        t.integerCheck(r, c);
+        t.dailyRateCheck(r, rowText);
+      }
+    }
+  }
+
+  if (category != Category::I) {
+    const int examined = category == Category::II ? 6 : 5;
+    if (emptyCells == examined * (R - 2)) {
+      warningWithTitle(run, 61, section);
+      return;
+    }
+  }
+  if (category != Category::Supporting) run.ui.stepProgress();
+
+  // Second pass: numbers, workloads, sums and each row's grants.
+  float daySum = 0, grantSum = 0;
+  std::vector<int> numericColumns = {layout.rateColumn, layout.daysColumn, layout.grantsColumn};
+  if (category == Category::Supporting) numericColumns.insert(numericColumns.begin(), 1);
+  for (int r = 2; r <= R - 1; ++r) {
+    for (const int c : numericColumns) {
+      checkNumericCell(run, table, section, r, c);
+      if (c == layout.daysColumn) {
+        t.daysCheck(r, category != Category::Supporting, daySum);
+      } else if (c == layout.grantsColumn) {
+        t.integerCheck(r, c);
+        grantSum = addSingle(grantSum, t.amount(r, c));
+      }
+    }
+    t.productCheck(r);
+  }
+
+  // The Total row: the document's figures, not the sums, go on.
+  const float docDays = t.totalCheck(R, 2, daySum);
+  st.effortTotals[1][1] += persons;
+  addEffort(st.effortTotals[1][3], docDays);
+  if (category == Category::I) {
+    st.effortTotals[1][2] += persons;
+    addEffort(st.effortTotals[1][4], docDays);
+  }
+  const float docGrants = t.totalCheck(R, 3, grantSum);
+  auto& grants = st.*(layout.grants);
+  // Tables past the list's end are checked and counted, but their grants
+  // have no place to go.
+  if (occurrence >= 1 && occurrence <= kListSize) grants[occurrence] = docGrants;
+  grants[0] = 1;
+}
+
+}  // namespace
 
 PRODEX_SECTION_CHECK(checkCategoryIPersonnel) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows;
+  checkPersonnel(run, table, section, columns, occurrence, Category::I);
 }
 
 PRODEX_SECTION_CHECK(checkCategoryIIPersonnel) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows;
+  checkPersonnel(run, table, section, columns, occurrence, Category::II);
 }
 
 PRODEX_SECTION_CHECK(checkSupportingPersonnel) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows;
+  checkPersonnel(run, table, section, columns, occurrence, Category::Supporting);
 }
 
 }  // namespace prodex

@@ -66,6 +66,14 @@ struct RunState {
   int requestedNotNumeric = 0;
   int costsNotNumeric = 0;
 
+  // Table 9.1 and its detail tables 9.1.1 to 9.1.6. institutionCosts[i] for
+  // institution i (row i + 1 of 9.1): [0] its figure in 9.1, [1] the sum of
+  // its amounts in the detail tables. Cleared with the rest of the state, so a
+  // run never sees an earlier document's table 9.1.
+  int estimatedCostRows = 0;
+  std::vector<std::array<float, 2>> institutionCosts;
+  std::array<std::array<std::string, 2>, 2> institutionLabels{};  // [leading|participant][language]
+
 
   // Labels of the line font finding, chosen by the language at the start.
   std::string fontLabel;
