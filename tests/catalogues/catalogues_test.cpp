@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include "catalogues/technology_areas.h"
+#include "catalogues/weapon_expertise.h"
+#include "engine/messages.h"
+#include "tests/fixtures/sample_proposal.h"
+
+namespace prodex::test {
+
+TEST(TechnologyAreas, ListingsHaveTheirExactSizeAndShape) {
+  const std::string& en = technologyAreaListing(0);
+  const std::string& ru = technologyAreaListing(1);
+  EXPECT_EQ(en.size(), 4433u);
+  EXPECT_EQ(ru.size(), 5122u);
+  EXPECT_EQ(en.substr(0, 15), "Biotechnology\r\n");
+  EXPECT_EQ(ru.substr(0, 15), cp(u8"Биотехнологии\r\n"));
+  EXPECT_EQ(en.substr(15, 54), "\tCytology, Genetics and Molecular Biology\tBIO-CGM\r\n\tBi");
+  EXPECT_EQ(en.substr(en.size() - 9), "SAT-OTH\r\n");
+  EXPECT_EQ(ru.substr(ru.size() - 9), "SAT-OTH\r\n");
+}
+
+TEST(TechnologyAreas, AgricultureOtherIsSpelledDifferentlyPerListing) {
+  const auto& codes = technologyAreaCodes();
+  EXPECT_EQ(codes[0], "");
+  EXPECT_EQ(codes[1], "BIO-CGM");
+  EXPECT_EQ(codes[22], "ARG-OTH");
+  EXPECT_EQ(codes[124], "SAT-OTH");
+  EXPECT_NE(technologyAreaListing(0).find("\tOther\t\t\t\t\tARG-OTH\r\n"), std::string::npos);
+  EXPECT_EQ(technologyAreaListing(0).find("AGR-OTH"), std::string::npos);
+  EXPECT_NE(technologyAreaListing(1).find("AGR-OTH"), std::string::npos);
+  EXPECT_EQ(technologyAreaListing(1).find("ARG-OTH"), std::string::npos);
+  for (int i = 1; i <= technologyAreaCount; ++i) {
+    ASSERT_EQ(codes[i].size(), 7u) << i;
+    EXPECT_EQ(codes[i][3], '-') << i;
+  }
+}
+
+TEST(WeaponExpertise, TokensAndExplanations) {
+  const auto& codes = weaponExpertiseCodes();
+  EXPECT_EQ(codes[0], "");
+  EXPECT_EQ(codes[1], "1");
+  EXPECT_EQ(codes[6], "Other");
+  EXPECT_EQ(codes[11], cp(u8"прочие"));
+  EXPECT_EQ(weaponExpertiseExplanation(0).size(), 521u);
+  EXPECT_EQ(weaponExpertiseExplanation(1).size(), 544u);
+  EXPECT_EQ(weaponExpertiseExplanation(0).substr(0, 5), "\tThe ");
+  EXPECT_NE(weaponExpertiseExplanation(0).find("\r\n\t\t5.\tOther.\r\n\r\n\t"), std::string::npos);
+  EXPECT_EQ(weaponExpertiseExplanation(1).substr(weaponExpertiseExplanation(1).size() - 12), cp(u8"должности.\r\n"));
+}
+
+TEST(MessageCatalogue, EntriesAreByteExactInBothLanguages) {
+  struct Case {
+    int k;
+    int language;
+    const char* utf8;
+  };
+  const Case cases[] = {
+      {1, 0, "MISSING OR CHANGED SECTION HEADER (See \"Instruction for proposal preparation\", part B.1, ref.9) : "},
+      {1, 1, "ОТСУТСТВУЕТ ИЛИ ИЗМЕНЕН ЗАГОЛОВОК РАЗДЕЛА (См. \"Инструкция по подготовке предложений\", часть В.1, ссылка 9) : "},
+      {3, 0, "File Size is greater, then 700K available!"},
+      {32, 1, "Накладные расходы необоснованно велики (малы) (См. \"Инструкция по подготовке предложений\", часть С.2, раздел  II, пункт 9.1.6) в: "},
+      {40, 1, "Количество <Иных источников финансирования> в II.9.2.1 не соответствует таблице I.8.2 (См. \"Инструкция по подготовке предложений\", ссылка 13)"},
+      {54, 0, "ERRORS found! Edit your original file and then check it using this program once again. Errors and warnings are stored at the beginning of\r\n"},
+      {73, 0, ". Don't forget to accompany it with letters from all collaborators mentioned in the item I.4"},
+      {78, 1, "Значение Трудозатрат не может быть нулевым в : "},
+  };
+  for (const Case& c : cases) EXPECT_EQ(messageText(c.language, c.k), cp(c.utf8)) << "entry " << c.k;
+  for (int unused : {0, 30, 31, 63, 79, -1}) {
+    EXPECT_EQ(messageText(0, unused), "") << unused;
+    EXPECT_EQ(messageText(1, unused), "") << unused;
+  }
+  for (int k = 1; k <= 78; ++k) {
+    if (k == 30 || k == 31 || k == 63) continue;
+    EXPECT_FALSE(messageText(0, k).empty()) << k;
+    EXPECT_FALSE(messageText(1, k).empty()) << k;
+  }
+}
+
+}  // namespace prodex::test

@@ -1,0 +1,71 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/numbers.h"
+#include "word/cp1251.h"
+
+namespace prodex::test {
+
+TEST(ReadNumber, ReadsTheLeadingNumberLikeTheMacroLanguage) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"250", 250},       {"  \t\n24 months", 24}, {"12.5", 12.5},   {"-3", -3},     {"+7", 7},
+      {".5", 0.5},        {"1.2.3", 1.2},          {"1e3", 1000},    {"2D2", 200},   {"1E", 1},
+      {"1,000", 1},       {"abc", 0},              {"", 0},          {"-", 0},       {"N/A", 0},
+      {"\r24", 0},        {"&H1F", 31},            {"&hff", 255},    {"&B101", 5},   {"&O17", 15},
+      {"&Q17", 15},       {"&17", 15},             {"&H", 0},        {"&B102", 2},   {"1000 USD", 1000},
+      {"12\xA0" "000", 12}, {"00", 0},             {"0abc", 0},      {"1e400", 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(readNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(ReadNumber, HostileDigitRunsStayFinite) {
+  EXPECT_TRUE(std::isfinite(readNumber(std::string(5000, '9'))));
+  EXPECT_TRUE(std::isfinite(readNumber("&H" + std::string(100, 'F'))));
+}
+
+TEST(Rounding, HalvesGoToEven) {
+  EXPECT_EQ(roundToInt(2.5), 2);
+  EXPECT_EQ(roundToInt(3.5), 4);
+  EXPECT_EQ(roundToInt(-2.5), -2);
+  EXPECT_EQ(roundToInt(24.4), 24);
+  EXPECT_EQ(roundToInt(1e12), 2147483647);
+  EXPECT_EQ(roundToInt(std::nan("")), 0);
+  EXPECT_DOUBLE_EQ(roundTo2(1.125), 1.12);
+  EXPECT_DOUBLE_EQ(roundTo2(1.375), 1.38);
+  EXPECT_DOUBLE_EQ(roundTo2(100), 100);
+}
+
+TEST(NumberText, BlankBeforeNonNegativeAndNoTrailingZeros) {
+  EXPECT_EQ(numberText15(250), " 250");
+  EXPECT_EQ(numberText15(12.5), " 12.5");
+  EXPECT_EQ(numberText15(-3), "-3");
+  EXPECT_EQ(numberText15(0), " 0");
+  EXPECT_EQ(numberText15(-0.0), " 0");
+  EXPECT_EQ(numberText15(0.1 + 0.2), " 0.3");
+  EXPECT_EQ(numberText15(123456789012345.0), " 123456789012345");
+  EXPECT_EQ(numberText7(0.1f), " 0.1");
+  EXPECT_EQ(numberText7(1234.56f), " 1234.56");
+  EXPECT_EQ(numberText7(-12.25f), "-12.25");
+  EXPECT_EQ(comparisonSuffix15(10, 12), " ( ?= 10 - != 12 )");
+  EXPECT_EQ(comparisonSuffix7(-1.5f, 2), " ( ?=-1.5 - != 2 )");
+}
+
+TEST(Cp1251, RoundTripsAndReplacesWhatTheCodePageLacks) {
+  const std::string utf8 = "Категория I («оружейные») № 5 — Ёё";
+  const std::string bytes = utf8ToCp1251(utf8);
+  EXPECT_EQ(bytes.size(), 34u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[13]), 0xAB);
+  EXPECT_EQ(cp1251ToUtf8(bytes), utf8);
+  EXPECT_EQ(utf8ToCp1251("日本"), "??");
+  EXPECT_EQ(utf8ToCp1251("\xC3"), "?");  // truncated sequence
+  EXPECT_EQ(cp1251ToUtf8("\x98"), "\xEF\xBF\xBD");
+  EXPECT_EQ(lowerCp1251(utf8ToCp1251("PROP Ёлка.DOC")), utf8ToCp1251("prop ёлка.doc"));
+  EXPECT_EQ(utf16ToCp1251(cp1251ToUtf16(bytes)), bytes);
+}
+
+}  // namespace prodex::test

@@ -1,0 +1,212 @@
+// Whole runs of the driver over the sample proposal with one change each.
+// The section checks are quiet here; their own tests live under tests/checks.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/messages.h"
+#include "engine/sections.h"
+#include "tests/engine/engine_test_support.h"
+
+namespace prodex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    path_ = fs::temp_directory_path() / ("prodex-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    fs::create_directories(path_);
+  }
+  ~TempDir() { fs::remove_all(path_); }
+  std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+ private:
+  static inline int counter_ = 0;
+  fs::path path_;
+};
+
+const std::string kReadyEn =
+    "\r\n-----------\nERROR :  0\nWARNING :  0\n-----------\n\t\t\t--- Document is READY to be sent to KELM. Pay "
+    "attention to accompany it with letters from all collaborators mentioned in the item I.4. ---\n";
+
+std::string title(int id, int form = 0) { return cp1251ToUtf8(sectionTitle(form, id)); }
+std::string entry(int k, int language = 0) { return cp1251ToUtf8(messageText(language, k)); }
+
+int paragraph(const ModelDocument& doc, const std::string& utf8) {
+  const int b = doc.findParagraph(cp(utf8.c_str()));
+  EXPECT_GE(b, 0) << utf8;
+  return b;
+}
+
+}  // namespace
+
+TEST(ValidationRun, CleanSampleInBothFormsGivesTheReadyReport) {
+  for (int form : {kEnglishForm, kRussianForm}) {
+    TempDir dir;
+    const auto v = validate(sampleProposal(form, dir.file("Sample.doc")));
+    EXPECT_EQ(v->result.outcome, RunOutcome::Checked);
+    EXPECT_EQ(v->state.formLanguage, form);
+    EXPECT_EQ(v->report(), dir.file("Sample.doc") + "\n" + kReadyEn) << "form " << form;
+    EXPECT_EQ(v->result.copyPath, dir.file("sample_ready.doc"));
+    EXPECT_TRUE(v->result.copySaved);
+    EXPECT_TRUE(fs::exists(v->result.copyPath));
+    EXPECT_EQ(v->result.message, messageText(0, 52));
+    EXPECT_EQ(v->ui.messages, std::vector<std::string>{messageText(0, 52)});
+    EXPECT_EQ(v->ui.instructions, 1);
+    EXPECT_EQ(v->ui.resets, 1);
+    EXPECT_FALSE(v->ui.busy);
+    EXPECT_EQ(v->ui.statuses, std::vector<std::string>{cp(dir.file("Sample.doc").c_str())});
+    // Every table met and attributed to its section.
+    EXPECT_EQ(v->state.tablesSeen, v->doc->tableCount());
+    EXPECT_EQ(v->state.sectionTableCount[1], 1);
+    EXPECT_EQ(v->state.sectionTableCount[31], 2);
+    EXPECT_EQ(v->state.sectionTableCount[38], 2);
+    EXPECT_EQ(v->state.sectionTables[38],
+              " " + std::to_string(sampleTableNumber(form, 38, 1)) + " " + std::to_string(sampleTableNumber(form, 38, 2)));
+    EXPECT_EQ(v->state.projectDurationMonths, 24);
+    EXPECT_EQ(v->state.participantCount, 1);
+    EXPECT_EQ(cp1251ToUtf8(v->state.leadingInstitutionName),
+              form ? "ИПФ" : "IAP");
+    EXPECT_EQ(v->state.partnerProject, 0);
+  }
+}
+
+TEST(ValidationRun, ReportIsTypedAboveTheTitleTableAndTheOriginalGetsTheMark) {
+  TempDir dir;
+  const auto v = validate(sampleProposal(kEnglishForm, dir.file("p.doc")));
+  const std::string copy = v->doc->render();
+  // The run split an empty paragraph off above the title table and typed there.
+  EXPECT_EQ(copy.rfind(cp1251ToUtf8(v->state.reportText).substr(0, 10), 0), 0u) << copy.substr(0, 200);
+  EXPECT_NE(copy.find("\n\n[table 1]\n"), std::string::npos);
+  // The validation mark: one white blank after the first character of cell (1, 3).
+  EXPECT_TRUE(v->result.markSaved);
+  EXPECT_EQ(v->doc->saveCount(), 1);
+  EXPECT_EQ(v->doc->cellText(1, 1, 3), " ");
+  ASSERT_FALSE(v->doc->marks().empty());
+  EXPECT_EQ(v->doc->marks().back().kind, ModelMark::FontColour);
+  EXPECT_EQ(v->doc->marks().back().value, 0xFFFFFF);
+
+  // Four characters there already: nothing typed, the original not saved.
+  ModelDocument marked = sampleProposal(kEnglishForm, dir.file("q.doc"));
+  marked.setCellText(1, 1, 3, "2026");
+  const auto w = validate(marked);
+  EXPECT_FALSE(w->result.markSaved);
+  EXPECT_EQ(w->doc->saveCount(), 0);
+  EXPECT_EQ(w->report(), dir.file("q.doc") + "\n" + kReadyEn);
+}
+
+TEST(ValidationRun, CopyNameResultMessageAndVerdictFollowTheCounts) {
+  TempDir dir;
+  // Warnings only: a Part II longer than 20 pages.
+  ModelDocument warns = sampleProposal(kEnglishForm, dir.file("Prop.DOC"));
+  warns.setLayout({80, 100000});  // only explicit breaks make pages
+  const int afterPartTwo = paragraph(warns, title(18)) + 1;
+  for (int i = 0; i < 21; ++i) {
+    warns.insertParagraph(afterPartTwo, "");
+    warns.blocks()[afterPartTwo].paragraph.pageBreakBefore = true;
+  }
+  const auto w = validate(warns);
+  EXPECT_EQ(findingLines(w->state), std::vector<std::string>{"WARNING : " + entry(6) + " 21"});
+  EXPECT_EQ(w->result.copyPath, dir.file("prop_warns.doc"));
+  EXPECT_EQ(w->result.message, messageText(0, 53) + "prop_warns.doc" + messageText(0, 73));
+  EXPECT_NE(w->report().find("--- Document is READY"), std::string::npos);
+  EXPECT_TRUE(w->result.markSaved);
+
+  // Errors: a section without its text.
+  ModelDocument errors = sampleProposal(kEnglishForm, dir.file("prop.docx"));
+  errors.removeBlock(paragraph(errors, title(33)) + 1);
+  const auto e = validate(errors);
+  EXPECT_EQ(findingLines(e->state),
+            (std::vector<std::string>{"ERROR : " + entry(12) + title(33), "", entry(4)}));
+  EXPECT_EQ(e->result.copyPath, dir.file("prop_error.docx"));
+  EXPECT_EQ(e->result.message, messageText(0, 54) + "prop_error.docx");
+  EXPECT_NE(e->report().find("ERROR :  1\nWARNING :  0\n-----------\n\t\t\t--- Document is NOT READY to be sent to KELM! ---\n"),
+            std::string::npos);
+  EXPECT_FALSE(e->result.markSaved);
+  EXPECT_EQ(e->doc->saveCount(), 0);
+}
+
+TEST(ValidationRun, FolderNamesAreNeverChangedAndAFailedSaveIsReported) {
+  TempDir dir;
+  fs::create_directories(dir.file("Files.doc"));
+  const auto v = validate(sampleProposal(kEnglishForm, dir.file("Files.doc/My.Doc.DOC")));
+  EXPECT_EQ(v->result.copyPath, dir.file("Files.doc/my_ready.doc_ready.doc"));
+  EXPECT_TRUE(fs::exists(v->result.copyPath));
+
+  ModelDocument failing = sampleProposal(kEnglishForm, dir.file("f.doc"));
+  failing.failSaveAs(true);
+  const auto f = validate(failing);
+  EXPECT_FALSE(f->result.copySaved);
+  EXPECT_EQ(cp1251ToUtf8(f->result.message).rfind("The copy with the report could not be saved:\r\n" + dir.file("f_ready.doc"), 0), 0u);
+}
+
+TEST(ValidationRun, NotAProposalGetsEntry21AndNoCopy) {
+  ModelDocument letter("/tmp/letter.doc");
+  letter.addParagraph("Dear colleagues,");
+  letter.addTable({{"a", "Project proposal", "c"}});
+  const auto v = validate(letter);
+  EXPECT_EQ(v->result.outcome, RunOutcome::NotProposal);
+  EXPECT_EQ(v->state.reportText, "/tmp/letter.doc\n\n" + messageText(0, 21));
+  EXPECT_EQ(v->ui.messages, std::vector<std::string>{messageText(0, 21)});
+  EXPECT_EQ(v->ui.instructions, 1);
+  EXPECT_TRUE(v->doc->savedAs().empty());
+  EXPECT_EQ(v->doc->saveCount(), 0);
+  EXPECT_EQ(v->state.errorCount, 0);
+
+  ModelDocument empty("/tmp/empty.doc");
+  const auto e = validate(empty, 1);
+  EXPECT_EQ(e->result.outcome, RunOutcome::NotProposal);
+  EXPECT_EQ(e->ui.messages, std::vector<std::string>{messageText(1, 21)});
+}
+
+TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
+  ModelWordProcessor wp;
+  WordSession session;
+  session.app = &wp;
+  RecordingUi ui;
+  RunState st;
+  const RunResult missing = validateProposal(st, session, ui, "/nowhere/x.doc");
+  EXPECT_EQ(missing.outcome, RunOutcome::NotOpened);
+  EXPECT_EQ(session.failure, OpenFailure::CannotOpen);
+  EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{cannotOpenText(0)});
+  EXPECT_TRUE(ui.statuses.empty());
+  EXPECT_TRUE(ui.messages.empty());
+
+  wp.setAvailable(false);
+  RecordingUi ui2;
+  st.language = 1;
+  EXPECT_EQ(validateProposal(st, session, ui2, "/nowhere/x.doc").outcome, RunOutcome::NotOpened);
+  EXPECT_EQ(session.failure, OpenFailure::NoWordProcessor);
+  EXPECT_EQ(ui2.errorBoxes, std::vector<std::string>{noWordProcessorText(1)});
+}
+
+TEST(ValidationRun, FileSizeLimitIsInclusive) {
+  const auto atLimit = validate(sampleProposal(kEnglishForm, "/tmp/limit.doc"), 0, quietSchedule(), 716800);
+  EXPECT_EQ(atLimit->state.errorCount, 0);
+  const auto over = validate(sampleProposal(kEnglishForm, "/tmp/over.doc"), 0, quietSchedule(), 716801);
+  EXPECT_EQ(findingLines(over->state), (std::vector<std::string>{"ERROR : " + entry(3), "", entry(2)}));
+  EXPECT_EQ(over->result.copyPath, "/tmp/over_error.doc");
+}
+
+TEST(ValidationRun, RussianInterfaceOverAnEnglishForm) {
+  ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/ru-ui.doc");
+  doc.removeBlock(paragraph(doc, title(16)));
+  const auto v = validate(doc, 1);
+  EXPECT_EQ(v->report(), "/tmp/ru-ui.doc\n" + entry(1, 1) + "9. Summary of the project\n\n" + entry(2, 1) +
+                             "\r\n-----------\nОШИБКА :  1\nПРЕДУПРЕЖДЕНИЕ :  0\n-----------\n\t\t\t--- Документ НЕ "
+                             "ГОТОВ к отправке в КЕЛМ! ---\n");
+  EXPECT_EQ(v->result.message, messageText(1, 54) + "ru-ui_error.doc");
+}
+
+TEST(ValidationRun, RussianFormReadyReportInRussian) {
+  const auto v = validate(sampleProposal(kRussianForm, "/tmp/ru.doc"), 1);
+  EXPECT_EQ(v->report(), "/tmp/ru.doc\n\r\n-----------\nОШИБКА :  0\nПРЕДУПРЕЖДЕНИЕ :  0\n-----------\n\t\t\t--- "
+                         "Документ ГОТОВ к отправке в КЕЛМ. Не забудьте приложить письма коллабораторов, указанных в "
+                         "пункте I.4. ---\n");
+  EXPECT_EQ(v->result.message, messageText(1, 52));
+}
+
+}  // namespace prodex::test

@@ -1,0 +1,321 @@
+// The line walk's bookkeeping and the rules of stages 1 to 3, each shown by
+// the sample proposal with one change.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "engine/messages.h"
+#include "engine/sections.h"
+#include "tests/engine/engine_test_support.h"
+
+namespace prodex::test {
+namespace {
+
+std::string title(int id, int form = 0) { return cp1251ToUtf8(sectionTitle(form, id)); }
+std::string entry(int k, int language = 0) { return cp1251ToUtf8(messageText(language, k)); }
+std::string error(int k, int section) { return "ERROR : " + entry(k) + title(section); }
+
+int paragraph(const ModelDocument& doc, const std::string& utf8) {
+  const int b = doc.findParagraph(cp(utf8.c_str()));
+  EXPECT_GE(b, 0) << utf8;
+  return b;
+}
+
+// The block index just after a section's header.
+int after(const ModelDocument& doc, int section) { return paragraph(doc, title(section)) + 1; }
+
+void pageBreaks(ModelDocument& doc, int before, int count) {
+  for (int i = 0; i < count; ++i) {
+    doc.insertParagraph(before, "");
+    doc.blocks()[before].paragraph.pageBreakBefore = true;
+  }
+}
+
+using Change = std::function<void(ModelDocument&)>;
+
+std::vector<std::string> findingsAfter(const Change& change, int language = 0) {
+  ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/walk.doc");
+  change(doc);
+  return findingLines(validate(doc, language)->state);
+}
+
+}  // namespace
+
+TEST(LineWalk, TablesBelongToTheSectionTheyStandIn) {
+  ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/t.doc");
+  doc.blocks().insert(doc.blocks().begin() + 1, doc.blocks()[0]);  // a second table before any header
+  doc.insertParagraph(1, "");
+  const auto v = validate(doc);
+  EXPECT_EQ(v->state.sectionTableCount[1], 2);
+  EXPECT_EQ(v->state.sectionTables[1], " 1 2");
+  EXPECT_EQ(v->state.sectionTables[2], " 3");
+  EXPECT_EQ(v->state.errorCount, 0);
+}
+
+TEST(LineWalk, DurationIsReadFromTheHeaderLineOrTheNextNumber) {
+  struct Case {
+    const char* name;
+    Change change;
+    int months;
+  };
+  const Case cases[] = {
+      {"on the next line", [](ModelDocument&) {}, 24},
+      {"after an empty line", [](ModelDocument& d) { d.insertParagraph(after(d, 10), ""); }, 24},
+      {"rounded half to even", [](ModelDocument& d) { d.setParagraphText(after(d, 10), "30.5"); }, 30},
+      {"no number", [](ModelDocument& d) { d.setParagraphText(after(d, 10), "two years"); }, 0},
+  };
+  for (const Case& c : cases) {
+    ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/d.doc");
+    c.change(doc);
+    const auto v = validate(doc);
+    EXPECT_EQ(v->state.projectDurationMonths, c.months) << c.name;
+  }
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) { d.setParagraphText(after(d, 10), "two years"); }),
+            (std::vector<std::string>{"ERROR : " + entry(11) + title(10) + " ( 0 )", "", entry(4)}));
+}
+
+TEST(LineWalk, CisStatePlaceholderIsReportedOncePerLine) {
+  const auto lines = findingsAfter([](ModelDocument& d) {
+    const int b = after(d, 54);
+    d.setParagraphText(b, "The rights for intellectual property that are generated during the course of the project will "
+                          "be regulated by the laws of CIS State and by the procedures, which have been developed by the "
+                          "KELM. CIS State");
+  });
+  // Both placeholders stand on the same laid-out line? No: the paragraph wraps;
+  // each line holding the text counts once. The statement itself stays intact.
+  ASSERT_GE(lines.size(), 3u);
+  for (size_t i = 0; i + 2 < lines.size(); ++i) EXPECT_EQ(lines[i], "ERROR : " + entry(10) + title(54));
+  EXPECT_EQ(lines[lines.size() - 2], "");
+  EXPECT_EQ(lines.back(), entry(2));
+}
+
+TEST(LineWalk, ParticipantLinesBeyondFiftyAreCountedButNotStored) {
+  ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/many.doc");
+  const int at = paragraph(doc, "Participant Institution:");
+  for (int i = 0; i < 60; ++i) doc.insertParagraph(at, "Participant Institution: Institute " + std::to_string(i));
+  const auto v = validate(doc);
+  EXPECT_EQ(v->state.participantCount, 61);
+  EXPECT_EQ(v->state.participantInstitutions[50], "Institute 10");  // inserted in reverse order
+  EXPECT_EQ(findingLines(v->state), (std::vector<std::string>{"ERROR : " + entry(36), "", entry(4)}));
+}
+
+TEST(StageOne, MissingHeadersStopTheRunWithEntry2) {
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) { d.removeBlock(paragraph(d, title(25))); }),
+            (std::vector<std::string>{entry(1) + title(25), "", entry(2)}));
+  // The personnel category headers may be missing, and so may section 56 of a
+  // partner project; a font finding alone is enough to stop.
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) {
+              d.removeBlock(paragraph(d, title(40)));
+              d.setParagraphText(after(d, 41), "Managed by the project manager.", "Calibri");
+            }),
+            (std::vector<std::string>{"ERROR : Not valid font: <Calibri> in Section: " + title(41) +
+                                          " --> Managed by the project manager.\r",
+                                      "", entry(2)}));
+}
+
+TEST(StageTwo, PageLimits) {
+  struct Case {
+    int breaksInSummary;
+    int extraSummaryLines;
+    int breaksInPartTwo;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {2, 0, 0, {}},                                                  // d = 3 with few lines
+      {2, 120, 0, {"ERROR : " + entry(5) + " 3", "", entry(4)}},      // d = 3 with 120 lines or more
+      {3, 0, 0, {"ERROR : " + entry(5) + " 4", "", entry(4)}},        // d = 4 always
+      {0, 0, 20, {}},                                                 // Part II on 21 pages
+      {0, 0, 21, {"WARNING : " + entry(6) + " 21"}},
+  };
+  for (const Case& c : cases) {
+    ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/pages.doc");
+    doc.setLayout({80, 100000});
+    pageBreaks(doc, after(doc, 18), c.breaksInPartTwo);
+    for (int i = 0; i < c.extraSummaryLines; ++i) doc.insertParagraph(after(doc, 16), "more");
+    pageBreaks(doc, after(doc, 16), c.breaksInSummary);
+    EXPECT_EQ(findingLines(validate(doc)->state), c.expected)
+        << c.breaksInSummary << "/" << c.extraSummaryLines << "/" << c.breaksInPartTwo;
+  }
+}
+
+TEST(StageTwo, TextsNamesAndDeletedTables) {
+  struct Case {
+    const char* name;
+    Change change;
+    std::vector<std::string> expected;
+  };
+  const auto removeTable = [](ModelDocument& d, int n) {
+    int seen = 0;
+    for (size_t i = 0; i < d.blocks().size(); ++i)
+      if (d.blocks()[i].isTable && ++seen == n) {
+        d.removeBlock(static_cast<int>(i));
+        return;
+      }
+  };
+  const Case cases[] = {
+      {"collaborators deleted, None written",
+       [&](ModelDocument& d) {
+         removeTable(d, sampleTableNumber(0, 8));
+         d.insertParagraph(after(d, 8), "None.");
+       },
+       {}},
+      {"collaborators deleted, nothing written",
+       [&](ModelDocument& d) { removeTable(d, sampleTableNumber(0, 8)); },
+       {error(16, 8), "", entry(4)}},
+      {"other text under collaborators",
+       [](ModelDocument& d) { d.insertParagraph(after(d, 8), "See the attached list"); },
+       {error(68, 8), "", entry(4)}},
+      {"short text under collaborators is allowed",
+       [](ModelDocument& d) { d.insertParagraph(after(d, 8), "a b c"); },
+       {}},
+      {"institutions deleted with None, participant kept",
+       [&](ModelDocument& d) {
+         removeTable(d, sampleTableNumber(0, 6));
+         d.insertParagraph(after(d, 6), "None");
+       },
+       {"ERROR : " + entry(36), "", entry(4)}},
+      {"institutions deleted with None, participant gone",
+       [&](ModelDocument& d) {
+         removeTable(d, sampleTableNumber(0, 6));
+         d.insertParagraph(after(d, 6), "None");
+         for (int s : {38, 39, 40}) {
+           const int header = paragraph(d, title(s)) ;
+           (void)header;
+         }
+         const int p = paragraph(d, "Participant Institution:");
+         for (int i = 0; i < 7; ++i) d.removeBlock(p);
+       },
+       {}},
+      {"leading institution without a name",
+       [](ModelDocument& d) { d.setParagraphText(paragraph(d, "Leading Institution:"), "Leading Institution: X"); },
+       {error(34, 37), "", entry(4)}},
+      {"participant without a name",
+       [](ModelDocument& d) { d.setParagraphText(paragraph(d, "Participant Institution:"), "Participant Institution:"); },
+       {error(34, 36), "", entry(4)}},
+      {"duration too long",
+       [](ModelDocument& d) { d.setParagraphText(after(d, 10), "37 months"); },
+       {"ERROR : " + entry(11) + title(10) + " ( 37 )", "", entry(4)}},
+      {"empty sustainability subsection",
+       [](ModelDocument& d) { d.removeBlock(after(d, 24)); },
+       {error(12, 24), "", entry(4)}},
+      {"subsection 2.1 needs no text", [](ModelDocument&) {}, {}},
+      {"managerial text of two characters",
+       [](ModelDocument& d) { d.setParagraphText(after(d, 41), "ok"); },
+       {}},
+      {"no managerial text",
+       [](ModelDocument& d) { d.removeBlock(after(d, 41)); },
+       {error(12, 41), "", entry(4)}},
+      {"supporting information missing",
+       [](ModelDocument& d) { d.removeBlock(after(d, 56)); },
+       {error(12, 56), "", entry(4)}},
+      {"category II deleted without None",
+       [&](ModelDocument& d) {
+         removeTable(d, sampleTableNumber(0, 39, 1));
+         removeTable(d, sampleTableNumber(0, 39, 2) - 1);
+       },
+       {error(16, 39), "", entry(4)}},
+      {"category II deleted with None",
+       [&](ModelDocument& d) {
+         removeTable(d, sampleTableNumber(0, 39, 1));
+         removeTable(d, sampleTableNumber(0, 39, 2) - 1);
+         d.insertParagraph(after(d, 39), "None.");
+       },
+       {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(findingsAfter(c.change), c.expected) << c.name;
+}
+
+TEST(StageTwo, FixedStatements) {
+  struct Case {
+    const char* name;
+    Change change;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {"country written with extra blanks",
+       [](ModelDocument& d) {
+         d.setParagraphText(after(d, 54), "The rights for intellectual property that are generated during the course of the "
+                                          "project  will be regulated by the laws of   Kazakhstan and by the procedures, "
+                                          "which have been developed by the KELM.");
+       },
+       {}},
+      {"a word changed",
+       [](ModelDocument& d) {
+         d.setParagraphText(after(d, 54), "The rights for intellectual property that are generated during the course of the "
+                                          "project will be governed by the laws of Russia and by the procedures, which have "
+                                          "been developed by the KELM.");
+       },
+       {error(17, 54), "", entry(4)}},
+      {"a line between the header and the statement",
+       [](ModelDocument& d) { d.insertParagraph(after(d, 54), "Note:"); },
+       {error(17, 54), "", entry(4)}},
+      {"monitoring statement followed by more text",
+       [](ModelDocument& d) { d.insertParagraph(after(d, 55) + 1, "We agree."); },
+       {error(17, 55), "", entry(4)}},
+      {"monitoring statement broken into two paragraphs",
+       [](ModelDocument& d) {
+         const int b = after(d, 55);
+         const std::string text = d.blocks()[b].paragraph.text;
+         const size_t cut = text.find("Project agreements");
+         d.setParagraphText(b, text.substr(0, cut));
+         d.insertParagraph(b + 1, text.substr(cut));
+       },
+       {error(17, 55), "", entry(4)}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(findingsAfter(c.change), c.expected) << c.name;
+}
+
+TEST(StageTwo, PartnerProjectsRelaxThreeRules) {
+  const auto partner = [](ModelDocument& d) {
+    d.setParagraphText(after(d, 9), "");
+    d.blocks().insert(d.blocks().begin() + after(d, 9), d.blocks()[0]);  // a partner table
+    const int n = [&] {
+      int seen = 0;
+      for (int i = 0; i <= after(d, 9); ++i) seen += d.blocks()[i].isTable ? 1 : 0;
+      return seen;
+    }();
+    d.setCellText(n, 1, 2, "Partner Corp.");
+  };
+  EXPECT_EQ(findingsAfter([&](ModelDocument& d) {
+              partner(d);
+              d.setParagraphText(after(d, 10), "48 months");
+              d.removeBlock(after(d, 56));
+              d.removeBlock(paragraph(d, title(56)));
+              d.setParagraphText(after(d, 54), "Rights are regulated by our laws.");
+            }),
+            (std::vector<std::string>{"WARNING : " + entry(17) + title(54)}));
+  EXPECT_EQ(findingsAfter([&](ModelDocument& d) {
+              partner(d);
+              d.setParagraphText(after(d, 10), "61 months");
+              d.setParagraphText(after(d, 54), "Rights are regulated by our laws.");
+            }),
+            (std::vector<std::string>{"WARNING : " + entry(11) + title(10) + " ( 61 )",
+                                      "WARNING : " + entry(17) + title(54)}));
+}
+
+TEST(StageThree, TableCounts) {
+  const auto removeTable = [](ModelDocument& d, int n) {
+    int seen = 0;
+    for (size_t i = 0; i < d.blocks().size(); ++i)
+      if (d.blocks()[i].isTable && ++seen == n) {
+        d.removeBlock(static_cast<int>(i));
+        return;
+      }
+  };
+  EXPECT_EQ(findingsAfter([&](ModelDocument& d) { removeTable(d, sampleTableNumber(0, 11)); }),
+            (std::vector<std::string>{error(7, 11), "", entry(8)}));
+  EXPECT_EQ(findingsAfter([&](ModelDocument& d) {
+              const int b = after(d, 45);
+              d.blocks().insert(d.blocks().begin() + b, d.blocks()[b]);
+              d.insertParagraph(b + 1, "");
+            }),
+            (std::vector<std::string>{error(7, 45), "", entry(8)}));
+  // Two tables that touch are one table to the walk but two to the count.
+  EXPECT_EQ(findingsAfter([&](ModelDocument& d) {
+              const int b = after(d, 45);
+              d.blocks().insert(d.blocks().begin() + b, d.blocks()[b]);
+            }),
+            (std::vector<std::string>{"ERROR : " + entry(66), "", entry(8)}));
+}
+
+}  // namespace prodex::test
