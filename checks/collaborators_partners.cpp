@@ -1,15 +1,97 @@
+// Section 4: foreign collaborators and partners, one table each. A table
+// without institution, country and person is a leftover of the form.
 #include "checks/section_checks.h"
-
 #include "checks/table_helpers.h"
 
 namespace prodex {
+namespace {
+
+struct LabelCell {
+  int row, column;
+  LabelPair label;
+};
+
+// Column 1 of rows 1 to 8 (row 5 differs between the two tables) and the
+// labels of column 3.
+std::vector<LabelCell> contactLabels(const LabelPair& person) {
+  return {
+      {1, 1, labels("Institution:", u8"Название организации:")},
+      {2, 1, labels("Street address:", u8"Дом, улица:")},
+      {3, 1, labels("City:", u8"Город:")},
+      {4, 1, labels("ZIP:", u8"Индекс:")},
+      {5, 1, person},
+      {6, 1, labels("Title:", u8"Звание:")},
+      {7, 1, labels("Tel.:", u8"Телефон:")},
+      {8, 1, labels("E-mail:", u8"Эл. почта:")},
+  };
+}
+
+const std::vector<LabelCell>& collaboratorLabels() {
+  static const std::vector<LabelCell> l = [] {
+    auto v = contactLabels(labels("Person:", u8"Лицо, участвующее в проекте:"));
+    v.push_back({3, 3, labels("Region/State:", u8"Область/штат:")});
+    v.push_back({4, 3, labels("Country:", u8"Страна:")});
+    v.push_back({6, 3, labels("Position:", u8"Должность:")});
+    v.push_back({7, 3, labels("Fax:", u8"Факс:")});
+    return v;
+  }();
+  return l;
+}
+
+const std::vector<LabelCell>& partnerLabels() {
+  static const std::vector<LabelCell> l = [] {
+    auto v = contactLabels(labels("Signature Authority:", u8"Полное имя лица, обладающего правом подписи:"));
+    v.push_back({9, 1, labels("Project Coordinator:", u8"Лицо, ответственное за контакты по проекту:")});
+    v.push_back({10, 1, labels("Title:", u8"Звание:")});
+    v.push_back({11, 1, labels("Tel.:", u8"Телефон:")});
+    v.push_back({12, 1, labels("E-mail:", u8"Эл. почта:")});
+    v.push_back({3, 3, labels("Region/State:", u8"Область/штат:")});
+    v.push_back({4, 3, labels("Country:", u8"Страна:")});
+    v.push_back({6, 3, labels("Position:", u8"Должность:")});
+    v.push_back({7, 3, labels("Fax:", u8"Факс:")});
+    v.push_back({10, 3, labels("Position:", u8"Должность:")});
+    v.push_back({11, 3, labels("Fax:", u8"Факс:")});
+    return v;
+  }();
+  return l;
+}
+
+// Labels, then the three key values; true when the table is a leftover
+// (the warning is raised and the check ends).
+bool keyValuesMissing(RunContext& run, int table, int section, const std::vector<LabelCell>& labelCells) {
+  for (const auto& c : labelCells) checkFieldLabel(run, table, section, c.row, c.column, c.label);
+  if (requireFilledCells(run, table, section, {{1, 2}, {4, 4}, {5, 2}}) != 3) return false;
+  warningWithTitle(run, 61, section);
+  return true;
+}
+
+// Telephone (row, 2), fax (row, 4) and e-mail (row + 1, 2): one is needed.
+void requireContact(RunContext& run, int table, int section, int row) {
+  const bool noFax = readCellText(run, table, row, 4).empty();
+  const bool noMail = readCellText(run, table, row + 1, 2).empty();
+  const bool noPhone = readCellText(run, table, row, 2).empty();
+  if (noFax && noMail && noPhone) errorWithTitle(run, 57, section);
+}
+
+}  // namespace
 
 PRODEX_SECTION_CHECK(checkCollaborator) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)occurrence;
+  int actualRows = 0, actualColumns = 0;
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+  if (keyValuesMissing(run, table, section, collaboratorLabels())) return;
+  requireContact(run, table, section, 7);
 }
 
 PRODEX_SECTION_CHECK(checkPartner) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)occurrence;
+  int actualRows = 0, actualColumns = 0;
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+  if (keyValuesMissing(run, table, section, partnerLabels())) return;
+  requireContact(run, table, section, 7);   // the signature authority
+  requireContact(run, table, section, 11);  // the project coordinator
 }
 
 }  // namespace prodex

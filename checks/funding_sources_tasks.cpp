@@ -1,15 +1,101 @@
+// Section 8.2 (table I.8.2: the funding sources, kept for the detailed
+// funding tables) and the task tables of the scope of activities.
 #include "checks/section_checks.h"
-
 #include "checks/table_helpers.h"
+#include "engine/findings.h"
+#include "engine/messages.h"
+#include "engine/sections.h"
+#include "engine/text.h"
 
 namespace prodex {
+namespace {
+
+struct FundingLabels {
+  LabelPair total = labels("Estimated total cost of the project (US $)", u8"Полная сметная стоимость проекта (долл. США)");
+  LabelPair financial = labels("Financial Sources:", u8"Источники финансирования:");
+  LabelPair requested = labels("Requested from the KELM", u8"Запрашивается от КЕЛМ");
+  LabelPair otherFinancial = labels("Other financial source", u8"Иной источник финансирования");
+  LabelPair nonFinancialHead = labels("Non-Financial Sources:", u8"Источники нефинансовой поддержки:");
+  LabelPair nonFinancial = labels("Non-financial source", u8"Источник нефинансовой поддержки");
+};
+
+const FundingLabels& fundingLabels() {
+  static const FundingLabels l;
+  return l;
+}
+
+// One source row: label, filled, a number; its amount goes to the list.
+// Rows past the list's 50 entries are checked but not kept.
+void sourceRow(RunContext& run, int table, int section, int row, const LabelPair& label,
+               std::array<float, kListSize + 1>& list, int& count) {
+  checkFieldLabel(run, table, section, row, 1, label);
+  requireFilledCells(run, table, section, {{row, 2}});
+  checkNumericCell(run, table, section, row, 2);
+  if (count < kListSize) list[++count] = readCellAmount(run, table, row, 2);
+}
+
+}  // namespace
 
 PRODEX_SECTION_CHECK(checkFundingSources) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows, (void)occurrence;
+  RunState& st = run.state;
+  st.requestedNotNumeric = 0;
+  int actualRows = 0, actualColumns = 0;
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  if (wrongTableShape(run, table, section, actualColumns != columns)) return;
+
+  const FundingLabels& l = fundingLabels();
+  checkFieldLabel(run, table, section, 1, 1, l.total);
+  checkFieldLabel(run, table, section, 2, 1, l.financial);
+  checkFieldLabel(run, table, section, 3, 1, l.requested);
+
+  if (checkNumericCell(run, table, section, 3, 2) == 0) {
+    st.financialSourceCount = 1;
+    st.financialSources[1] = readCellAmount(run, table, 3, 2);
+  } else {
+    ++st.requestedNotNumeric;
+  }
+
+  // The non-financial heading is searched from row 5: at least one other
+  // financial source row must stand before it.
+  int h = 0;
+  for (int r = 5; r <= actualRows && h == 0; ++r)
+    if (contains(readCellText(run, table, r, 1), labelOf(run, l.nonFinancialHead))) h = r;
+  if (h == 0) {
+    wrongTableShape(run, table, section, true);
+    return;
+  }
+
+  checkNumericCell(run, table, section, 1, 2);
+  for (int r = 4; r <= h - 1; ++r)
+    sourceRow(run, table, section, r, l.otherFinancial, st.financialSources, st.financialSourceCount);
+
+  st.nonFinancialSourceCount = 0;
+  if (h == actualRows) errorWithTitle(run, 19, section);
+  for (int r = h + 1; r <= actualRows; ++r)
+    sourceRow(run, table, section, r, l.nonFinancial, st.nonFinancialSources, st.nonFinancialSourceCount);
+
+  const float total = readCellAmount(run, table, 1, 2);
+  if (st.costSummary[1] == 0) return;  // I.8.1 gave no total to compare with
+  if (st.costSummary[1] != total) {
+    errorWithTitle(run, 33, section);
+    highlightCell(run, table, 1, 2);
+  }
+  requireFilledCells(run, table, section, {{1, 2}, {3, 2}});
 }
 
 PRODEX_SECTION_CHECK(checkTaskTable) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows, (void)occurrence;
+  int actualRows = 0, actualColumns = 0;
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  if (wrongTableShape(run, table, section, actualColumns != columns)) return;
+
+  checkFieldLabel(run, table, section, 1, 1,
+                  labels("Task description and main milestones", u8"Описание задачи и ее основных этапов"));
+  checkFieldLabel(run, table, section, 1, 2, labels("Participating Institutions", u8"Институты-Участники"));
+  checkFieldLabel(run, table, section, 3, 1, labels("Description of deliverables", u8"Описание отчетных материалов"));
+  requireFilledCells(run, table, section, {{2, 1}});
+  for (int r = 4; r <= actualRows; ++r) requireFilledCells(run, table, section, {{r, 2}});
 }
 
 }  // namespace prodex

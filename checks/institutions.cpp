@@ -1,15 +1,130 @@
+// Section 3: the leading and the other participating institutions. Each
+// short reference must name the institution that II.8.1 lists in the same
+// place; every signature authority's name key is collected for the
+// personnel checks.
 #include "checks/section_checks.h"
-
 #include "checks/table_helpers.h"
+#include "engine/findings.h"
+#include "engine/messages.h"
+#include "engine/text.h"
 
 namespace prodex {
+namespace {
+
+struct LabelCell {
+  int row, column;
+  LabelPair label;
+};
+
+// Rows 1 to 10 of column 1 and the labels of column 3 that both tables share.
+const std::vector<LabelCell>& institutionLabels() {
+  static const std::vector<LabelCell> l = {
+      {1, 1, labels("Short reference:", u8"Краткое название:")},
+      {2, 1, labels("Full name:", u8"Полное название:")},
+      {3, 1, labels("Street address:", u8"Дом, улица:")},
+      {4, 1, labels("City:", u8"Город:")},
+      {5, 1, labels("ZIP:", u8"Индекс:")},
+      {6, 1, labels("Name of Signature Authority:", u8"Лицо, имеющее право подписи от имени института:")},
+      {7, 1, labels("Title:", u8"Звание:")},
+      {8, 1, labels("Tel.:", u8"Телефон:")},
+      {9, 1, labels("E-mail:", u8"Эл. почта:")},
+      {10, 1, labels("Governmental Agency:", u8"Министерство (ведомство):")},
+  };
+  return l;
+}
+
+const std::vector<LabelCell>& subManagerLabels() {
+  static const std::vector<LabelCell> l = {
+      {11, 1, labels("Sub-manager:", u8"Помощник Руководителя проекта в институте:")},
+      {12, 1, labels("Title:", u8"Звание:")},
+      {13, 1, labels("Tel.:", u8"Телефон:")},
+      {14, 1, labels("E-mail:", u8"Эл. почта:")},
+  };
+  return l;
+}
+
+const std::vector<LabelCell>& columnThreeLabels() {
+  static const std::vector<LabelCell> l = {
+      {4, 3, labels("Region:", u8"Область:")},   {5, 3, labels("Country:", u8"Страна:")},
+      {7, 3, labels("Position:", u8"Должность:")}, {8, 3, labels("Fax:", u8"Факс:")},
+      {12, 3, labels("Position:", u8"Должность:")}, {13, 3, labels("Fax:", u8"Факс:")},
+  };
+  return l;
+}
+
+void checkLabels(RunContext& run, int table, int section, bool withSubManager) {
+  for (const auto& c : institutionLabels()) checkFieldLabel(run, table, section, c.row, c.column, c.label);
+  if (withSubManager)
+    for (const auto& c : subManagerLabels()) checkFieldLabel(run, table, section, c.row, c.column, c.label);
+  for (const auto& c : columnThreeLabels())
+    if (withSubManager || c.row <= 10) checkFieldLabel(run, table, section, c.row, c.column, c.label);
+}
+
+// The short reference must contain the name II.8.1 gives; an empty name is
+// in every non-empty text.
+void compareWithPartTwo(RunContext& run, int table, const std::string& partTwoName) {
+  const std::string reference = readCellText(run, table, 1, 2);
+  if (!reference.empty() && contains(reference, partTwoName)) return;
+  addError(run.state, messageText(run.state.language, 35), 35);
+  highlightCell(run, table, 1, 2);
+}
+
+}  // namespace
 
 PRODEX_SECTION_CHECK(checkLeadingInstitution) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)occurrence;
+  int actualRows = 0, actualColumns = 0;
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+
+  checkLabels(run, table, section, false);
+  requireFilledCells(run, table, section, {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}});
+
+  RunState& st = run.state;
+  compareWithPartTwo(run, table, st.leadingInstitutionName);
+
+  st.signatureAuthorityCount = 1;
+  const std::string authority = withoutLeadingBlanks(readCellText(run, table, 6, 2));
+  st.signatureAuthorities[1] = nameKey(authority);
+  if (beginsWithKey(authority, st.managerNameKey)) {
+    warningWithTitle(run, 50, section);
+    highlightCell(run, table, 6, 2);
+  }
 }
 
 PRODEX_SECTION_CHECK(checkOtherInstitution) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  int actualRows = 0, actualColumns = 0;
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+
+  checkLabels(run, table, section, true);
+  const int empty = requireFilledCells(
+      run, table, section, {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}, {11, 2}, {13, 2}});
+  if (empty == 9) {
+    warningWithTitle(run, 61, section);
+    return;
+  }
+
+  RunState& st = run.state;
+  // Past the list's end there is no II.8.1 name to compare with, and no
+  // room for another signature authority.
+  static const std::string kNoName;
+  const bool listed = occurrence >= 1 && occurrence <= kListSize;
+  compareWithPartTwo(run, table, listed ? st.participantInstitutions[occurrence] : kNoName);
+
+  const std::string authority = withoutLeadingBlanks(readCellText(run, table, 6, 2));
+  const std::string key = nameKey(authority);
+  if (st.signatureAuthorityCount < kListSize) st.signatureAuthorities[++st.signatureAuthorityCount] = key;
+  if (beginsWithKey(authority, st.managerNameKey)) {
+    warningWithTitle(run, 50, section);
+    highlightCell(run, table, 6, 2);
+  }
+
+  const std::string subManager = withoutLeadingBlanks(readCellText(run, table, 11, 2));
+  if (beginsWithKey(subManager, key)) {
+    warningWithTitle(run, 55, section);
+    highlightCell(run, table, 11, 2);
+  }
 }
 
 }  // namespace prodex

@@ -1,19 +1,138 @@
-#include "checks/section_checks.h"
+// Sections 6, 7 and 8.1: where the work is done, the declared effort (table
+// I.7) and the estimated costs (table I.8.1). The effort and cost figures are
+// kept for the comparisons with the detailed part.
+#include <cmath>
 
+#include "checks/section_checks.h"
 #include "checks/table_helpers.h"
+#include "engine/findings.h"
+#include "engine/messages.h"
+#include "engine/numbers.h"
 
 namespace prodex {
+namespace {
+
+// Entries of costSummary, in the order of table I.8.1.
+enum CostEntry { kCostTotal = 1, kCostPayments, kCostEquipment, kCostMaterials, kCostOtherDirect, kCostTravel,
+                 kCostOverhead };
+
+// The limits are the single-precision values the form's rules were written
+// with (0.0099999998 and 0.1000000015).
+constexpr double kOtherDirectShare = static_cast<double>(0.01f);
+constexpr double kOverheadShare = static_cast<double>(0.1f);
+
+const LabelPair& participantLabel() {
+  static const LabelPair l = labels("Participant Institution", u8"Институт-Участник");
+  return l;
+}
+
+const std::vector<LabelPair>& effortLabels() {
+  static const std::vector<LabelPair> l = {
+      labels("Total number of participants", u8"Общее количество участников"),
+      labels("Number of weapon scientists and engineers", u8"Количество «оружейных» специалистов"),
+      labels("Total project effort (person*days)", u8"Общие трудозатраты (в человеко-днях)"),
+      labels("Total project effort of weapon scientists and engineers (person*days)",
+             u8"Общие трудозатраты «оружейных» специалистов (в человеко-днях)"),
+  };
+  return l;
+}
+
+const std::vector<LabelPair>& costLabels() {
+  static const std::vector<LabelPair> l = {
+      labels("Estimated total cost of the project (US $)", u8"Полная сметная стоимость проекта (долл. США)"),
+      labels("Including:", u8"В том числе:"),
+      labels("Payments to Individual Participants", u8"Выплаты индивидуальным участникам"),
+      labels("Equipment", u8"Оборудование"),
+      labels("Materials", u8"Материалы"),
+      labels("Other Direct Costs", u8"Прочие прямые расходы"),
+      labels("Travel", u8"Командировки"),
+      labels("Overhead", u8"Накладные расходы"),
+  };
+  return l;
+}
+
+}  // namespace
 
 PRODEX_SECTION_CHECK(checkLocation) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)rows, (void)occurrence;
+  int actualRows = 0, actualColumns = 0;
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  if (wrongTableShape(run, table, section, actualColumns != columns)) return;
+
+  checkFieldLabel(run, table, section, 1, 1, labels("Institution", u8"Организация"));
+  checkFieldLabel(run, table, section, 1, 2,
+                  labels("Location, Facilities and Equipment", u8"Местоположение, установки и оборудование"));
+  checkFieldLabel(run, table, section, 2, 1, labels("Leading Institution", u8"Головной Институт"));
+  for (int r = 3; r <= actualRows; ++r) checkFieldLabel(run, table, section, r, 1, participantLabel());
+  for (int r = 2; r <= actualRows; ++r) requireFilledCells(run, table, section, {{r, 2}});
 }
 
 PRODEX_SECTION_CHECK(checkTotalEffort) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)occurrence;
+  int actualRows = 0, actualColumns = 0;
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+
+  const auto& l = effortLabels();
+  for (int r = 1; r <= 4; ++r) checkFieldLabel(run, table, section, r, 1, l[r - 1]);
+  requireFilledCells(run, table, section, {{1, 2}, {2, 2}, {3, 2}, {4, 2}});
+  for (int r = 1; r <= 4; ++r) checkNumericCell(run, table, section, r, 2);
+  // Kept even when a cell is not a number: its leading number (often 0).
+  for (int k = 1; k <= 4; ++k) run.state.effortTotals[0][k] = roundToInt(readCellAmount(run, table, k, 2));
 }
 
 PRODEX_SECTION_CHECK(checkEstimatedCosts) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)occurrence;
+  int actualRows = 0, actualColumns = 0;
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+
+  const auto& l = costLabels();
+  for (int r = 1; r <= 8; ++r) checkFieldLabel(run, table, section, r, 1, l[r - 1]);
+  requireFilledCells(run, table, section, {{1, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}});
+
+  RunState& st = run.state;
+  for (int r : {1, 3, 4, 5, 6, 7, 8}) {
+    const int flagged = checkNumericCell(run, table, section, r, 2);
+    const float v = readCellAmount(run, table, r, 2);
+    if (v != std::trunc(v)) {
+      addError(st, entryWithTitle(run, 28, section) + " -->" + numberText7(v), 28, section);
+      highlightCell(run, table, r, 2);
+    }
+    if (flagged == 1) ++st.costsNotNumeric;
+  }
+  if (st.costsNotNumeric > 0) return;
+
+  auto& cost = st.costSummary;
+  cost[kCostTotal] = readCellAmount(run, table, 1, 2);
+  cost[kCostPayments] = readCellAmount(run, table, 3, 2);
+  cost[kCostOtherDirect] = readCellAmount(run, table, 6, 2);
+  // Zero payments: only positive other direct costs count as enough.
+  const double payments = cost[kCostPayments];
+  const bool otherEnough = payments == 0 ? cost[kCostOtherDirect] > 0
+                                         : cost[kCostOtherDirect] / payments >= kOtherDirectShare;
+  if (!otherEnough) {
+    warningWithTitle(run, 29, section);
+    highlightCell(run, table, 6, 2);
+  }
+
+  cost[kCostTravel] = readCellAmount(run, table, 7, 2);
+  cost[kCostMaterials] = readCellAmount(run, table, 5, 2);
+  cost[kCostEquipment] = readCellAmount(run, table, 4, 2);
+  cost[kCostOverhead] = readCellAmount(run, table, 8, 2);
+  // Positive overhead over a zero base is too high; 0/0 and negative shares
+  // are not.
+  const double base = static_cast<double>(cost[kCostTotal]) - cost[kCostTravel] - cost[kCostOverhead] -
+                      cost[kCostEquipment];
+  const bool overheadTooHigh = base == 0 ? cost[kCostOverhead] > 0 : cost[kCostOverhead] / base > kOverheadShare;
+  if (overheadTooHigh) {
+    errorWithTitle(run, 32, section);
+    highlightCell(run, table, 8, 2);
+  }
+
+  const float sum = toSingle(static_cast<double>(cost[kCostOtherDirect]) + cost[kCostPayments] + cost[kCostTravel] +
+                             cost[kCostMaterials] + cost[kCostEquipment] + cost[kCostOverhead]);
+  if (cost[kCostTotal] != sum) errorWithTitle(run, 70, section);
 }
 
 }  // namespace prodex

@@ -1,11 +1,52 @@
+// Section 2: the project manager. Leaves the manager's name key, by which
+// later checks recognise the manager, relatives and signature authorities.
 #include "checks/section_checks.h"
-
 #include "checks/table_helpers.h"
 
 namespace prodex {
+namespace {
+
+struct LabelCell {
+  int row, column;
+  LabelPair label;
+};
+
+const std::vector<LabelCell>& managerLabels() {
+  static const std::vector<LabelCell> l = {
+      {1, 1, labels("Name:", u8"Фамилия, Имя, Отчество:")},
+      {2, 1, labels("Title:", u8"Звание:")},
+      {3, 1, labels("Street address:", u8"Дом, Улица:")},
+      {4, 1, labels("City:", u8"Город:")},
+      {5, 1, labels("ZIP:", u8"Индекс:")},
+      {6, 1, labels("Tel.:", u8"Телефон:")},
+      {7, 1, labels("E-mail:", u8"Эл. почта:")},
+      {2, 3, labels("Position:", u8"Должность:")},
+      {4, 3, labels("Region:", u8"Область:")},
+      {5, 3, labels("Country:", u8"Страна:")},
+      {6, 3, labels("Fax:", u8"Факс:")},
+  };
+  return l;
+}
+
+}  // namespace
 
 PRODEX_SECTION_CHECK(checkProjectManager) {
-  (void)run, (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  (void)occurrence;
+  int actualRows = 0, actualColumns = 0;
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+
+  for (const auto& c : managerLabels()) checkFieldLabel(run, table, section, c.row, c.column, c.label);
+  requireFilledCells(run, table, section, {{1, 2}, {2, 4}, {4, 2}, {5, 2}, {5, 4}});
+
+  RunState& st = run.state;
+  st.managerNameKey = nameKey(withoutLeadingBlanks(readCellText(run, table, 1, 2)));
+  st.managerNameHits = 0;
+
+  const bool noFax = readCellText(run, table, 6, 4).empty();
+  const bool noMail = readCellText(run, table, 7, 2).empty();
+  const bool noPhone = readCellText(run, table, 6, 2).empty();
+  if (noFax && noMail && noPhone) errorWithTitle(run, 57, section);
 }
 
 }  // namespace prodex
