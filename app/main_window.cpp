@@ -1,0 +1,409 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "app/file_dialogs.h"
+#include "app/instructions.h"
+#include "app/look.h"
+#include "app/message_dialog.h"
+#include "app/qt_text.h"
+#include "catalogues/technology_areas.h"
+#include "catalogues/weapon_expertise.h"
+#include "engine/validate.h"
+
+#ifdef PRODEX_HAVE_EMBEDDED
+#include "embedded/embedded_documents.h"
+#endif
+
+namespace prodex::app {
+
+namespace {
+
+struct Caption {
+  int id;
+  const char* english;
+  const char* russian;
+};
+
+// The eight captions that follow the language.
+constexpr Caption kCaptions[] = {
+    {kProposalTemplate, "Proposal Template", "Форма Предложения"},
+    {kValidate, "Validate", "Проверка"},
+    {kQuit, "Quit", "Выход"},
+    {kTechnologyArea, "Technology Area", "Области технологий"},
+    {kWeaponExpertise, "Weapon Exp. Ref.", "Коды оружейников"},
+    {kPreparation, "Preparation", "Подготовка"},
+    {kFormatting, "Formatting", "Форматирование"},
+    {kInstructionsLabel, "INSTRUCTIONS :", "ИНСТРУКЦИИ :"},
+};
+
+QString idName(int id) { return QString::number(id); }
+
+// Which embedded document a guide button writes.
+enum Guide { kTemplateGuide = 0, kPreparationGuide = 1, kFormattingGuide = 2 };
+
+QString tr2(int language, const char* english, const char* russian) {
+  return QString::fromUtf8(language ? russian : english);
+}
+
+QString missingDocumentsText(int language) {
+  return tr2(language, "The blank forms and guides are not part of this build of the program.",
+             "Формы и инструкции не включены в эту сборку программы.");
+}
+
+QString notWrittenText(int language, const QString& name, const QString& why) {
+  QString text = name + tr2(language, " could not be saved to disk", " не удалось записать на диск");
+  if (!why.isEmpty()) text += QStringLiteral(": ") + why;
+  return text + QLatin1Char('.');
+}
+
+bool isUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::ContextMenu:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+MainWindow::MainWindow(WordProcessorFactory wordProcessor, FileDialogs& dialogs, const QFont& titleFont,
+                       QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      makeWordProcessor_(std::move(wordProcessor)),
+      dialogs_(dialogs) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  units_ = DialogUnits::forDpi(screen ? qRound(screen->logicalDotsPerInchY()) : 96);
+
+  setWindowTitle(QStringLiteral(" KELM Prodex  ver. 3"));
+  setWindowIcon(programIcon());
+  setFont(dialogFont());
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, kWindowBackground);
+  setPalette(pal);
+  setFixedSize(units_.x(387), units_.y(252));
+
+  auto place = [this](QWidget* w, int id, int x, int y, int width, int height) {
+    w->setObjectName(idName(id));
+    w->setGeometry(units_.rect(x, y, width, height));
+  };
+  auto button = [&](int id, const char* text, int x, int y, int width) {
+    auto* b = new QPushButton(QString::fromUtf8(text), this);
+    place(b, id, x, y, width, 12);
+    b->setAutoDefault(false);
+    b->setFocusPolicy(Qt::StrongFocus);
+    connect(b, &QPushButton::clicked, this, [this, id] { command(id); });
+    return b;
+  };
+  auto whiteLabel = [&](const QString& text, int id, int x, int y, int width, int height) {
+    auto* l = new QLabel(text, this);
+    place(l, id, x, y, width, height);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    l->setAutoFillBackground(true);
+    QPalette lp = l->palette();
+    lp.setColor(QPalette::Window, kWindowBackground);
+    l->setPalette(lp);
+    return l;
+  };
+
+  // Creation order is the Tab order.
+  panel_ = new QPlainTextEdit(this);
+  place(panel_, kTextPanel, 6, 65, 378, 175);
+  panel_->setReadOnly(true);
+  panel_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  panel_->setFocusPolicy(Qt::StrongFocus);
+  panel_->setTabChangesFocus(true);
+  panel_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  panel_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  panel_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  panel_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  panel_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  panel_->setTabStopDistance(units_.x(32));  // the classic edit control's tab stops
+  QPalette panelPalette = panel_->palette();
+  panelPalette.setColor(QPalette::Base, kPanelBackground);
+  panelPalette.setColor(QPalette::Text, QApplication::palette().color(QPalette::Text));
+  panel_->setPalette(panelPalette);
+
+  auto* logo = new QLabel(this);
+  place(logo, kLogo, 7, 20, 66, 42);
+  logo->setScaledContents(true);
+  logo->setPixmap(loadPicture(QStringLiteral(":/pictures/logo.png"), palette()));
+
+  instructionsLabel_ = whiteLabel(QStringLiteral("INSTRUCTIONS :"), kInstructionsLabel, 295, 23, 60, 10);
+  captioned_[0] = button(kProposalTemplate, "Proposal Template", 190, 21, 81);
+  captioned_[1] = button(kTechnologyArea, "Technology Area", 190, 34, 81);
+  captioned_[2] = button(kWeaponExpertise, "Weapon Exp. Ref.", 190, 47, 81);
+  captioned_[3] = button(kPreparation, "Preparation", 282, 34, 81);
+  captioned_[4] = button(kFormatting, "Formatting", 282, 47, 81);
+  auto* documentsFrame = new QGroupBox(this);
+  place(documentsFrame, kDocumentsFrame, 182, 15, 190, 48);
+  validate_ = button(kValidate, "Validate", 98, 34, 57);
+  captioned_[5] = validate_;
+  captioned_[6] = button(kQuit, "Quit", 98, 47, 57);
+  english_ = button(kEnglish, "ENG", 100, 21, 28);
+  russian_ = button(kRussian, "РУС", 127, 21, 28);
+  auto* languageFrame = new QGroupBox(this);
+  place(languageFrame, kLanguageFrame, 94, 15, 66, 48);
+  auto* title = whiteLabel(QStringLiteral("Prodex"), kTitle, 140, 2, 147, 15);
+  title->setFont(titleFont);
+  whiteLabel(QStringLiteral("ver. 3"), kVersion, 287, 5, 50, 10);
+  progress_ = new QProgressBar(this);
+  place(progress_, kProgressBar, 6, 241, 378, 10);
+  progress_->setWindowTitle(QStringLiteral("CustomControl_1"));
+  progress_->setRange(0, kProgressMaximum);
+  progress_->setValue(0);
+  progress_->setTextVisible(false);
+
+  // The frames only draw a line; the buttons inside must stay clickable.
+  documentsFrame->lower();
+  languageFrame->lower();
+
+  for (QPushButton* b : {english_, russian_}) b->setCheckable(true);
+  auto* languages = new QButtonGroup(this);
+  languages->setExclusive(true);
+  languages->addButton(english_);
+  languages->addButton(russian_);
+  english_->setChecked(true);
+
+  installFocusKeeper(this);
+  showInstructions();
+}
+
+MainWindow::~MainWindow() {
+  if (qtRussianInstalled_) QCoreApplication::removeTranslator(&qtRussian_);
+  if (session_.doc && session_.app) session_.app->closeDocument(std::move(session_.doc));
+  session_.app = nullptr;
+}
+
+QString MainWindow::panelText() const { return panel_->toPlainText(); }
+
+void MainWindow::setPanelText(const QString& text) {
+  panel_->setPlainText(withLineFeeds(text));
+}
+
+void MainWindow::showStatus(const std::string& text) { setPanelText(fromCp1251(text)); }
+
+void MainWindow::stepProgress() {
+  progress_->setValue(qMin(progress_->value() + kProgressStep, progress_->maximum()));
+  redrawMainWindow();
+  emit progressStepped(progress_->value());
+}
+
+void MainWindow::resetProgress() { progress_->setValue(0); }
+
+void MainWindow::redrawMainWindow() { repaint(); }
+
+void MainWindow::showInstructions() {
+  setPanelText(instructionText(state_.language));
+  validate_->setFocus(Qt::OtherFocusReason);
+  if (isVisible()) activateWindow();
+}
+
+void MainWindow::showMessage(const std::string& text) { showMessageDialog(this, fromCp1251(text), units_); }
+
+void MainWindow::showErrorBox(const std::string& text) {
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), withLineFeeds(fromCp1251(text)),
+                  QMessageBox::Ok, this);
+  box.exec();
+}
+
+void MainWindow::setBusy(bool busy) {
+  if (busy == busy_) return;
+  busy_ = busy;
+  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
+  else QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::applyLanguageCaptions() {
+  for (const Caption& c : kCaptions) {
+    const QString text = tr2(state_.language, c.english, c.russian);
+    if (c.id == kInstructionsLabel) instructionsLabel_->setText(text);
+    else findChild<QPushButton*>(idName(c.id))->setText(text);
+  }
+}
+
+void MainWindow::showTechnologyAreas() {
+  setPanelText(fromCp1251(technologyAreaListing(state_.language)));
+  panel_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::showWeaponExpertise() {
+  setPanelText(fromCp1251(weaponExpertiseExplanation(state_.language)));
+  panel_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::command(int id) {
+  if (running_) return;
+  switch (id) {
+    case kProposalTemplate: proposalTemplate(); break;
+    case kFormatting: writeGuide(kFormattingGuide); break;
+    case kPreparation: writeGuide(kPreparationGuide); break;
+    case kValidate: validate(); break;
+    case kQuit: close(); break;
+    case kTechnologyArea: showTechnologyAreas(); break;
+    case kWeaponExpertise: showWeaponExpertise(); break;
+    case kEnglish: setLanguage(0); break;
+    case kRussian: setLanguage(1); break;
+    default: break;
+  }
+}
+
+void MainWindow::setLanguage(int language) {
+  state_.language = language;
+  english_->setChecked(language == 0);
+  russian_->setChecked(language != 0);
+  // Qt's own dialogs (file dialogs, error box) follow the language too.
+  if (language && !qtRussianInstalled_) {
+    if (qtRussian_.isEmpty())
+      (void)qtRussian_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    if (!qtRussian_.isEmpty()) qtRussianInstalled_ = QCoreApplication::installTranslator(&qtRussian_);
+  } else if (!language && qtRussianInstalled_) {
+    QCoreApplication::removeTranslator(&qtRussian_);
+    qtRussianInstalled_ = false;
+  }
+  applyLanguageCaptions();
+  showInstructions();
+}
+
+void MainWindow::confirmWritten(bool written, const QString& path, const QString& why) {
+  const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
+  const QString text = written ? name + tr2(state_.language, " successfully saved to disk in current directory.",
+                                            " успешно записан на диск в текущей директории.")
+                               : notWrittenText(state_.language, name, why);
+  showMessageDialog(this, text, units_);
+  activateWindow();
+  validate_->setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::proposalTemplate() {
+  const QString saved = QDir::currentPath();
+  const FileRequest request{QStringLiteral("Enter Form Filename"), saved, QStringLiteral("Word DOC (*.doc)"),
+                            QStringLiteral("doc")};
+  const std::optional<QString> path = dialogs_.saveFile(this, request);
+  if (path) {
+#ifdef PRODEX_HAVE_EMBEDDED
+    std::string why;
+    const bool ok = writeEmbeddedDocument(EmbeddedDocument::Template, state_.language,
+                                          QFile::encodeName(*path).toStdString(), &why);
+    confirmWritten(ok, *path, QString::fromUtf8(why));
+#else
+    showMessageDialog(this, missingDocumentsText(state_.language), units_);
+#endif
+  }
+  QDir::setCurrent(saved);
+}
+
+void MainWindow::writeGuide(int which) {
+  const QString saved = QDir::currentPath();
+#ifdef PRODEX_HAVE_EMBEDDED
+  const EmbeddedDocument doc = which == kFormattingGuide ? EmbeddedDocument::Formatting : EmbeddedDocument::Preparation;
+  const QString name = QString::fromStdString(embeddedFileName(doc, state_.language));
+  std::string why;
+  const bool ok = writeEmbeddedDocument(doc, state_.language, QFile::encodeName(name).toStdString(), &why);
+  confirmWritten(ok, name, QString::fromUtf8(why));
+#else
+  (void)which;
+  showMessageDialog(this, missingDocumentsText(state_.language), units_);
+#endif
+  QDir::setCurrent(saved);
+}
+
+void MainWindow::validate() {
+  const QString saved = QDir::currentPath();
+  const FileRequest request{QStringLiteral("Select Form"), saved, QStringLiteral("Word DOC (*.doc *.docx)"),
+                            QStringLiteral("doc")};
+  const std::optional<QString> path = dialogs_.openFile(this, request);
+  if (path) runValidation(*path);
+  QDir::setCurrent(saved);
+}
+
+void MainWindow::runValidation(const QString& path) {
+  running_ = true;
+  qApp->installEventFilter(this);
+  setBusy(true);
+  if (!wordProcessor_ && makeWordProcessor_) wordProcessor_ = makeWordProcessor_();
+  session_.app = wordProcessor_.get();
+  validateProposal(state_, session_, *this, QFile::encodeName(path).toStdString());
+  setBusy(false);
+  // Clicks and keys that arrived while the run worked are dropped here, not
+  // carried out afterwards.
+  QCoreApplication::processEvents();
+  qApp->removeEventFilter(this);
+  running_ = false;
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (running_ && isUserInput(event->type()) && watched->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(watched);
+    if (w == this || w->window() == this) return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+  emit closed();
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+  // Esc does not close the window; only Quit, the close box and Alt+F4 do.
+  if (event->key() == Qt::Key_Escape) {
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+int runMainWindow(WordProcessorFactory wordProcessor, FileDialogs& dialogs,
+                  const std::function<void(MainWindow&)>& shown) {
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  TitleFont titleFont(screen ? qRound(screen->logicalDotsPerInchY()) : 96);
+  {
+    MainWindow window(std::move(wordProcessor), dialogs, titleFont.font());
+    QEventLoop loop;
+    QObject::connect(&window, &MainWindow::closed, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    centreOnScreen(&window);
+    window.show();
+    window.activateWindow();
+    window.showInstructions();
+    if (shown) shown(window);
+    if (window.isVisible()) loop.exec();
+  }
+  return 0;
+}
+
+}  // namespace prodex::app
