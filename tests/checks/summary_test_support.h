@@ -1,0 +1,142 @@
+// Running one summary-part check over the sample proposal, changed first,
+// and describing what it left: the report lines and the marks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "checks/section_checks.h"
+#include "checks/table_helpers.h"
+#include "engine/messages.h"
+#include "engine/schedule.h"
+#include "engine/sections.h"
+#include "engine/user_interface.h"
+#include "tests/fixtures/sample_proposal.h"
+#include "word/model/model_document.h"
+
+namespace prodex::test {
+
+class SummaryRun {
+ public:
+  explicit SummaryRun(int formLanguage, int language = 0) : lang(formLanguage), doc(sampleProposal(formLanguage)) {
+    st.formLanguage = formLanguage;
+    st.language = language;
+    // What the line walk reads in II.8.1 of the sample.
+    st.leadingInstitutionName = formLanguage ? cp(u8"ИПФ") : "IAP";
+    st.participantCount = 1;
+    st.participantInstitutions[1] = formLanguage ? cp(u8"ЦНИ") : "CRI";
+  }
+
+  RunContext context() { return RunContext{st, doc, ui}; }
+  int table(int section, int n = 1) const { return sampleTableNumber(lang, section, n); }
+  void set(int section, int row, int column, const std::string& text, int n = 1) {
+    doc.setCellText(table(section, n), row, column, text);
+  }
+  std::string cell(int section, int row, int column, int n = 1) const {
+    return doc.cellText(table(section, n), row, column);
+  }
+  // Adds a row of `columns` cells, or removes the last one.
+  void addRow(int section, const std::vector<std::string>& cells, int n = 1) {
+    ModelTable& t = doc.table(table(section, n));
+    std::vector<ModelCell> row(cells.size());
+    t.rows.push_back(std::move(row));
+    for (size_t c = 0; c < cells.size(); ++c) doc.setCellText(table(section, n), static_cast<int>(t.rows.size()),
+                                                             static_cast<int>(c) + 1, cells[c]);
+  }
+  void removeRow(int section, int row, int n = 1) {
+    ModelTable& t = doc.table(table(section, n));
+    t.rows.erase(t.rows.begin() + (row - 1));
+  }
+  void addColumn(int section, int n = 1) {
+    ModelTable& t = doc.table(table(section, n));
+    for (auto& row : t.rows) row.emplace_back();
+    t.columns += 1;
+  }
+
+  // Calls the check as the schedule does (its expected shape) on the n-th
+  // table of the section, with the given occurrence.
+  void run(const char* name, int section, int n = 1, int occurrence = -1) {
+    for (const ScheduleEntry& e : stageFourSchedule()) {
+      if (e.name != name || e.section != section) continue;
+      auto ctx = context();
+      e.check(ctx, table(section, n), section, e.rows, e.columns, occurrence >= 0 ? occurrence : (e.occurrenceIsN ? n : 0));
+      return;
+    }
+    ADD_FAILURE() << "no schedule entry " << name;
+  }
+
+  // The report split into lines, empty lines kept.
+  std::vector<std::string> lines() const {
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (pos < st.reportText.size()) {
+      const size_t end = st.reportText.find('\n', pos);
+      out.push_back(st.reportText.substr(pos, end - pos));
+      if (end == std::string::npos) break;
+      pos = end + 1;
+    }
+    return out;
+  }
+
+  // Marks as short texts: "highlight 3,2", "gold 1,2" (cell shading with the
+  // texture reset), "orange keep 1,1" (texture kept), "table rose"; prefixed
+  // "table N" when a mark is on another table than the one checked.
+  std::vector<std::string> marks(int section, int n = 1) const {
+    std::vector<std::string> out;
+    for (const ModelMark& m : doc.marks()) {
+      std::string s;
+      if (m.table != table(section, n)) s = "table " + std::to_string(m.table) + " ";
+      const std::string at = std::to_string(m.row) + "," + std::to_string(m.column);
+      switch (m.kind) {
+        case ModelMark::Highlight: s += "highlight " + at; break;
+        case ModelMark::CellShading: s += colourName(m.value) + (m.resetTexture ? " " : " keep ") + at; break;
+        case ModelMark::TableShading: s += "table " + colourName(m.value); break;
+        case ModelMark::FontColour: s += "font colour " + at; break;
+      }
+      out.push_back(s);
+    }
+    return out;
+  }
+
+  // Expected texts.
+  std::string prefixError() const { return st.language ? cp(u8"ОШИБКА : ") : "ERROR : "; }
+  std::string prefixWarning() const { return st.language ? cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : "; }
+  std::string error(int entry, int section) const {
+    return prefixError() + messageText(st.language, entry) + sectionTitle(st.formLanguage, section);
+  }
+  std::string warning(int entry, int section) const {
+    return prefixWarning() + messageText(st.language, entry) + sectionTitle(st.formLanguage, section);
+  }
+  std::string errorAlone(int entry) const { return prefixError() + messageText(st.language, entry); }
+  // A label finding: the cell's text, then an empty line.
+  std::vector<std::string> labelError(int section, const std::string& text) const {
+    return {error(19, section) + " -->" + text, ""};
+  }
+  std::string shapeError(int section) const {
+    return prefixError() + messageText(st.language, 18) + sectionTitle(st.language, section);
+  }
+
+  int lang;
+  ModelDocument doc;
+  RunState st;
+  SilentUserInterface ui;
+
+ private:
+  static std::string colourName(int colour) {
+    switch (colour) {
+      case kOrange: return "orange";
+      case kGold: return "gold";
+      case kLime: return "lime";
+      case kRose: return "rose";
+      default: return std::to_string(colour);
+    }
+  }
+};
+
+// Concatenates expected report lines.
+inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+
+}  // namespace prodex::test
