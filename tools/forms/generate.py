@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Writes the blank proposal forms, the two guides and the example proposals.
+
+    python3 tools/forms/generate.py [--pdf DIR]
+
+The documents are laid out as Flat ODF and saved as Word 97 .doc by the
+office (soffice, headless, with a private profile so a running office of the
+user is never touched). Outputs:
+    embedded/documents/template_{en,ru}.doc      blank forms
+    embedded/documents/preparation_{en,ru}.doc   instructions for proposal preparation
+    embedded/documents/formatting_{en,ru}.doc    formatting guide
+    examples/proposal_{en,ru}.doc                filled-in example proposals
+With --pdf DIR, a PDF of every document is written to DIR as well.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, HERE)
+
+import example  # noqa: E402
+import form  # noqa: E402
+import guides  # noqa: E402
+
+
+def documents():
+    """(output path relative to the repository, maker of its Document) of everything we write."""
+    out = []
+    for lang, tag in ((form.EN, "en"), (form.RU, "ru")):
+        out.append((f"embedded/documents/template_{tag}.doc", lambda lang=lang: form.build(lang)))
+        out.append((f"embedded/documents/preparation_{tag}.doc", lambda lang=lang: guides.preparation(lang)))
+        out.append((f"embedded/documents/formatting_{tag}.doc", lambda lang=lang: guides.formatting(lang)))
+        out.append((f"examples/proposal_{tag}.doc", lambda lang=lang: form.build(lang, example.data(lang))))
+    return out
+
+
+# The office puts the default font of its drawing layer into the font table of
+# every .doc it writes, although no text uses it. The documents must name only
+# the four fonts the checker allows, so that entry is renamed in place (same
+# length, the name is read up to its first NUL).
+FONT_RENAMES = [("Liberation Serif", "Times New Roman"), ("Liberation Sans", "Arial")]
+FOREIGN_FONTS = ("Liberation", "DejaVu", "OpenSymbol", "Noto", "Lohit", "Carlito", "Caladea", "Calibri", "Cambria")
+
+
+def allowed_fonts_only(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    for old, new in FONT_RENAMES:
+        a = (old + "\0").encode("utf-16-le")
+        b = (new + "\0").encode("utf-16-le").ljust(len(a), b"\0")
+        data = data.replace(a, b)
+    for name in FOREIGN_FONTS:
+        if name.encode("utf-16-le") in data or name.encode("latin-1") in data:
+            sys.exit(f"{path} still names the font {name}")
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def convert(sources, target, outdir, profile):
+    """Converts the .fodt files with one office start."""
+    cmd = ["soffice", f"-env:UserInstallation=file://{profile}", "--headless", "--invisible", "--norestore",
+           "--nolockcheck", "--convert-to", target, "--outdir", outdir] + sources
+    env = dict(os.environ, TMPDIR=profile)
+    for attempt in range(2):  # the first start with a fresh profile may exit early
+        result = subprocess.run(cmd, env=env, capture_output=True, text=True, timeout=600)
+        if all(os.path.exists(os.path.join(outdir, os.path.splitext(os.path.basename(s))[0] + "." + target.split(":")[0]))
+               for s in sources):
+            return
+    sys.exit(f"the office did not convert the documents:\n{result.stdout}\n{result.stderr}")
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--pdf", help="also write PDFs of every document into this folder")
+    parser.add_argument("--only", help="write only outputs whose path contains this text")
+    args = parser.parse_args()
+
+    work = tempfile.mkdtemp(prefix="prodex-forms-")
+    try:
+        profile = os.path.join(work, "profile")
+        os.makedirs(profile)
+        sources, targets = [], []
+        for rel, make in documents():
+            if args.only and args.only not in rel:
+                continue
+            doc = make()
+            stem = rel.replace("/", "__")[:-4]
+            src = os.path.join(work, stem + ".fodt")
+            with open(src, "w", encoding="utf-8") as f:
+                f.write(doc.xml())
+            sources.append(src)
+            targets.append((stem, rel))
+        out = os.path.join(work, "out")
+        os.makedirs(out)
+        convert(sources, "doc:MS Word 97", out, profile)
+        for stem, rel in targets:
+            dest = os.path.join(ROOT, rel)
+            os.makedirs(os.path.dirname(dest), exist_ok=True)
+            shutil.copyfile(os.path.join(out, stem + ".doc"), dest)
+            allowed_fonts_only(dest)
+            print(f"{rel}: {os.path.getsize(dest)} bytes")
+        if args.pdf:
+            os.makedirs(args.pdf, exist_ok=True)
+            docs = [os.path.join(ROOT, rel) for _, rel in targets]
+            convert(docs, "pdf", args.pdf, profile)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
