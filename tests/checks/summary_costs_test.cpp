@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+
+#include "engine/numbers.h"
+#include "tests/checks/summary_test_support.h"
+
+namespace prodex::test {
+namespace {
+
+using Lines = std::vector<std::string>;
+constexpr int kLocation = 11;
+constexpr int kEffort = 12;
+constexpr int kCosts = 14;
+
+struct Case {
+  const char* name;
+  std::function<void(SummaryRun&)> change;
+  std::function<Lines(const SummaryRun&)> lines;
+  Lines marks;
+};
+
+Lines none(const SummaryRun&) { return {}; }
+
+void runCases(const char* check, int section, const std::vector<Case>& cases) {
+  for (int lang : {kEnglishForm, kRussianForm}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (lang ? " (Russian form)" : " (English form)"));
+      SummaryRun r(lang);
+      c.change(r);
+      r.run(check, section);
+      EXPECT_EQ(r.lines(), c.lines(r));
+      EXPECT_EQ(r.marks(section), c.marks);
+    }
+  }
+}
+
+std::string pick(const SummaryRun& r, const char* en, const char8_t* ru) { return r.lang ? cp(ru) : en; }
+
+TEST(Location, Cases) {
+  const std::vector<Case> cases = {
+      {"sample: leading institution and one participant", [](SummaryRun&) {}, none, {}},
+      {"a second participant row",
+       [](SummaryRun& r) {
+         r.addRow(kLocation, {pick(r, "Participant Institution", u8"Институт-Участник"), "Site 3"});
+       },
+       none, {}},
+      {"the header's second cell needs its label, not a value",
+       [](SummaryRun& r) { r.set(kLocation, 3, 2, ""); },
+       [](const SummaryRun& r) { return Lines{r.error(20, kLocation)}; },
+       {"gold 3,2"}},
+      {"empty locations",
+       [](SummaryRun& r) {
+         r.set(kLocation, 2, 2, "");
+         r.addRow(kLocation, {pick(r, "Participant Institution", u8"Институт-Участник"), ""});
+       },
+       [](const SummaryRun& r) { return Lines(2, r.error(20, kLocation)); },
+       {"gold 2,2", "gold 4,2"}},
+      {"participant row without its label",
+       [](SummaryRun& r) { r.set(kLocation, 3, 1, "CRI"); },
+       [](const SummaryRun& r) { return r.labelError(kLocation, "CRI"); },
+       {"orange keep 3,1"}},
+      {"three columns",
+       [](SummaryRun& r) { r.addColumn(kLocation); },
+       [](const SummaryRun& r) { return Lines{r.shapeError(kLocation)}; },
+       {"table rose"}},
+  };
+  runCases("checkLocation", kLocation, cases);
+}
+
+TEST(TotalEffort, StoresTheFiguresRoundedHalvesToEven) {
+  struct EffortCase {
+    std::array<const char*, 4> cells;
+    std::array<int, 4> stored;
+  };
+  const EffortCase cases[] = {
+      {{"10", "5", "2400", "1500"}, {10, 5, 2400, 1500}},
+      {{"12.5", "13.5", "1,200", "2.5"}, {12, 14, 1200, 2}},
+      {{"10\r2", "5", "2 400", "$1,500.00"}, {12, 5, 2400, 1500}},
+  };
+  for (int lang : {kEnglishForm, kRussianForm}) {
+    for (const auto& c : cases) {
+      SummaryRun r(lang);
+      for (int k = 1; k <= 4; ++k) r.set(kEffort, k, 2, c.cells[k - 1]);
+      r.run("checkTotalEffort", kEffort);
+      EXPECT_EQ(r.st.reportText, "");
+      for (int k = 1; k <= 4; ++k) EXPECT_EQ(r.st.effortTotals[0][k], c.stored[k - 1]) << c.cells[k - 1];
+      for (int k = 1; k <= 4; ++k) EXPECT_EQ(r.st.effortTotals[1][k], 0);
+    }
+  }
+}
+
+TEST(TotalEffort, Cases) {
+  const std::vector<Case> cases = {
+      {"sample", [](SummaryRun&) {}, none, {}},
+      {"not a number",
+       [](SummaryRun& r) { r.set(kEffort, 2, 2, "n/a"); },
+       [](const SummaryRun& r) { return Lines{r.error(22, kEffort)}; },
+       {"highlight 2,2", "rose 2,2"}},
+      {"empty",
+       [](SummaryRun& r) { r.set(kEffort, 4, 2, ""); },
+       [](const SummaryRun& r) { return Lines{r.error(20, kEffort)}; },
+       {"gold 4,2"}},
+      {"changed label",
+       [](SummaryRun& r) { r.set(kEffort, 3, 1, pick(r, "Total effort", u8"Трудозатраты")); },
+       [](const SummaryRun& r) { return r.labelError(kEffort, pick(r, "Total effort", u8"Трудозатраты")); },
+       {"orange keep 3,1"}},
+      {"five rows",
+       [](SummaryRun& r) { r.addRow(kEffort, {"x", "1"}); },
+       [](const SummaryRun& r) { return Lines{r.shapeError(kEffort)}; },
+       {"table rose"}},
+  };
+  runCases("checkTotalEffort", kEffort, cases);
+
+  SummaryRun r(kEnglishForm);
+  r.set(kEffort, 2, 2, "about 5");
+  r.set(kEffort, 3, 2, "2400 days");
+  r.run("checkTotalEffort", kEffort);
+  EXPECT_EQ(r.st.effortTotals[0][2], 0);  // kept although it is not a number
+  EXPECT_EQ(r.st.effortTotals[0][3], 2400);
+
+  SummaryRun s(kEnglishForm);
+  s.removeRow(kEffort, 4);
+  s.run("checkTotalEffort", kEffort);
+  EXPECT_EQ(s.st.effortTotals[0][1], 0);
+}
+
+// Rows 1, 3 to 8 of table I.8.1: total, payments, equipment, materials,
+// other direct costs, travel, overhead.
+void setCosts(SummaryRun& r, const std::array<const char*, 7>& values) {
+  const int rows[] = {1, 3, 4, 5, 6, 7, 8};
+  for (int i = 0; i < 7; ++i) r.set(kCosts, rows[i], 2, values[i]);
+}
+
+TEST(EstimatedCosts, Cases) {
+  const std::vector<Case> cases = {
+      {"sample", [](SummaryRun&) {}, none, {}},
+      {"other direct costs exactly 1 %",
+       [](SummaryRun& r) { setCosts(r, {"10100", "10000", "0", "0", "100", "0", "0"}); }, none, {}},
+      {"other direct costs below 1 %",
+       [](SummaryRun& r) { setCosts(r, {"10099", "10000", "0", "0", "99", "0", "0"}); },
+       [](const SummaryRun& r) { return Lines{r.warning(29, kCosts)}; },
+       {"highlight 6,2"}},
+      {"no payments and no other direct costs",
+       [](SummaryRun& r) { setCosts(r, {"100", "0", "100", "0", "0", "0", "0"}); },
+       [](const SummaryRun& r) { return Lines{r.warning(29, kCosts)}; },
+       {"highlight 6,2"}},
+      {"no payments, some other direct costs",
+       [](SummaryRun& r) { setCosts(r, {"105", "0", "100", "0", "5", "0", "0"}); }, none, {}},
+      {"overhead exactly 10 % of its base",
+       [](SummaryRun& r) { setCosts(r, {"1000", "600", "100", "94", "6", "130", "70"}); }, none, {}},
+      {"overhead above 10 % of its base",
+       [](SummaryRun& r) { setCosts(r, {"1010", "600", "100", "94", "6", "130", "80"}); },
+       [](const SummaryRun& r) { return Lines{r.error(32, kCosts)}; },
+       {"highlight 8,2"}},
+      {"overhead over a zero base",
+       [](SummaryRun& r) { setCosts(r, {"150", "0", "100", "0", "0", "0", "50"}); },
+       [](const SummaryRun& r) { return Lines{r.warning(29, kCosts), r.error(32, kCosts)}; },
+       {"highlight 6,2", "highlight 8,2"}},
+      {"a cost with cents",
+       [](SummaryRun& r) { r.set(kCosts, 4, 2, "1500.5"); },
+       [](const SummaryRun& r) {
+         return Lines{r.error(28, kCosts) + " --> 1500.5", r.error(70, kCosts)};
+       },
+       {"highlight 4,2"}},
+      {"a decimal comma with cents in total and materials",
+       [](SummaryRun& r) {
+         r.set(kCosts, 1, 2, "99000,50");
+         r.set(kCosts, 5, 2, "6000,50");
+       },
+       [](const SummaryRun& r) {
+         return Lines{r.error(28, kCosts) + " --> 99000.5", r.error(28, kCosts) + " --> 6000.5"};
+       },
+       {"highlight 1,2", "highlight 5,2"}},
+      {"a value that is not a number stops the rules",
+       [](SummaryRun& r) {
+         r.set(kCosts, 7, 2, "n/a");
+         r.set(kCosts, 6, 2, "0");  // would give the other direct costs warning
+       },
+       [](const SummaryRun& r) { return Lines{r.error(22, kCosts)}; },
+       {"highlight 7,2", "rose 7,2"}},
+      {"total above the sum",
+       [](SummaryRun& r) { setCosts(r, {"1000", "700", "100", "50", "7", "80", "62"}); },
+       [](const SummaryRun& r) { return Lines{r.error(70, kCosts)}; },
+       {}},
+      {"total equal to the sum", [](SummaryRun& r) { setCosts(r, {"999", "700", "100", "50", "7", "80", "62"}); },
+       none, {}},
+      {"an empty cost",
+       [](SummaryRun& r) { setCosts(r, {"99000", "63000", "12000", "6000", "3000", "8000", ""}); },
+       [](const SummaryRun& r) { return Lines{r.error(20, kCosts), r.error(70, kCosts)}; },
+       {"gold 8,2"}},
+      {"the including row needs no value", [](SummaryRun& r) { r.set(kCosts, 2, 2, "x"); }, none, {}},
+      {"changed label",
+       [](SummaryRun& r) { r.set(kCosts, 7, 1, pick(r, "Trips", u8"Поездки")); },
+       [](const SummaryRun& r) { return r.labelError(kCosts, pick(r, "Trips", u8"Поездки")); },
+       {"orange keep 7,1"}},
+      {"seven rows",
+       [](SummaryRun& r) { r.removeRow(kCosts, 2); },
+       [](const SummaryRun& r) { return Lines{r.shapeError(kCosts)}; },
+       {"table rose"}},
+  };
+  runCases("checkEstimatedCosts", kCosts, cases);
+}
+
+TEST(EstimatedCosts, StoresTheSummaryOnlyWhenEveryValueIsANumber) {
+  for (int lang : {kEnglishForm, kRussianForm}) {
+    SummaryRun r(lang);
+    r.run("checkEstimatedCosts", kCosts);
+    const std::array<float, 8> expected = {0, 99000, 63000, 12000, 6000, 3000, 8000, 7000};
+    EXPECT_EQ(r.st.costSummary, expected);
+    EXPECT_EQ(r.st.costsNotNumeric, 0);
+  }
+  SummaryRun r(kEnglishForm);
+  r.set(kCosts, 7, 2, "n/a");
+  r.set(kCosts, 3, 2, "TBD");
+  r.run("checkEstimatedCosts", kCosts);
+  EXPECT_EQ(r.st.costsNotNumeric, 2);
+  EXPECT_EQ(r.st.costSummary, (std::array<float, 8>{}));
+
+  // The sum is rounded to single precision before the exact comparison:
+  // 99000000 + 1000001 is 100000001, which single precision holds as
+  // 100000000, the total as read.
+  SummaryRun s(kEnglishForm);
+  setCosts(s, {"100000001", "99000000", "0", "0", "1000001", "0", "0"});
+  s.run("checkEstimatedCosts", kCosts);
+  EXPECT_EQ(s.st.reportText, "");
+  EXPECT_EQ(s.st.costSummary[1], 100000000.0f);
+}
+
+}  // namespace
+}  // namespace prodex::test
