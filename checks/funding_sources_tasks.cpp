@@ -62,6 +62,10 @@ PRODEX_SECTION_CHECK(checkFundingSources) {
   for (int r = 5; r <= actualRows && h == 0; ++r)
     if (contains(readCellText(run, table, r, 1), labelOf(run, l.nonFinancialHead))) h = r;
   if (h == 0) {
+    // A table whose layout is not understood gives no sources at all, not
+    // just the requested amount.
+    st.financialSourceCount = 0;
+    st.financialSources[1] = 0;
     wrongTableShape(run, table, section, true);
     return;
   }
