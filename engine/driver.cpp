@@ -2,6 +2,7 @@
 
 #include "checks/table_helpers.h"
 #include "engine/findings.h"
+#include "engine/line_walk.h"
 #include "engine/messages.h"
 #include "engine/numbers.h"
 #include "engine/sections.h"
@@ -32,20 +33,6 @@ void resetRunState(RunState& st, const std::string& reportPath) {
   st.fontLabel = language ? utf8ToCp1251("Недопустимый шрифт: <") : "Not valid font: <";
   st.sectionLabel = language ? utf8ToCp1251("> в разделе: ") : "> in Section: ";
 }
-
-// What the line walk gathers besides the run state.
-struct Walk {
-  int pageCount = 0;
-  int startPage16 = 0, startPage17 = 0, lines16 = 0;
-  int length16 = 0, length18 = 0, length30 = 0, length32 = 0, length33 = 0, length41 = 0, length53 = 0,
-      length56 = 0;
-  int length19to29[11] = {};
-  int state6 = 0, state8 = 0, state9 = 0, state10 = 0, state39 = 0, state40 = 0;
-  int firstLine8 = 0, text8 = 0;
-  int participants = 0;
-  int inside54 = 0, inside55 = 0;
-  std::string text54, text55;
-};
 
 std::string trimmedField(std::string_view line) { return trimChars(secondColonField(line), " \r\n"); }
 
@@ -163,7 +150,8 @@ void readDuration(RunState& st, Walk& w, const std::string& line) {
   }
 }
 
-void everyPass(RunContext& run, Walk& w, std::string& line, const std::string& participantWord) {
+void everyPass(RunContext& run, Walk& w, std::string& line, const std::string& participantWord,
+               const std::string& cisState) {
   RunState& st = run.state;
   if (w.participants == 1 && contains(line, participantWord)) {
     ++st.participantCount;
@@ -189,16 +177,19 @@ void everyPass(RunContext& run, Walk& w, std::string& line, const std::string& p
   if (w.state10 == 1 && st.projectDurationMonths == 0) readDuration(st, w, line);
   if (w.inside54 == 1) {
     w.text54 += line;
-    if (contains(line, messageText(st.formLanguage, 9)))
+    if (contains(line, cisState))
       addError(st, messageText(st.language, 10) + sectionTitle(st.formLanguage, 54), 10, 54);
   }
   if (w.inside55 == 1) w.text55 += line;
 }
 
+}  // namespace
+
 void lineWalk(RunContext& run, Walk& w) {
   RunState& st = run.state;
   Document& doc = run.doc;
   const std::string participantWord = st.formLanguage ? utf8ToCp1251("Участник") : "Participant";
+  const std::string& cisState = messageText(st.formLanguage, 9);
   int previousLine = -1;
   int tableOpen = 0;
   int stuck = 0;
@@ -213,7 +204,7 @@ void lineWalk(RunContext& run, Walk& w) {
     if (stuck >= 2) break;
     if (doc.selectionInfo(SelectionInfo::InTable) != 0) {
       tableOpen = 1;
-      everyPass(run, w, line, participantWord);
+      everyPass(run, w, line, participantWord, cisState);
       continue;
     }
     line.clear();
@@ -238,9 +229,11 @@ void lineWalk(RunContext& run, Walk& w) {
     const int n = doc.selectionInfo(SelectionInfo::LineNumber);
     if (n == previousLine && doc.selectionInfo(SelectionInfo::PageNumber) == w.pageCount) break;
     previousLine = n;
-    everyPass(run, w, line, participantWord);
+    everyPass(run, w, line, participantWord, cisState);
   }
 }
+
+namespace {
 
 // Stage 1: every header present. Returns true when the run must stop.
 bool stageHeaders(RunState& st) {

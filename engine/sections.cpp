@@ -1,6 +1,9 @@
 #include "engine/sections.h"
 
 #include <array>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/findings.h"
 #include "engine/messages.h"
@@ -19,6 +22,11 @@ struct Titles {
   std::array<std::array<bool, kSectionCount + 1>, 2> numbered{};
   std::array<std::array<bool, kSectionCount + 1>, 2> hasDot{};
   std::array<Statements, 2> statements;
+  // For the exact pass: numbered titles must equal the line, the others
+  // need only occur in it.
+  std::array<std::unordered_map<std::string, int>, 2> numberedIds;
+  std::array<std::vector<int>, 2> unnumberedIds;
+  std::array<size_t, 2> longestTitle{};  // compact length
 };
 
 const char8_t* const kTitles[kSectionCount][2] = {
@@ -94,6 +102,9 @@ Titles build() {
       const size_t dot = compact.rfind('.');
       t.hasDot[lang][id] = dot != std::string::npos;
       t.tail[lang][id] = dot == std::string::npos ? std::string() : compact.substr(dot + 1);
+      if (compact.size() > t.longestTitle[lang]) t.longestTitle[lang] = compact.size();
+      if (t.numbered[lang][id]) t.numberedIds[lang].emplace(compact, id);
+      else t.unnumberedIds[lang].push_back(id);
     }
   }
   t.statements[0].ipFirst = cp(
@@ -150,14 +161,23 @@ int recognizeSectionHeader(RunContext& run, const std::string& line) {
   RunState& st = run.state;
   const Titles& t = titles();
   const int lang = st.formLanguage ? 1 : 0;
-  const std::string s = removeChars(line, std::string(" \t\xA0\r\n", 5));
+  static constexpr std::string_view kBlanks(" \t\xA0\r\n", 5);
+  const std::string s = removeChars(line, kBlanks);
   const auto n = static_cast<long>(s.size());
 
-  for (int id = 1; id <= kSectionCount; ++id) {
-    const std::string& h = t.compact[lang][id];
-    if (t.numbered[lang][id] ? s == h : contains(s, h)) return id;
+  // First match in id order: the one numbered title the line may equal, or
+  // an earlier unnumbered title it contains.
+  int exact = 0;
+  if (const auto it = t.numberedIds[lang].find(s); it != t.numberedIds[lang].end()) exact = it->second;
+  for (int id : t.unnumberedIds[lang]) {
+    if (exact != 0 && id > exact) break;
+    if (t.compact[lang][id].size() <= s.size() && contains(s, t.compact[lang][id])) return id;
   }
+  if (exact != 0) return exact;
   if (st.partTwoSeen == 0) return 0;
+  // The loose pass looks only at titles less than 7 characters shorter than
+  // the line: a line far longer than every title is no header.
+  if (n - static_cast<long>(t.longestTitle[lang]) >= 7) return 0;
 
   for (int id = 1; id <= kSectionCount; ++id) {
     const std::string& h = t.compact[lang][id];

@@ -15,10 +15,14 @@ inline bool contains(std::string_view text, std::string_view part) {
 }
 
 inline std::string removeChars(std::string_view text, std::string_view chars) {
-  std::string out;
-  out.reserve(text.size());
+  // A table instead of a search per character: this runs on every line read.
+  bool drop[256] = {};
+  for (char c : chars) drop[static_cast<unsigned char>(c)] = true;
+  std::string out(text.size(), '\0');
+  char* end = out.data();
   for (char c : text)
-    if (chars.find(c) == std::string_view::npos) out += c;
+    if (!drop[static_cast<unsigned char>(c)]) *end++ = c;
+  out.resize(static_cast<size_t>(end - out.data()));
   return out;
 }
 
