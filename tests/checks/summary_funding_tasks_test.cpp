@@ -12,7 +12,6 @@ using Amounts = std::vector<float>;
 constexpr int kFunding = 15;
 constexpr int kTasks = 31;
 
-
 struct Case {
   const char* name;
   std::function<void(SummaryRun&)> change;
