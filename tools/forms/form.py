@@ -1,10 +1,12 @@
 """The proposal form, described once for both languages.
 
-build(lang) gives the blank form; build(lang, data) the same form filled in
-with data (see example.py). Every header, field label and fixed statement
-below is exactly the text the checker looks for; change one only together
-with the checker.
+build(lang) gives the blank form; build(lang, sample) the same form filled in
+with the content of a sample proposal (example.py reads it). Every header,
+field label and fixed statement below is exactly the text the checker looks
+for; change one only together with the checker.
 """
+
+import re
 
 from fodt import Cell, Document, LABEL_FILL, TITLE_FILL, hint
 
@@ -120,26 +122,78 @@ PERSON_DAYS = ("Person*days", "Трудозатраты (чел.*дн.)")
 QUARTER = ("Quarter", "Квартал")
 
 
-class Form:
-    """Writes the form in one language, blank (data None) or filled."""
+NUMBER = re.compile(r"^[\d\s.,$\u00a0+-]+$")
 
-    def __init__(self, lang, data):
+
+class Form:
+    """Writes the form in one language, blank (sample None) or filled in.
+
+    A sample is a list of blocks, {"p": text} or {"table": rows}, in the order
+    of the form. Filled in, the form keeps its own headers, statements and
+    layout and takes from the sample the texts under each header and the rows
+    of each table; a sample table whose columns do not match the form's is
+    refused, so the examples cannot drift from the blank form.
+    """
+
+    def __init__(self, lang, sample):
         self.lang = lang
-        self.data = data
-        self.blank = data is None
+        self.blank = sample is None
         kind = ("PROJECT PROPOSAL", "Предложение по Проекту")
         self.doc = Document("en" if lang == EN else "ru",
                             title="KELM " + kind[EN] if lang == EN else "КЕЛМ " + kind[RU],
                             footer=("KELM Project Proposal", "Предложение по проекту КЕЛМ")[lang])
         self.kind = kind[lang]
+        self.content = {} if self.blank else self.split(sample)
+
+    # --- the sample, section by section ---------------------------------
+    def split(self, sample):
+        """{section id: [blocks]}; for ids 37 to 40 one list per institution."""
+        content = {"institutions": []}
+        current = 0
+        titles = [t[self.lang] if t else None for t in TITLES]
+        for block in sample:
+            text = block.get("p")
+            sid = 0
+            if text is not None:
+                if text.startswith(titles[37]) or text.startswith(PARTICIPANT_LINE[self.lang]):
+                    content["institutions"].append({"line": text, 38: [], 39: [], 40: []})
+                    current = 37
+                    continue
+                for candidate in range(current + 1 if current < 37 else 38, len(titles)):
+                    if text == titles[candidate]:
+                        sid = candidate
+                        break
+                if not sid and 38 <= current <= 40 and text in titles[38:41]:
+                    sid = titles.index(text)
+            if sid:
+                current = sid
+                if 38 <= sid <= 40:
+                    content["institutions"][-1][sid] = []
+                else:
+                    content[sid] = []
+                continue
+            if 38 <= current <= 40:
+                content["institutions"][-1][current].append(block)
+            elif current == 37:
+                raise ValueError(f"text between an institution line and its first category: {block}")
+            else:
+                content.setdefault(current, []).append(block)
+        return content
+
+    def blocks(self, sid):
+        if sid not in self.content:
+            raise ValueError(f"the sample has no section {TITLES[sid][EN]}")
+        return self.content[sid]
+
+    def paragraphs(self, sid):
+        return [b["p"] for b in self.blocks(sid) if b.get("p")]
+
+    def tables(self, blocks):
+        return [b["table"] for b in blocks if "table" in b]
 
     # --- small helpers --------------------------------------------------
     def t(self, pair):
-        # Filled-in data is already in the form's language.
         return pair if isinstance(pair, str) else pair[self.lang]
-
-    def d(self, key, default=None):
-        return default if self.blank else self.data[key]
 
     def hint(self, en, ru):
         if self.blank:
@@ -150,7 +204,7 @@ class Form:
                                                       ("Subsection" if TITLES[sid][EN].count(".") >= 3 else "Section"))
         self.doc.para(style, TITLES[sid][self.lang])
 
-    def text_section(self, sid, key, en, ru):
+    def text_section(self, sid, en, ru):
         """A section the checker wants text in. The blank form's hint repeats the
         title on its one line: a line holding the title is not counted as text,
         so an unfilled section is still reported."""
@@ -159,9 +213,12 @@ class Form:
             title = TITLES[sid][self.lang]
             q = ("\u201c", "\u201d") if self.lang == EN else ("\u00ab", "\u00bb")
             self.doc.para("Hint", [hint(f"{q[0]}{title}{q[1]}: {self.t((en, ru))}")])
-        else:
-            for paragraph in self.data[key]:
-                self.doc.para("Body", paragraph)
+            return
+        texts = self.paragraphs(sid)
+        if not texts:
+            raise ValueError(f"the sample has no text in {TITLES[sid][EN]}")
+        for text in texts:
+            self.doc.para("Body", text)
 
     def none_line(self):
         self.doc.para("Plain", self.t(NONE_WORD))
@@ -169,6 +226,18 @@ class Form:
     def gap(self):
         # Two tables that touch become one: keep an empty paragraph between.
         self.doc.para("Plain", "")
+
+    def optional_tables(self, sid, make):
+        """Tables that may be deleted and replaced by the none line."""
+        tables = [None] if self.blank else self.tables(self.blocks(sid))
+        if not tables:
+            if self.t(NONE_WORD) not in self.paragraphs(sid):
+                raise ValueError(f"the sample deletes the tables of {TITLES[sid][EN]} without the none line")
+            self.none_line()
+        for i, rows in enumerate(tables):
+            if i:
+                self.gap()
+            make(rows)
 
     # --- cells ------------------------------------------------------------
     def L(self, pair, note=None, span=1):
@@ -186,82 +255,92 @@ class Form:
     def N(self, text=""):
         return self.V(text, number=True)
 
+    def emit(self, rows, widths, sample=None):
+        """Writes a table: the blank layout, or the sample's rows styled like it."""
+        if self.blank:
+            self.doc.table(rows, widths)
+            return
+        columns = len(widths)
+        labels = set()
+        for row in rows:
+            for cell in row:
+                if cell.fill == LABEL_FILL and cell.paragraphs[0][1]:
+                    labels.add(cell.paragraphs[0][1])
+        out = []
+        for r, row in enumerate(sample):
+            if len(row) > columns:
+                raise ValueError(f"sample row {row} is wider than the form's table ({columns} columns)")
+            same_shape = r < len(rows) and len(rows[r]) == len(row)
+            cells = []
+            for c, text in enumerate(row):
+                span = columns - len(row) + 1 if c == 0 else 1
+                text = text.replace("\r", "\n")
+                is_label = (same_shape and rows[r][c].fill == LABEL_FILL) or any(
+                    text == label or text.startswith(label) for label in labels)
+                paras = [("Label" if is_label else ("Number" if NUMBER.match(p) else "Value"), p)
+                         for p in text.split("\n")]
+                cells.append(Cell(paras, span=span, fill=LABEL_FILL if is_label else None))
+            out.append(cells)
+        self.doc.table(out, widths)
+
     # --- the form -----------------------------------------------------------
     def build(self):
         self.title_table()
         self.header(1)
-        if self.blank:
-            self.hint("Fill in the form in English. Do not change, renumber or delete the headers and the labels of "
-                      "the tables; write only where the grey hints stand and delete the hints. The document must stay "
-                      "within 700 KB and use only the fonts Times New Roman, Arial, Courier New or Symbol. See the "
-                      "\u201cInstruction for proposal preparation\u201d and the formatting guide.",
-                      "Заполните форму на русском языке. Не изменяйте, не перенумеровывайте и не удаляйте заголовки "
-                      "разделов и названия полей таблиц; пишите только там, где стоят серые подсказки, и удаляйте их. "
-                      "Размер документа не более 700 КБ, допустимы только шрифты Times New Roman, Arial, Courier New "
-                      "и Symbol. См. \u00abИнструкцию по подготовке предложений\u00bb и руководство по оформлению.")
+        self.hint("Fill in the form in English. Do not change, renumber or delete the headers and the labels of "
+                  "the tables; write only where the grey hints stand and delete the hints. The document must stay "
+                  "within 700 KB and use only the fonts Times New Roman, Arial, Courier New or Symbol. See the "
+                  "\u201cInstruction for proposal preparation\u201d and the formatting guide.",
+                  "Заполните форму на русском языке. Не изменяйте, не перенумеровывайте и не удаляйте заголовки "
+                  "разделов и названия полей таблиц; пишите только там, где стоят серые подсказки, и удаляйте их. "
+                  "Размер документа не более 700 КБ, допустимы только шрифты Times New Roman, Arial, Courier New "
+                  "и Symbol. См. \u00abИнструкцию по подготовке предложений\u00bb и руководство по оформлению.")
         self.header(2)
-        self.project_title_table()
+        self.project_title_table(self.first(2))
         self.header(3)
-        self.manager_table()
+        self.manager_table(self.first(3))
         self.header(4)
         self.header(5)
-        self.institution_table(self.d("leading_institution", {}), other=False)
+        self.institution_table(self.first(5), other=False)
         self.header(6)
         self.hint("One table per other participating institution (copy the table). With no other institution, delete "
                   "the table and write None. in its place.",
                   "Одна таблица на каждый институт-участник (копируйте таблицу). Если других институтов нет, удалите "
                   "таблицу и напишите на ее месте Нет.")
-        others = self.d("other_institutions", [{}])
-        if not others:
-            self.none_line()
-        for i, inst in enumerate(others):
-            if i:
-                self.gap()
-            self.institution_table(inst, other=True)
+        self.optional_tables(6, lambda rows: self.institution_table(rows, other=True))
         self.header(7)
         self.header(8)
         self.hint("One table per foreign collaborator. With none, delete the table and write None. in its place.",
                   "Одна таблица на каждого коллаборатора. Если их нет, удалите таблицу и напишите на ее месте Нет.")
-        collaborators = self.d("collaborators", [{}])
-        if not collaborators:
-            self.none_line()
-        for i, c in enumerate(collaborators):
-            if i:
-                self.gap()
-            self.foreign_table(c, partner=False)
+        self.optional_tables(8, lambda rows: self.foreign_table(rows, partner=False))
         self.header(9)
         self.hint("One table per partner. With none, delete the table and write None. in its place.",
                   "Одна таблица на каждого партнера. Если их нет, удалите таблицу и напишите на ее месте Нет.")
-        partners = self.d("partners", [{}])
-        if not partners:
-            self.none_line()
-        for i, p in enumerate(partners):
-            if i:
-                self.gap()
-            self.foreign_table(p, partner=True)
+        self.optional_tables(9, lambda rows: self.foreign_table(rows, partner=True))
         self.header(10)
         if self.blank:
-            self.hint("Write the duration in months on this line, e.g.: 24 months (6 to 36; 3 to 60 in partner projects)",
-                      "Укажите на этой строке продолжительность в месяцах, например: 24 месяца (от 6 до 36; "
+            self.hint("Write the duration in months on this line, e.g. 24 months (6 to 36; 3 to 60 in partner projects)",
+                      "Укажите на этой строке продолжительность в месяцах, например 24 месяца (от 6 до 36; "
                       "в партнерских проектах от 3 до 60)")
         else:
-            self.doc.para("Body", self.data["duration"])
+            for text in self.paragraphs(10):
+                self.doc.para("Body", text)
         self.header(11)
-        self.location_table()
+        self.location_table(self.first(11))
         self.header(12)
-        self.effort_table()
+        self.effort_table(self.first(12))
         self.header(13)
         self.header(14)
-        self.costs_table()
+        self.costs_table(self.first(14))
         self.header(15)
-        self.funding_table()
-        self.text_section(16, "summary", "the aim, the approach and the expected results, at most 2 pages.",
+        self.funding_table(self.first(15))
+        self.text_section(16, "the aim, the approach and the expected results, at most 2 pages.",
                           "цель, подход и ожидаемые результаты, не более 2 страниц.")
         self.doc.page_break()
         self.header(17)
-        self.text_section(18, "introduction", "the problem, the state of the art and the idea of the project.",
+        self.text_section(18, "the problem, the state of the art and the idea of the project.",
                           "проблема, состояние дел и идея проекта.")
-        self.text_section(19, "results", "the results expected and who will use them.",
+        self.text_section(19, "the results expected and who will use them.",
                           "ожидаемые результаты и их потребители.")
         self.header(20)
         plan = [
@@ -276,63 +355,78 @@ class Form:
              "нужные лицензии или разрешения."),
             (29, "industrial and business contacts.", "деловые и промышленные контакты."),
         ]
-        for i, (sid, en, ru) in enumerate(plan):
-            self.text_section(sid, f"plan{i + 1}", en, ru)
-        self.text_section(30, "goals", "how the project serves the aims of the KELM.", "вклад проекта в цели КЕЛМ.")
+        for sid, en, ru in plan:
+            self.text_section(sid, en, ru)
+        self.text_section(30, "how the project serves the aims of the KELM.", "вклад проекта в цели КЕЛМ.")
         self.header(31)
         self.hint("One table per task; copy the table for further tasks and the rows for further deliverables.",
                   "Одна таблица на каждую задачу; копируйте таблицу для следующих задач и строки для отчетных "
                   "материалов.")
-        tasks = self.d("tasks", [{}])
-        for i, task in enumerate(tasks):
+        tasks = [None] if self.blank else self.tables(self.blocks(31))
+        for i, rows in enumerate(tasks):
             if i:
                 self.gap()
-            self.task_table(task, i + 1)
-        self.text_section(32, "role", "the contribution of each collaborator or partner.",
+            self.task_table(rows)
+        self.text_section(32, "the contribution of each collaborator or partner.",
                           "вклад каждого коллаборатора или партнера.")
-        self.text_section(33, "approach", "methods, equipment and how results will be verified.",
+        self.text_section(33, "methods, equipment and how results will be verified.",
                           "методы, оборудование, проверка результатов.")
         self.header(34)
         self.hint("One column per quarter of the project; a Person*days row after each task; no effort on subtasks.",
                   "Один столбец на каждый квартал; строка трудозатрат после каждой задачи; подзадачам трудозатраты "
                   "не указываются.")
-        self.schedule_table()
+        self.schedule_table(self.first(34))
         self.header(35)
         self.header(36)
         self.personnel()
-        self.text_section(41, "management", "who leads the project and each task, and how decisions are taken.",
+        self.text_section(41, "who leads the project and each task, and how decisions are taken.",
                           "кто руководит проектом и задачами, как принимаются решения.")
         self.header(42)
         self.header(43)
-        self.institution_costs_table()
+        self.institution_costs_table(self.first(43))
         self.header(44)
-        self.payments_table()
-        for sid, key, desc in ((45, "equipment", ("Equipment description", "Описание оборудования")),
-                               (46, "materials", ("Materials description", "Описание материалов")),
-                               (47, "other_direct", ("Direct costs description", "Прочие прямые расходы"))):
+        self.payments_table(self.first(44))
+        for sid, desc in ((45, ("Equipment description", "Описание оборудования")),
+                          (46, ("Materials description", "Описание материалов")),
+                          (47, ("Direct costs description", "Прочие прямые расходы"))):
             self.header(sid)
-            self.itemised_table(key, desc)
+            self.itemised_table(self.first(sid), desc)
         self.header(48)
-        self.travel_table()
+        self.travel_table(self.first(48))
         self.header(49)
-        self.overhead_table()
+        self.overhead_table(self.first(49))
         self.header(50)
-        self.funding_total_table()
+        self.funding_total_table(self.first(50))
         self.header(51)
-        self.financial_sources_table()
+        self.financial_sources_table(self.first(51))
         self.header(52)
-        self.non_financial_table()
-        self.text_section(53, "other_programs", "other programs asked to fund this work, or None.",
-                          "другие программы или Нет.")
+        self.non_financial_table(self.first(52))
+        self.text_section(53, "other programs asked to fund this work, or None.", "другие программы или Нет.")
         self.header(54)
-        country = [hint(self.t(("[country]", "[страна]")))] if self.blank else [self.data["country_of_laws"]]
-        self.doc.para("Body", [self.t(IP_FIRST) + " "] + country + [" " + self.t(IP_SECOND)])
+        first = self.t(IP_FIRST) + " "
+        second = " " + self.t(IP_SECOND)
+        if self.blank:
+            country = [hint(self.t(("[country]", "[страна]")))]
+        else:
+            text = self.paragraphs(54)[0]
+            if not (text.startswith(self.t(IP_FIRST)) and text.endswith(self.t(IP_SECOND))):
+                raise ValueError("the sample changes the intellectual property statement")
+            country = [text[len(first):len(text) - len(second)]]
+        self.doc.para("Body", [first] + country + [second])
         self.doc.para("Body", self.t(IP_THIRD))
         self.header(55)
         self.doc.para("Body", self.t(MONITORING))
-        self.text_section(56, "supporting", "letters of support and other material; list what is attached.",
+        self.text_section(56, "letters of support and other material; list what is attached.",
                           "письма поддержки и другие материалы, перечень приложений.")
         return self.doc
+
+    def first(self, sid):
+        if self.blank:
+            return None
+        tables = self.tables(self.blocks(sid))
+        if not tables:
+            raise ValueError(f"the sample has no table in {TITLES[sid][EN]}")
+        return tables[0]
 
     # --- tables of part I -----------------------------------------------
     def title_table(self):
@@ -340,308 +434,240 @@ class Form:
         self.doc.table([[Cell([("Org", org)], fill=TITLE_FILL), Cell([("Kind", self.kind)], fill=TITLE_FILL),
                          Cell([("Mark", "")])]], [3.5, 11.0, 3.0])
 
-    def project_title_table(self):
-        v = self.d("project_title", [""] * 5)
+    def project_title_table(self, sample):
         labels = [
             (("Full title:", "Полное название:"), ("at most 250 characters", "не более 250 знаков")),
             (("Short title:", "Краткое название:"), ("at most 50 characters", "не более 50 знаков")),
             (("Technology area:", "Область технологии:"),
-             ("codes of the catalogue, e.g. ENV-MRA, separated by commas",
-              "коды каталога, например ENV-MRA, через запятую")),
+             ("codes of the catalogue, e.g. ENV-MIN, separated by commas",
+              "коды каталога, например ENV-MIN, через запятую")),
             (("Category of technology development:", "Категория разработки:"),
              ("e.g. Applied research", "например: Прикладные исследования")),
             (("Key words:", "Ключевые слова:"), ("at most 10 words", "не более 10 слов")),
         ]
-        rows = [[self.L(label, note), self.V(v[i])] for i, (label, note) in enumerate(labels)]
-        self.doc.table(rows, [5.0, 12.5])
+        self.emit([[self.L(label, note), self.V()] for label, note in labels], [5.0, 12.5], sample)
 
-    def manager_table(self):
-        v = self.d("manager", {})
-        g = lambda r, c: v.get((r, c), "")
+    def manager_table(self, sample):
         rows = [
-            [self.L(("Name:", "Фамилия, Имя, Отчество:"), ("surname first", "сначала фамилия")), self.V(g(1, 2)), self.E(), self.E()],
-            [self.L(TITLE_), self.V(g(2, 2)), self.L(POSITION), self.V(g(2, 4))],
-            [self.L(("Street address:", "Дом, Улица:")), self.V(g(3, 2)), self.E(), self.E()],
-            [self.L(CITY), self.V(g(4, 2)), self.L(REGION), self.V(g(4, 4))],
-            [self.L(ZIP), self.V(g(5, 2)), self.L(COUNTRY), self.V(g(5, 4))],
-            [self.L(TEL), self.V(g(6, 2)), self.L(FAX), self.V(g(6, 4))],
-            [self.L(EMAIL), self.V(g(7, 2)), self.E(), self.E()],
+            [self.L(("Name:", "Фамилия, Имя, Отчество:"), ("surname first", "сначала фамилия")), self.V(), self.E(), self.E()],
+            [self.L(TITLE_), self.V(), self.L(POSITION), self.V()],
+            [self.L(("Street address:", "Дом, Улица:")), self.V(), self.E(), self.E()],
+            [self.L(CITY), self.V(), self.L(REGION), self.V()],
+            [self.L(ZIP), self.V(), self.L(COUNTRY), self.V()],
+            [self.L(TEL), self.V(), self.L(FAX), self.V()],
+            [self.L(EMAIL), self.V(), self.E(), self.E()],
         ]
-        self.doc.table(rows, [4.2, 5.6, 2.6, 5.1])
+        self.emit(rows, [4.2, 5.6, 2.6, 5.1], sample)
 
-    def institution_table(self, v, other):
-        g = lambda r, c: v.get((r, c), "")
+    def institution_table(self, sample, other):
         rows = [
             [self.L(("Short reference:", "Краткое название:"),
-                    ("as written in II.8.1", "как в разделе II.8.1")), self.V(g(1, 2)), self.E(), self.E()],
-            [self.L(("Full name:", "Полное название:")), self.V(g(2, 2)), self.E(), self.E()],
-            [self.L(("Street address:", "Дом, улица:")), self.V(g(3, 2)), self.E(), self.E()],
-            [self.L(CITY), self.V(g(4, 2)), self.L(REGION), self.V(g(4, 4))],
-            [self.L(ZIP), self.V(g(5, 2)), self.L(COUNTRY), self.V(g(5, 4))],
+                    ("as written in II.8.1", "как в разделе II.8.1")), self.V(), self.E(), self.E()],
+            [self.L(("Full name:", "Полное название:")), self.V(), self.E(), self.E()],
+            [self.L(("Street address:", "Дом, улица:")), self.V(), self.E(), self.E()],
+            [self.L(CITY), self.V(), self.L(REGION), self.V()],
+            [self.L(ZIP), self.V(), self.L(COUNTRY), self.V()],
             [self.L(("Name of Signature Authority:", "Лицо, имеющее право подписи от имени института:")),
-             self.V(g(6, 2)), self.E(), self.E()],
-            [self.L(TITLE_), self.V(g(7, 2)), self.L(POSITION), self.V(g(7, 4))],
-            [self.L(TEL), self.V(g(8, 2)), self.L(FAX), self.V(g(8, 4))],
-            [self.L(EMAIL), self.V(g(9, 2)), self.E(), self.E()],
-            [self.L(("Governmental Agency:", "Министерство (ведомство):")), self.V(g(10, 2)), self.E(), self.E()],
+             self.V(), self.E(), self.E()],
+            [self.L(TITLE_), self.V(), self.L(POSITION), self.V()],
+            [self.L(TEL), self.V(), self.L(FAX), self.V()],
+            [self.L(EMAIL), self.V(), self.E(), self.E()],
+            [self.L(("Governmental Agency:", "Министерство (ведомство):")), self.V(), self.E(), self.E()],
         ]
         if other:
             rows += [
-                [self.L(("Sub-manager:", "Помощник Руководителя проекта в институте:")), self.V(g(11, 2)), self.E(), self.E()],
-                [self.L(TITLE_), self.V(g(12, 2)), self.L(POSITION), self.V(g(12, 4))],
-                [self.L(TEL), self.V(g(13, 2)), self.L(FAX), self.V(g(13, 4))],
-                [self.L(EMAIL), self.V(g(14, 2)), self.E(), self.E()],
+                [self.L(("Sub-manager:", "Помощник Руководителя проекта в институте:")), self.V(), self.E(), self.E()],
+                [self.L(TITLE_), self.V(), self.L(POSITION), self.V()],
+                [self.L(TEL), self.V(), self.L(FAX), self.V()],
+                [self.L(EMAIL), self.V(), self.E(), self.E()],
             ]
-        self.doc.table(rows, [4.8, 5.6, 2.6, 4.5])
+        self.emit(rows, [4.8, 5.6, 2.6, 4.5], sample)
 
-    def foreign_table(self, v, partner):
-        g = lambda r, c: v.get((r, c), "")
+    def foreign_table(self, sample, partner):
         person = (("Signature Authority:", "Полное имя лица, обладающего правом подписи:") if partner
                   else ("Person:", "Лицо, участвующее в проекте:"))
         rows = [
-            [self.L(("Institution:", "Название организации:")), self.V(g(1, 2)), self.E(), self.E()],
-            [self.L(("Street address:", "Дом, улица:")), self.V(g(2, 2)), self.E(), self.E()],
-            [self.L(CITY), self.V(g(3, 2)), self.L(("Region/State:", "Область/штат:")), self.V(g(3, 4))],
-            [self.L(ZIP), self.V(g(4, 2)), self.L(COUNTRY), self.V(g(4, 4))],
-            [self.L(person), self.V(g(5, 2)), self.E(), self.E()],
-            [self.L(TITLE_), self.V(g(6, 2)), self.L(POSITION), self.V(g(6, 4))],
-            [self.L(TEL), self.V(g(7, 2)), self.L(FAX), self.V(g(7, 4))],
-            [self.L(EMAIL), self.V(g(8, 2)), self.E(), self.E()],
+            [self.L(("Institution:", "Название организации:")), self.V(), self.E(), self.E()],
+            [self.L(("Street address:", "Дом, улица:")), self.V(), self.E(), self.E()],
+            [self.L(CITY), self.V(), self.L(("Region/State:", "Область/штат:")), self.V()],
+            [self.L(ZIP), self.V(), self.L(COUNTRY), self.V()],
+            [self.L(person), self.V(), self.E(), self.E()],
+            [self.L(TITLE_), self.V(), self.L(POSITION), self.V()],
+            [self.L(TEL), self.V(), self.L(FAX), self.V()],
+            [self.L(EMAIL), self.V(), self.E(), self.E()],
         ]
         if partner:
             rows += [
-                [self.L(("Project Coordinator:", "Лицо, ответственное за контакты по проекту:")), self.V(g(9, 2)), self.E(), self.E()],
-                [self.L(TITLE_), self.V(g(10, 2)), self.L(POSITION), self.V(g(10, 4))],
-                [self.L(TEL), self.V(g(11, 2)), self.L(FAX), self.V(g(11, 4))],
-                [self.L(EMAIL), self.V(g(12, 2)), self.E(), self.E()],
+                [self.L(("Project Coordinator:", "Лицо, ответственное за контакты по проекту:")), self.V(), self.E(), self.E()],
+                [self.L(TITLE_), self.V(), self.L(POSITION), self.V()],
+                [self.L(TEL), self.V(), self.L(FAX), self.V()],
+                [self.L(EMAIL), self.V(), self.E(), self.E()],
             ]
-        self.doc.table(rows, [4.8, 5.6, 2.6, 4.5])
+        self.emit(rows, [4.8, 5.6, 2.6, 4.5], sample)
 
-    def location_table(self):
-        v = self.d("location", ["", ""])
+    def location_table(self, sample):
         rows = [[self.L(INSTITUTION), self.L(("Location, Facilities and Equipment",
                                               "Местоположение, установки и оборудование"))],
-                [self.L(self.inst_label(0)), self.V(v[0])]]
-        for i, text in enumerate(v[1:]):
-            rows.append([self.L(self.inst_label(i + 1)), self.V(text)])
-        self.doc.table(rows, [5.0, 12.5])
+                [self.L(LEADING), self.V()],
+                [self.L(PARTICIPANT), self.V()]]
+        self.emit(rows, [5.0, 12.5], sample)
 
-    def inst_label(self, i):
-        """Row label of institution i (0 = leading) in the institution tables."""
-        names = self.d("short_names", None)
-        base = LEADING if i == 0 else PARTICIPANT
-        return f"{self.t(base)} ({names[i]})" if names else base
-
-    def effort_table(self):
-        v = self.d("effort", [""] * 4)
+    def effort_table(self, sample):
         labels = [("Total number of participants", "Общее количество участников"),
                   ("Number of weapon scientists and engineers", "Количество «оружейных» специалистов"),
                   ("Total project effort (person*days)", "Общие трудозатраты (в человеко-днях)"),
                   ("Total project effort of weapon scientists and engineers (person*days)",
                    "Общие трудозатраты «оружейных» специалистов (в человеко-днях)")]
-        self.doc.table([[self.L(l), self.N(v[i])] for i, l in enumerate(labels)], [13.0, 4.5])
+        self.emit([[self.L(l), self.N()] for l in labels], [13.0, 4.5], sample)
 
-    def costs_table(self):
-        v = self.d("costs", [""] * 8)
+    def costs_table(self, sample):
         labels = [TOTAL_COST_USD, ("Including:", "В том числе:"),
                   ("Payments to Individual Participants", "Выплаты индивидуальным участникам"),
                   ("Equipment", "Оборудование"), ("Materials", "Материалы"),
                   ("Other Direct Costs", "Прочие прямые расходы"), ("Travel", "Командировки"),
                   ("Overhead", "Накладные расходы")]
-        rows = []
-        for i, l in enumerate(labels):
-            rows.append([self.L(l), self.E() if i == 1 else self.N(v[i])])
-        self.doc.table(rows, [13.0, 4.5])
+        self.emit([[self.L(l), self.E() if i == 1 else self.N()] for i, l in enumerate(labels)], [13.0, 4.5], sample)
 
-    def funding_table(self):
-        f = self.d("funding", {"total": "", "requested": "", "other": [("", "")], "non_financial": [("", "")]})
-        rows = [[self.L(TOTAL_COST_USD), self.N(f["total"])],
+    def funding_table(self, sample):
+        note = ("its name after a colon; 0 when there is none", "его название после двоеточия; 0, если его нет")
+        rows = [[self.L(TOTAL_COST_USD), self.N()],
                 [self.L(("Financial Sources:", "Источники финансирования:")), self.E()],
-                [self.L(("Requested from the KELM", "Запрашивается от КЕЛМ")), self.N(f["requested"])]]
-        for name, amount in f["other"]:
-            rows.append([self.L(self.named(("Other financial source", "Иной источник финансирования"), name),
-                                ("its name; 0 when there is none", "его название; 0, если его нет")), self.N(amount)])
-        rows.append([self.L(("Non-Financial Sources:", "Источники нефинансовой поддержки:")), self.E()])
-        for name, amount in f["non_financial"]:
-            rows.append([self.L(self.named(("Non-financial source", "Источник нефинансовой поддержки"), name),
-                                ("its name; 0 when there is none", "его название; 0, если его нет")), self.N(amount)])
-        self.doc.table(rows, [13.0, 4.5])
-
-    def named(self, label, name):
-        if not name:
-            return label
-        return f"{self.t(label)}: {name}"
+                [self.L(("Requested from the KELM", "Запрашивается от КЕЛМ")), self.N()],
+                [self.L(("Other financial source", "Иной источник финансирования"), note), self.N()],
+                [self.L(("Non-Financial Sources:", "Источники нефинансовой поддержки:")), self.E()],
+                [self.L(("Non-financial source", "Источник нефинансовой поддержки"), note), self.N()]]
+        self.emit(rows, [13.0, 4.5], sample)
 
     # --- tables of part II ------------------------------------------------
-    def task_table(self, v, n):
+    def task_table(self, sample):
         rows = [[self.L(("Task description and main milestones", "Описание задачи и ее основных этапов")),
                  self.L(("Participating Institutions", "Институты-Участники"))],
-                [self.V(v.get("description", "")), self.V(v.get("institutions", ""))],
-                [self.L(("Description of deliverables", "Описание отчетных материалов")), self.E()]]
-        for i, deliverable in enumerate(v.get("deliverables", ["", ""])):
-            rows.append([self.V(f"{n}.{i + 1}" if deliverable or self.blank else ""), self.V(deliverable)])
-        self.doc.table(rows, [12.5, 5.0])
+                [self.V(), self.V()],
+                [self.L(("Description of deliverables", "Описание отчетных материалов")), self.E()],
+                [self.V(), self.V()],
+                [self.V(), self.V()]]
+        self.emit(rows, [12.5, 5.0], sample)
 
-    def schedule_table(self):
-        s = self.d("schedule", None)
-        quarters = s["quarters"] if s else 8
+    def schedule_table(self, sample):
+        quarters = 8 if self.blank else len(sample[0]) - 2
         label_width = 4.6
         width = (17.5 - label_width) / (quarters + 1)
-        head = [self.E()] + [self.L((f"{QUARTER[EN]} {q}", f"{QUARTER[RU]} {q}")) for q in range(1, quarters + 1)]
+        head = [self.L(("Tasks", "Задачи"))]
+        head += [self.L((f"{QUARTER[EN]} {q}", f"{QUARTER[RU]} {q}")) for q in range(1, quarters + 1)]
         head.append(self.L(PERSON_DAYS))
         rows = [head]
-        if s:
-            body = s["rows"]
-        else:
-            body = [(("Task 1", "Задача 1"), None), (("Subtask 1.1", "Подзадача 1.1"), None),
-                    (PERSON_DAYS, [""] * (quarters + 1)),
-                    (("Task 2", "Задача 2"), None), (PERSON_DAYS, [""] * (quarters + 1))]
-        for label, cells in body:
-            row = [self.V(self.t(label))]
-            row += [self.N(c) for c in (cells or [""] * (quarters + 1))]
-            rows.append(row)
-        totals = s["totals"] if s else [""] * (quarters + 1)
-        rows.append([self.L(("TOTAL", "ИТОГО"))] + [self.N(c) for c in totals])
-        self.doc.table(rows, [label_width] + [width] * (quarters + 1))
+        for label in (("Task 1", "Задача 1"), ("Subtask 1.1", "Подзадача 1.1"), PERSON_DAYS,
+                      ("Task 2", "Задача 2"), PERSON_DAYS):
+            rows.append([self.L(label) if label is PERSON_DAYS else self.V(self.t(label))] +
+                        [self.N() for _ in range(quarters + 1)])
+        rows.append([self.L(("TOTAL", "ИТОГО"))] + [self.N() for _ in range(quarters + 1)])
+        self.emit(rows, [label_width] + [width] * (quarters + 1), sample)
 
     def personnel(self):
-        institutions = self.d("personnel", None)
-        if institutions is None:
-            institutions = [None, None]
+        institutions = [None, None] if self.blank else self.content["institutions"]
+        if not institutions:
+            raise ValueError("the sample names no institution in II.8.1")
         for i, inst in enumerate(institutions):
-            name = "" if inst is None else inst["name"]
-            if i == 0:
-                self.doc.para("Block", self.t(TITLES[37]) + (" " + name if name else ""))
+            if inst is None:
+                self.doc.para("Block", self.t(TITLES[37] if i == 0 else PARTICIPANT_LINE))
             else:
-                self.doc.para("Block", self.t(PARTICIPANT_LINE) + (" " + name if name else ""))
-            if self.blank:
-                # No colon and no word "Participant" here: the walk reads institution
-                # names from such lines in this part of the form.
-                self.hint("Write the short name of the institution after the colon above, as in its Short reference "
-                          "in I.3. Copy this block with its three tables for every further institution; delete a "
-                          "table that has nobody and write None. in its place.",
-                          "Впишите краткое название института после двоеточия выше, как в поле Краткое название "
-                          "раздела I.3. Копируйте этот блок с тремя таблицами для каждого следующего института; "
-                          "пустую таблицу удалите и напишите на ее месте Нет.")
+                self.doc.para("Block", inst["line"])
+            # No colon and no word "Participant" here: the walk reads institution
+            # names from such lines in this part of the form.
+            self.hint("Write the short name of the institution after the colon above, as in its Short reference "
+                      "in I.3. Copy this block with its three tables for every further institution; delete a "
+                      "table that has nobody and write None. in its place.",
+                      "Впишите краткое название института после двоеточия выше, как в поле Краткое название "
+                      "раздела I.3. Копируйте этот блок с тремя таблицами для каждого следующего института; "
+                      "пустую таблицу удалите и напишите на ее месте Нет.")
             for sid in (38, 39, 40):
                 self.header(sid)
-                persons = None if inst is None else inst[sid]
-                if persons == []:
-                    self.none_line()
+                if inst is None:
+                    self.person_table(sid, None)
                     continue
-                self.person_table(sid, persons)
+                tables = self.tables(inst[sid])
+                if not tables:
+                    if sid == 38 or self.t(NONE_WORD) not in [b.get("p") for b in inst[sid]]:
+                        raise ValueError(f"institution {inst['line']}: no table and no none line in {TITLES[sid][EN]}")
+                    self.none_line()
+                for rows in tables:
+                    self.person_table(sid, rows)
 
-    def person_table(self, sid, persons):
+    def person_table(self, sid, sample):
         weapon_note = ("codes 1 to 5 or Other, e.g. 1, 3", "коды 1-5 или Прочие, например 1, 3")
+        rate_note = ("10 to 70", "от 10 до 70")
         if sid == 38:
             labels = [self.L(NAME), self.L(BIRTH), self.L(SCI), self.L(WEAPON, weapon_note), self.L(FUNCTION),
-                      self.L(RATE, ("10 to 70", "от 10 до 70")), self.L(DAYS), self.L(GRANTS)]
+                      self.L(RATE, rate_note), self.L(DAYS), self.L(GRANTS)]
             widths = [3.4, 1.5, 2.0, 2.3, 2.6, 1.7, 1.5, 2.5]
         elif sid == 39:
             labels = [self.L(NAME), self.L(BIRTH), self.L(SCI), self.L(FUNCTION),
-                      self.L(RATE, ("10 to 70", "от 10 до 70")), self.L(DAYS), self.L(GRANTS)]
+                      self.L(RATE, rate_note), self.L(DAYS), self.L(GRANTS)]
             widths = [3.8, 1.6, 2.4, 3.5, 2.0, 1.7, 2.5]
         else:
             labels = [self.L(("Number of persons", "Кол-во участников")), self.L(FUNCTION),
-                      self.L(RATE, ("10 to 70", "от 10 до 70")), self.L(DAYS), self.L(GRANTS)]
+                      self.L(RATE, rate_note), self.L(DAYS), self.L(GRANTS)]
             widths = [2.8, 5.7, 3.0, 2.5, 3.5]
         columns = len(labels)
-        rows = [labels]
-        numeric_from = columns - 3
-        if persons is None:
-            persons = [[""] * columns, [""] * columns]
-            total = ("", "")
-        else:
-            total = (str(sum(int(p[columns - 2]) for p in persons)), str(sum(int(p[columns - 1]) for p in persons)))
-        for p in persons:
-            rows.append([self.N(c) if j >= numeric_from else self.V(c) for j, c in enumerate(p)])
-        rows.append([self.L(TOTAL_ROW, span=columns - 2), self.N(total[0]), self.N(total[1])])
-        self.doc.table(rows, widths)
+        person = [self.V() for _ in range(columns - 3)] + [self.N(), self.N(), self.N()]
+        # The Total row has three cells: the label, the days and the grants.
+        rows = [labels, person, list(person), [self.L(TOTAL_ROW, span=columns - 2), self.N(), self.N()]]
+        self.emit(rows, widths, sample)
 
-    def institution_costs_table(self):
-        v = self.d("institution_costs", ["", "", ""])
-        rows = [[self.L(("Estimated total cost of the project", "Полная сметная стоимость проекта")), self.N(v[0])]]
-        for i, amount in enumerate(v[1:]):
-            rows.append([self.L(self.inst_label(i)), self.N(amount)])
-        self.doc.table(rows, [13.0, 4.5])
+    def institution_costs_table(self, sample):
+        rows = [[self.L(("Estimated total cost of the project", "Полная сметная стоимость проекта")), self.N()],
+                [self.L(LEADING), self.N()], [self.L(PARTICIPANT), self.N()]]
+        self.emit(rows, [13.0, 4.5], sample)
 
-    def institution_rows(self, key, width, blank_row):
-        values = self.d(key, None)
-        if values is None:
-            values = [blank_row, blank_row]
-        return values
+    def payments_table(self, sample):
+        rows = [[self.L(INSTITUTION), self.L(("Category I", "Категория I")), self.L(("Category II", "Категория II")),
+                 self.L(("Supporting personnel", "Вспомогательный персонал")), self.L(TOTAL)],
+                [self.L(LEADING)] + [self.N() for _ in range(4)],
+                [self.L(PARTICIPANT)] + [self.N() for _ in range(4)],
+                [self.L(TOTAL, span=4), self.N()]]
+        self.emit(rows, [5.1, 3.0, 3.0, 3.4, 3.0], sample)
 
-    def payments_table(self):
-        labels = [self.L(INSTITUTION), self.L(("Category I", "Категория I")), self.L(("Category II", "Категория II")),
-                  self.L(("Supporting personnel", "Вспомогательный персонал")), self.L(TOTAL)]
-        rows = [labels]
-        values = self.institution_rows("payments", 4, ["", "", "", ""])
-        for i, row in enumerate(values):
-            rows.append([self.L(self.inst_label(i))] + [self.N(c) for c in row])
-        total = "" if self.blank else str(sum(int(r[3]) for r in values))
-        rows.append([self.L(TOTAL, span=4), self.N(total)])
-        self.doc.table(rows, [5.1, 3.0, 3.0, 3.4, 3.0])
+    def itemised_table(self, sample, desc):
+        rows = [[self.L(INSTITUTION), self.L(desc), self.L(COST)],
+                [self.L(LEADING), self.V(), self.N()],
+                [self.L(PARTICIPANT), self.V(), self.N()],
+                [self.L(TOTAL, span=2), self.N()]]
+        self.emit(rows, [5.1, 8.9, 3.5], sample)
 
-    def itemised_table(self, key, desc):
-        rows = [[self.L(INSTITUTION), self.L(desc), self.L(COST)]]
-        values = self.institution_rows(key, 2, ["", ""])
-        for i, (text, amount) in enumerate(values):
-            rows.append([self.L(self.inst_label(i)), self.V(text), self.N(amount)])
-        total = "" if self.blank else str(sum(int(a) for _, a in values))
-        rows.append([self.L(TOTAL, span=2), self.N(total)])
-        self.doc.table(rows, [5.1, 8.9, 3.5])
-
-    def travel_table(self):
+    def travel_table(self, sample):
         rows = [[self.L(INSTITUTION), self.L(("CIS travel", "Командировки в пределах СНГ")),
-                 self.L(("International travel", "Зарубежные командировки")), self.L(TOTAL)]]
-        values = self.institution_rows("travel", 3, ["", "", ""])
-        for i, row in enumerate(values):
-            rows.append([self.L(self.inst_label(i))] + [self.N(c) for c in row])
-        if self.blank:
-            totals = ["", "", ""]
-        else:
-            totals = [str(sum(int(r[k]) for r in values)) for k in range(3)]
-        rows.append([self.L(TOTAL)] + [self.N(c) for c in totals])
-        self.doc.table(rows, [5.1, 4.3, 4.3, 3.8])
+                 self.L(("International travel", "Зарубежные командировки")), self.L(TOTAL)],
+                [self.L(LEADING), self.N(), self.N(), self.N()],
+                [self.L(PARTICIPANT), self.N(), self.N(), self.N()],
+                [self.L(TOTAL), self.N(), self.N(), self.N()]]
+        self.emit(rows, [5.1, 4.3, 4.3, 3.8], sample)
 
-    def overhead_table(self):
-        rows = [[self.L(INSTITUTION), self.L(("Basis of calculation", "Основа расчета")),
-                 self.L(("Amount", "Всего"))]]
-        values = self.institution_rows("overhead", 2, ["", ""])
-        for i, (text, amount) in enumerate(values):
-            rows.append([self.L(self.inst_label(i)), self.V(text), self.N(amount)])
-        total = "" if self.blank else str(sum(int(a) for _, a in values))
-        rows.append([self.L(TOTAL, span=2), self.N(total)])
-        self.doc.table(rows, [5.1, 8.9, 3.5])
+    def overhead_table(self, sample):
+        rows = [[self.L(INSTITUTION), self.L(("Items covered", "Статьи расходов")), self.L(("Amount", "Всего"))],
+                [self.L(LEADING), self.V(), self.N()],
+                [self.L(PARTICIPANT), self.V(), self.N()],
+                [self.L(TOTAL, span=2), self.N()]]
+        self.emit(rows, [5.1, 8.9, 3.5], sample)
 
-    def funding_total_table(self):
-        f = self.d("funding", {"total": ""})
-        self.doc.table([[self.L(TOTAL_COST_USD), self.N(f["total"])]], [13.0, 4.5])
+    def funding_total_table(self, sample):
+        self.emit([[self.L(TOTAL_COST_USD), self.N()]], [13.0, 4.5], sample)
 
-    def financial_sources_table(self):
-        f = self.d("funding", {"requested": "", "other": [("", "")]})
+    def financial_sources_table(self, sample):
         rows = [[self.L(("Financial Source", "Источник финансирования")), self.L(CONFIRM),
                  self.L(("Amount (US $)", "Сумма (долл. США)"))],
-                [self.L(("Requested from the KELM", "Запрашивается от КЕЛМ")), self.E(), self.N(f["requested"])]]
-        for i, (name, amount) in enumerate(f["other"]):
-            confirmation = "" if self.blank else self.t(f["confirmations"][i])
-            rows.append([self.L(self.named(("Other financial source", "Иной источник"), name)),
-                         self.V(confirmation), self.N(amount)])
-        self.doc.table(rows, [9.0, 4.5, 4.0])
+                # The confirmation of the requested amount stays empty.
+                [self.L(("Requested from the KELM", "Запрашивается от КЕЛМ")), self.E(), self.N()],
+                [self.L(("Other financial source", "Иной источник"),
+                        ("its name after a colon", "его название после двоеточия")), self.V(), self.N()]]
+        self.emit(rows, [9.0, 4.5, 4.0], sample)
 
-    def non_financial_table(self):
-        f = self.d("funding", None)
+    def non_financial_table(self, sample):
         rows = [[self.L(("Source", "Источник")),
                  self.L(("Short description of contribution", "Краткое описание вклада")),
-                 self.L(CONFIRM), self.L(("Estimated amount (US $)", "Сумма оценки (долл. США)"))]]
-        if f is None:
-            rows.append([self.V(), self.V(), self.V(), self.N()])
-        else:
-            for source, description, confirmation, amount in f["non_financial_details"]:
-                rows.append([self.V(self.t(source)), self.V(self.t(description)), self.V(self.t(confirmation)),
-                             self.N(amount)])
-        self.doc.table(rows, [4.0, 6.5, 3.5, 3.5])
+                 self.L(CONFIRM), self.L(("Estimated amount (US $)", "Сумма оценки (долл. США)"))],
+                [self.V(), self.V(), self.V(), self.N()]]
+        self.emit(rows, [4.0, 6.5, 3.5, 3.5], sample)
 
 
-def build(lang, data=None):
-    return Form(lang, data).build()
+def build(lang, sample=None):
+    return Form(lang, sample).build()

@@ -15,6 +15,7 @@ With --pdf DIR, a PDF of every document is written to DIR as well.
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -36,7 +37,7 @@ def documents():
         out.append((f"embedded/documents/template_{tag}.doc", lambda lang=lang: form.build(lang)))
         out.append((f"embedded/documents/preparation_{tag}.doc", lambda lang=lang: guides.preparation(lang)))
         out.append((f"embedded/documents/formatting_{tag}.doc", lambda lang=lang: guides.formatting(lang)))
-        out.append((f"examples/proposal_{tag}.doc", lambda lang=lang: form.build(lang, example.data(lang))))
+        out.append((f"examples/proposal_{tag}.doc", lambda lang=lang: form.build(lang, example.sample(lang))))
     return out
 
 
@@ -56,7 +57,10 @@ def allowed_fonts_only(path):
         b = (new + "\0").encode("utf-16-le").ljust(len(a), b"\0")
         data = data.replace(a, b)
     for name in FOREIGN_FONTS:
-        if name.encode("utf-16-le") in data or name.encode("latin-1") in data:
+        # Font table entries are UTF-16 and end in NUL; the guides may mention
+        # a font in their text, which is no entry.
+        entry = re.escape(name.encode("utf-16-le")) + rb"(?:[\x20-\x7e]\x00){0,40}\x00\x00"
+        if re.search(entry, data):
             sys.exit(f"{path} still names the font {name}")
     with open(path, "wb") as f:
         f.write(data)
