@@ -75,18 +75,18 @@ TEST(LineWalk, DurationIsReadFromTheHeaderLineOrTheNextNumber) {
 }
 
 TEST(LineWalk, CisStatePlaceholderIsReportedOncePerLine) {
-  const auto lines = findingsAfter([](ModelDocument& d) {
-    const int b = after(d, 54);
-    d.setParagraphText(b, "The rights for intellectual property that are generated during the course of the project will "
-                          "be regulated by the laws of CIS State and by the procedures, which have been developed by the "
-                          "KELM. CIS State");
-  });
-  // Both placeholders stand on the same laid-out line? No: the paragraph wraps;
-  // each line holding the text counts once. The statement itself stays intact.
-  ASSERT_GE(lines.size(), 3u);
-  for (size_t i = 0; i + 2 < lines.size(); ++i) EXPECT_EQ(lines[i], "ERROR : " + entry(10) + title(54));
-  EXPECT_EQ(lines[lines.size() - 2], "");
-  EXPECT_EQ(lines.back(), entry(2));
+  const std::string cis = "ERROR : " + entry(10) + title(54);
+  // Twice on one line: one finding. The statement itself stays intact.
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) { d.insertParagraph(after(d, 54) + 2, "CIS State, CIS State"); }),
+            (std::vector<std::string>{cis, "", entry(2)}));
+  // On two lines: two findings.
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) {
+              d.insertParagraph(after(d, 54) + 2, "CIS State");
+              d.insertParagraph(after(d, 54) + 2, "CIS State");
+            }),
+            (std::vector<std::string>{cis, cis, "", entry(2)}));
+  // Searched in the form's language, whatever the interface's.
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) { d.insertParagraph(after(d, 54) + 2, "страны СНГ"); }), std::vector<std::string>{});
 }
 
 TEST(LineWalk, ParticipantLinesBeyondFiftyAreCountedButNotStored) {
