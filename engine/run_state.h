@@ -44,8 +44,8 @@ struct RunState {
   int partnerProject = 0;
   std::string leadingInstitutionName;
   std::array<std::string, kListSize + 1> participantInstitutions{};
+  // Counts every participant line; names past entry 50 are not stored.
   int participantCount = 0;
-  int participantLinesBeyondList = 0;  // participant lines past entry 50, not stored
   int partTwoSeen = 0;
 
   int categoryINamedCount = 0;
