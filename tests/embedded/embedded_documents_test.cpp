@@ -49,7 +49,10 @@ TEST(EmbeddedDocumentsTest, EachUnpacksToItsSourceDocument) {
     ASSERT_FALSE(source.empty());
     const std::string packed = row.packed();
     EXPECT_EQ(packed, packDocument(source, registerStartFor(source)));
-    EXPECT_EQ(embeddedDocument(row.which, row.language), source);
+    const std::string document = embeddedDocument(row.which, row.language);
+    EXPECT_EQ(document, source);
+    // A Word 97-2003 .doc is an OLE compound file.
+    EXPECT_EQ(document.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
     EXPECT_EQ(embeddedFileName(row.which, row.language), row.fileName);
   }
   // Any non-zero language flag means Russian.
