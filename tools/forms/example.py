@@ -1,8 +1,8 @@
 """The example proposals: the form filled in with the content of the
 in-memory sample proposal that the tests use, so that every sample agrees.
 
-sample_en.json and sample_ru.json are written by dump_sample (see
-generate.py --dump-sample); they are committed so that the generator needs no
+sample_en.json and sample_ru.json are written by dump_sample.cpp (see
+generate.py --sample-from); they are committed so that the generator needs no
 build of the program.
 """
 

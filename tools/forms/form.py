@@ -266,6 +266,12 @@ class Form:
             for cell in row:
                 if cell.fill == LABEL_FILL and cell.paragraphs[0][1]:
                     labels.add(cell.paragraphs[0][1])
+        # Right-aligned only where the blank form has an amount column.
+        numeric = {}
+        for row in rows:
+            for c, cell in enumerate(row):
+                if cell.paragraphs[0][0] == "Number":
+                    numeric.setdefault(len(row), set()).add(c)
         out = []
         for r, row in enumerate(sample):
             if len(row) > columns:
@@ -275,9 +281,12 @@ class Form:
             for c, text in enumerate(row):
                 span = columns - len(row) + 1 if c == 0 else 1
                 text = text.replace("\r", "\n")
-                is_label = (same_shape and rows[r][c].fill == LABEL_FILL) or any(
-                    text == label or text.startswith(label) for label in labels)
-                paras = [("Label" if is_label else ("Number" if NUMBER.match(p) else "Value"), p)
+                blank_cell = rows[r][c] if same_shape else None
+                is_label = any(text == label or text.startswith(label) for label in labels) or (
+                    blank_cell is not None and blank_cell.fill == LABEL_FILL
+                    and (r == 0 or blank_cell.paragraphs[0][1] in ("", text)))
+                amount = c in numeric.get(len(row), ())
+                paras = [("Label" if is_label else ("Number" if amount and NUMBER.match(p) else "Value"), p)
                          for p in text.split("\n")]
                 cells.append(Cell(paras, span=span, fill=LABEL_FILL if is_label else None))
             out.append(cells)

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the blank proposal forms, the two guides and the example proposals.
 
-    python3 tools/forms/generate.py [--pdf DIR]
+    python3 tools/forms/generate.py [--pdf DIR] [--only TEXT] [--sample-from BUILD_DIR]
 
 The documents are laid out as Flat ODF and saved as Word 97 .doc by the
 office (soffice, headless, with a private profile so a running office of the
@@ -79,11 +79,45 @@ def convert(sources, target, outdir, profile):
     sys.exit(f"the office did not convert the documents:\n{result.stdout}\n{result.stderr}")
 
 
+def check_against_checker():
+    """The headers and statements must be the checker's, byte for byte."""
+    src = open(os.path.join(ROOT, "engine", "sections.cpp"), encoding="utf-8").read()
+    titles = re.findall(r'\{u8"(.*?)", u8"(.*?)"\},\s*//\s*(\d+)', src)
+    if [(en, ru) for en, ru, _ in titles] != form.TITLES[1:]:
+        sys.exit("the section headers of tools/forms/form.py differ from engine/sections.cpp")
+    flat = re.sub(r'"\s*u8"', "", src).replace("\\r", "\r")
+    for lang in (form.EN, form.RU):
+        for text in (form.IP_FIRST[lang], form.IP_SECOND[lang] + "\r" + form.IP_THIRD[lang],
+                     form.MONITORING[lang]):
+            if text not in flat:
+                sys.exit(f"a fixed statement of tools/forms/form.py differs from engine/sections.cpp: {text[:60]}")
+
+
+def dump_sample(build_dir):
+    """Rewrites sample_{en,ru}.json from the test sample, through dump_sample.cpp
+    linked against a build tree's libraries (prodex_core and prodex_fixtures)."""
+    lib = os.path.join(os.path.abspath(build_dir), "lib")
+    exe = os.path.join(tempfile.mkdtemp(prefix="prodex-dump-"), "dump_sample")
+    subprocess.run(["g++", "-std=c++20", "-O1", "-I", ROOT, os.path.join(HERE, "dump_sample.cpp"),
+                    os.path.join(lib, "libprodex_fixtures.a"), os.path.join(lib, "libprodex_core.a"), "-o", exe],
+                   check=True)
+    for tag in ("en", "ru"):
+        out = subprocess.run([exe, tag], check=True, capture_output=True).stdout
+        with open(os.path.join(HERE, f"sample_{tag}.json"), "wb") as f:
+            f.write(out)
+    shutil.rmtree(os.path.dirname(exe), ignore_errors=True)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--pdf", help="also write PDFs of every document into this folder")
     parser.add_argument("--only", help="write only outputs whose path contains this text")
+    parser.add_argument("--sample-from", metavar="BUILD_DIR",
+                        help="first refresh sample_{en,ru}.json from the test sample of this build tree")
     args = parser.parse_args()
+    check_against_checker()
+    if args.sample_from:
+        dump_sample(args.sample_from)
 
     work = tempfile.mkdtemp(prefix="prodex-forms-")
     try:

@@ -136,9 +136,9 @@ def preparation(lang):
         "your own text (at least a few words; a line that only repeats the section header does not count):",
         "Все разделы формы остаются в документе в порядке формы. Следующие разделы должны содержать ваш "
         "собственный текст (хотя бы несколько слов; строка, только повторяющая заголовок, не считается):")
-    w.bullets([(f"I. {TITLES[16][0]}", f"I. {TITLES[16][1]}")] +
-              [(f"II. {TITLES[s][0]}", f"II. {TITLES[s][1]}") for s in (18, 19, 21, 22, 23, 24, 25, 26, 27, 28,
-                                                                      29, 30, 32, 33, 41, 53, 56)])
+    w.bullets([(f"Part I: {TITLES[16][0]}", f"Часть I: {TITLES[16][1]}")] +
+              [(f"Part II: {TITLES[s][0]}", f"Часть II: {TITLES[s][1]}") for s in (18, 19, 21, 22, 23, 24, 25, 26,
+                                                                                  27, 28, 29, 30, 32, 33, 41, 53, 56)])
     w.p("In 9.2.3 write None. when the project was not submitted to another program. Section 12 may stay empty "
         "only in a partner project.",
         "В 9.2.3 напишите Нет., если проект не подавался в другие программы. Раздел 12 может оставаться пустым "
