@@ -10,7 +10,8 @@ user is never touched). Outputs:
     embedded/documents/preparation_{en,ru}.doc   instructions for proposal preparation
     embedded/documents/formatting_{en,ru}.doc    formatting guide
     examples/proposal_{en,ru}.doc                filled-in example proposals
-With --pdf DIR, a PDF of every document is written to DIR as well.
+With --pdf DIR, a PDF of every document is written to DIR as well; with
+--png DIR, a picture of page 1 of each form and example (docs/forms/).
 """
 
 import argparse
@@ -111,6 +112,7 @@ def dump_sample(build_dir):
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--pdf", help="also write PDFs of every document into this folder")
+    parser.add_argument("--png", help="also write PNGs of page 1 of the forms and the examples into this folder")
     parser.add_argument("--only", help="write only outputs whose path contains this text")
     parser.add_argument("--sample-from", metavar="BUILD_DIR",
                         help="first refresh sample_{en,ru}.json from the test sample of this build tree")
@@ -143,10 +145,19 @@ def main():
             shutil.copyfile(os.path.join(out, stem + ".doc"), dest)
             allowed_fonts_only(dest)
             print(f"{rel}: {os.path.getsize(dest)} bytes")
-        if args.pdf:
-            os.makedirs(args.pdf, exist_ok=True)
+        if args.pdf or args.png:
+            pdfs = args.pdf or os.path.join(work, "pdf")
+            os.makedirs(pdfs, exist_ok=True)
             docs = [os.path.join(ROOT, rel) for _, rel in targets]
-            convert(docs, "pdf", args.pdf, profile)
+            convert(docs, "pdf", pdfs, profile)
+        if args.png:
+            # Page 1 of the forms and the examples, to look at.
+            os.makedirs(args.png, exist_ok=True)
+            for _, rel in targets:
+                name = os.path.splitext(os.path.basename(rel))[0]
+                if name.startswith(("template", "proposal")):
+                    subprocess.run(["pdftoppm", "-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile",
+                                    os.path.join(pdfs, name + ".pdf"), os.path.join(args.png, name)], check=True)
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
