@@ -158,6 +158,7 @@ class Document:
         self.table_styles = []
         self.cell_styles = {}
         self.tables = 0
+        self.one_line_hints = []  # paragraphs that must be laid out on one line
 
     # --- body ---------------------------------------------------------
     def para(self, style, parts=""):

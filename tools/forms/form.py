@@ -212,7 +212,9 @@ class Form:
         if self.blank:
             title = TITLES[sid][self.lang]
             q = ("\u201c", "\u201d") if self.lang == EN else ("\u00ab", "\u00bb")
-            self.doc.para("Hint", [hint(f"{q[0]}{title}{q[1]}: {self.t((en, ru))}")])
+            line = f"{q[0]}{title}{q[1]}: {self.t((en, ru))}"
+            self.doc.one_line_hints.append(line)
+            self.doc.para("Hint", [hint(line)])
             return
         texts = self.paragraphs(sid)
         if not texts:
@@ -328,9 +330,10 @@ class Form:
         self.optional_tables(9, lambda rows: self.foreign_table(rows, partner=True))
         self.header(10)
         if self.blank:
-            self.hint("Write the duration in months on this line, e.g. 24 months (6 to 36; 3 to 60 in partner projects)",
-                      "Укажите на этой строке продолжительность в месяцах, например 24 месяца (от 6 до 36; "
-                      "в партнерских проектах от 3 до 60)")
+            # Short, and no number where a line could start: the walk takes the
+            # first number that begins a line of this section as the duration.
+            self.hint("Write the duration in months here, e.g. 24 months.",
+                      "Укажите здесь продолжительность в месяцах, например 24 месяца.")
         else:
             for text in self.paragraphs(10):
                 self.doc.para("Body", text)

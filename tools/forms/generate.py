@@ -109,6 +109,17 @@ def dump_sample(build_dir):
     shutil.rmtree(os.path.dirname(exe), ignore_errors=True)
 
 
+def check_one_line_hints(pdf, hints):
+    """A text section's hint holds the section title so that the checker does
+    not count it as text; that only works while the hint fits on one line."""
+    text = subprocess.run(["pdftotext", "-layout", pdf, "-"], check=True, capture_output=True,
+                          text=True).stdout
+    lines = [" ".join(line.split()) for line in text.splitlines()]
+    for h in hints:
+        if " ".join(h.split()) not in lines:
+            sys.exit(f"{pdf}: this hint does not fit on one line: {h}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--pdf", help="also write PDFs of every document into this folder")
@@ -125,11 +136,13 @@ def main():
     try:
         profile = os.path.join(work, "profile")
         os.makedirs(profile)
-        sources, targets = [], []
+        sources, targets, hints = [], [], {}
         for rel, make in documents():
             if args.only and args.only not in rel:
                 continue
             doc = make()
+            if doc.one_line_hints:
+                hints[os.path.splitext(os.path.basename(rel))[0]] = doc.one_line_hints
             stem = rel.replace("/", "__")[:-4]
             src = os.path.join(work, stem + ".fodt")
             with open(src, "w", encoding="utf-8") as f:
@@ -145,11 +158,13 @@ def main():
             shutil.copyfile(os.path.join(out, stem + ".doc"), dest)
             allowed_fonts_only(dest)
             print(f"{rel}: {os.path.getsize(dest)} bytes")
-        if args.pdf or args.png:
-            pdfs = args.pdf or os.path.join(work, "pdf")
-            os.makedirs(pdfs, exist_ok=True)
-            docs = [os.path.join(ROOT, rel) for _, rel in targets]
-            convert(docs, "pdf", pdfs, profile)
+        pdfs = args.pdf or os.path.join(work, "pdf")
+        os.makedirs(pdfs, exist_ok=True)
+        docs = [os.path.join(ROOT, rel) for _, rel in targets
+                if args.pdf or args.png or os.path.splitext(os.path.basename(rel))[0] in hints]
+        convert(docs, "pdf", pdfs, profile)
+        for name, lines in hints.items():
+            check_one_line_hints(os.path.join(pdfs, name + ".pdf"), lines)
         if args.png:
             # Page 1 of the forms and the examples, to look at.
             os.makedirs(args.png, exist_ok=True)
