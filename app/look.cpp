@@ -89,7 +89,10 @@ class FocusKeeper : public QObject {
       } else if (event->type() == QEvent::WindowActivate && saved_) {
         QPointer<QWidget> w = saved_;
         saved_ = nullptr;
-        if (w && w->isEnabled() && w->isVisible()) w->setFocus(Qt::ActiveWindowFocusReason);
+        // A command may have placed the focus on purpose while the window
+        // was inactive (Validate after a message): that choice stands.
+        if (!window_->focusWidget() && w && w->isEnabled() && w->isVisible())
+          w->setFocus(Qt::ActiveWindowFocusReason);
       }
     }
     return false;

@@ -62,16 +62,18 @@ QString tr2(int language, const char* english, const char* russian) {
   return QString::fromUtf8(language ? russian : english);
 }
 
+#ifndef PRODEX_HAVE_EMBEDDED
 QString missingDocumentsText(int language) {
   return tr2(language, "The blank forms and guides are not part of this build of the program.",
              "Формы и инструкции не включены в эту сборку программы.");
 }
-
+#else
 QString notWrittenText(int language, const QString& name, const QString& why) {
   QString text = name + tr2(language, " could not be saved to disk", " не удалось записать на диск");
   if (!why.isEmpty()) text += QStringLiteral(": ") + why;
   return text + QLatin1Char('.');
 }
+#endif
 
 bool isUserInput(QEvent::Type type) {
   switch (type) {
@@ -295,15 +297,17 @@ void MainWindow::setLanguage(int language) {
   showInstructions();
 }
 
+#ifdef PRODEX_HAVE_EMBEDDED
 void MainWindow::confirmWritten(bool written, const QString& path, const QString& why) {
   const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
   const QString text = written ? name + tr2(state_.language, " successfully saved to disk in current directory.",
                                             " успешно записан на диск в текущей директории.")
                                : notWrittenText(state_.language, name, why);
   showMessageDialog(this, text, units_);
-  activateWindow();
   validate_->setFocus(Qt::OtherFocusReason);
+  activateWindow();
 }
+#endif
 
 void MainWindow::proposalTemplate() {
   const QString saved = QDir::currentPath();

@@ -1,4 +1,355 @@
+// The commands: Validate through the open dialog and a whole run on an
+// in-memory proposal, the error paths of a run, the template and guides.
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+#include <memory>
+
+#include "app/instructions.h"
+#include "app/look.h"
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "engine/messages.h"
+#include "engine/validate.h"
+#include "tests/app/gui_helpers.h"
+#include "tests/fixtures/sample_proposal.h"
+#include "word/model/model_word_processor.h"
+
+#ifdef PRODEX_HAVE_EMBEDDED
+#include "embedded/embedded_documents.h"
+#endif
+
+using namespace prodex;
+using namespace prodex::app;
+
+namespace {
+
+// What the window showed while a run was going on, seen from each step.
+struct RunWatch {
+  QList<int> steps;
+  QStringList panelDuringRun;
+  bool busyCursorThroughout = true;
+  bool windowCurrent = true;  // bar painted with the value it holds
+};
+
+}  // namespace
+
+class CommandsTest : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir samples_;
+  std::unique_ptr<QTemporaryDir> dir_;  // the current directory of one test
+  QString startDir_;
+  test::ScriptedDialogs dialogs_;
+  TitleFont titleFont_{96};
+  ModelWordProcessor* model_ = nullptr;  // owned by the window once made
+  bool factoryCalled_ = false;
+  bool modelAvailable_ = true;
+  std::unique_ptr<MainWindow> window_;
+
+  QPushButton* button(int id) { return window_->findChild<QPushButton*>(QString::number(id)); }
+  QProgressBar* bar() { return window_->findChild<QProgressBar*>(QStringLiteral("1201")); }
+
+  QString samplePath(int formLanguage) {
+    return samples_.filePath(formLanguage ? QStringLiteral("Образец.doc") : QStringLiteral("Sample Proposal.doc"));
+  }
+
+  RunWatch watchRun() {
+    auto watch = std::make_shared<RunWatch>();
+    connect(window_.get(), &MainWindow::progressStepped, this, [this, watch](int v) {
+      watch->steps << v;
+      watch->panelDuringRun << window_->panelText();
+      const QCursor* c = QApplication::overrideCursor();
+      if (!c || c->shape() != Qt::WaitCursor) watch->busyCursorThroughout = false;
+      if (bar()->value() != v) watch->windowCurrent = false;
+    });
+    watches_.push_back(watch);
+    return {};
+  }
+  std::vector<std::shared_ptr<RunWatch>> watches_;
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(samples_.isValid());
+    startDir_ = QDir::currentPath();
+  }
+
+  void init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    QDir::setCurrent(dir_->path());
+    dialogs_ = test::ScriptedDialogs{};
+    dialogs_.wanderTo = QDir::rootPath();
+    factoryCalled_ = false;
+    modelAvailable_ = true;
+    watches_.clear();
+    window_ = std::make_unique<MainWindow>(
+        [this]() -> std::unique_ptr<WordProcessor> {
+          factoryCalled_ = true;
+          auto wp = std::make_unique<ModelWordProcessor>();
+          for (int lang : {0, 1}) {
+            const std::string path = QFile::encodeName(samplePath(lang)).toStdString();
+            wp->add(path, test::sampleProposal(lang, path));
+          }
+          ModelDocument letter("letter.doc");
+          letter.addParagraph("Dear colleagues, this is not a proposal.");
+          wp->add(QFile::encodeName(samples_.filePath(QStringLiteral("letter.doc"))).toStdString(), letter);
+          wp->setAvailable(modelAvailable_);
+          model_ = wp.get();
+          return wp;
+        },
+        dialogs_, titleFont_.font());
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  }
+
+  void cleanup() {
+    window_.reset();
+    QDir::setCurrent(startDir_);
+    dir_.reset();
+  }
+
+  void validateAsksForAnExistingWordFileAndRestoresTheDirectory() {
+    dialogs_.answer.reset();  // cancelled
+    QTest::mouseClick(button(1006), Qt::LeftButton);
+    QCOMPARE(dialogs_.calls.size(), size_t(1));
+    const auto& call = dialogs_.calls.front();
+    QVERIFY(!call.save);
+    QCOMPARE(call.request.caption, QStringLiteral("Select Form"));
+    QCOMPARE(call.request.folder, dir_->path());
+    QVERIFY(call.request.filter.startsWith(QStringLiteral("Word DOC (")));
+    QVERIFY(call.request.filter.contains(QStringLiteral("*.doc ")) &&
+            call.request.filter.contains(QStringLiteral("*.docx")));
+    QCOMPARE(call.request.defaultSuffix, QStringLiteral("doc"));
+    QCOMPARE(QDir::currentPath(), dir_->path());
+    QVERIFY(!factoryCalled_);  // nothing validated
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
+  }
+
+  void validateRunsOnTheChosenDocument_data() {
+    QTest::addColumn<int>("uiLanguage");
+    QTest::addColumn<int>("formLanguage");
+    QTest::newRow("English window, English form") << 0 << 0;
+    QTest::newRow("Russian window, Russian form") << 1 << 1;
+    QTest::newRow("Russian window, English form") << 1 << 0;
+  }
+  void validateRunsOnTheChosenDocument() {
+    QFETCH(int, uiLanguage);
+    QFETCH(int, formLanguage);
+    if (uiLanguage) QTest::mouseClick(button(1011), Qt::LeftButton);
+    const QString path = samplePath(formLanguage);
+    dialogs_.answer = path;
+    watchRun();
+    auto watch = watches_.back();
+
+    // Clicks that arrive during the run must not be carried out.
+    connect(window_.get(), &MainWindow::progressStepped, this, [this](int v) {
+      if (v != 100) return;
+      for (int id : {1007, uiLanguage_ ? 1010 : 1011, 1008}) {
+        QWidget* b = button(id);
+        const QPointF at(b->width() / 2.0, b->height() / 2.0);
+        QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, b->mapToGlobal(at),
+                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, b->mapToGlobal(at),
+                                                       Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+      }
+    });
+    uiLanguage_ = uiLanguage;
+
+    QStringList messages, kinds;
+    int barWhenMessageShown = -1;
+    QString panelWhenMessageShown;
+    test::ModalDriver driver([&](QWidget* w) {
+      barWhenMessageShown = bar()->value();
+      panelWhenMessageShown = window_->panelText();
+      test::ModalDriver::pressOk(&messages, &kinds)(w);
+    });
+    QTest::mouseClick(button(1006), Qt::LeftButton);
+
+    QVERIFY(!driver.timedOut);
+    QVERIFY(factoryCalled_);
+    QCOMPARE(kinds, QStringList{QStringLiteral("message")});
+    const RunState& st = window_->runState();
+    QCOMPARE(st.formLanguage, formLanguage);
+    // The result message in the window's language, naming the copy.
+    const std::string copy = copyPathFor(QFile::encodeName(path).toStdString(),
+                                         st.errorCount ? "_error.doc" : st.warningCount ? "_warns.doc" : "_ready.doc");
+    const QString copyName = QFileInfo(QFile::decodeName(QByteArray::fromStdString(copy))).fileName();
+    const int entry = st.errorCount ? 54 : st.warningCount ? 53 : 52;
+    QVERIFY2(messages.first().startsWith(fromCp1251(messageText(uiLanguage, entry))), qPrintable(messages.first()));
+    if (entry != 52) QVERIFY(messages.first().contains(copyName));
+
+    // Progress moved in steps of 10, painted each time, with the path shown
+    // and the busy cursor up; the bar was back at 0 before the message.
+    qInfo() << "progress steps:" << watch->steps.size();
+    QVERIFY(watch->steps.size() >= 20);
+    for (int i = 0; i < watch->steps.size(); ++i) QCOMPARE(watch->steps[i], qMin(10 * (i + 1), 900));
+    QVERIFY(watch->windowCurrent);
+    QVERIFY(watch->busyCursorThroughout);
+    const QString lowered = path;  // the chosen path, as the engine shows it
+    for (const QString& shown : watch->panelDuringRun) QCOMPARE(shown, lowered);
+    QCOMPARE(barWhenMessageShown, 0);
+    QCOMPARE(panelWhenMessageShown, lowered);
+
+    // Afterwards: instructions back, bar at 0, arrow pointer, focus on
+    // Validate, the window still open and nothing else carried out.
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(uiLanguage)));
+    QCOMPARE(bar()->value(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+    QVERIFY(window_->isVisible());
+    QCOMPARE(window_->language(), uiLanguage);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(1006)));
+    QCOMPARE(QDir::currentPath(), dir_->path());
+    QVERIFY(!window_->running());
+  }
+
+  void runWithoutAWordProcessorShowsTheErrorBox() {
+    modelAvailable_ = false;
+    dialogs_.answer = samplePath(0);
+    QStringList texts, kinds;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds));
+    QTest::mouseClick(button(1006), Qt::LeftButton);
+    QCOMPARE(kinds, QStringList{QStringLiteral("box:Error")});
+    QCOMPARE(texts.first(), fromCp1251(noWordProcessorText(0)));
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));  // untouched
+    QCOMPARE(bar()->value(), 0);
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void runOnAFileTheWordProcessorCannotOpen() {
+    dialogs_.answer = dir_->filePath(QStringLiteral("missing.doc"));
+    QStringList texts, kinds;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds));
+    QTest::mouseClick(button(1006), Qt::LeftButton);
+    QCOMPARE(kinds, QStringList{QStringLiteral("box:Error")});
+    QCOMPARE(texts.first(), withLineFeeds(fromCp1251(cannotOpenText(0))));
+    QVERIFY(!QApplication::overrideCursor());
+  }
+
+  void runOnADocumentThatIsNotAProposal() {
+    dialogs_.answer = samples_.filePath(QStringLiteral("letter.doc"));
+    QStringList texts, kinds;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds));
+    QTest::mouseClick(button(1006), Qt::LeftButton);
+    QCOMPARE(kinds, QStringList{QStringLiteral("message")});
+    QCOMPARE(texts.first(), fromCp1251(messageText(0, 21)));
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(bar()->value(), 0);
+  }
+
+#ifdef PRODEX_HAVE_EMBEDDED
+  void guidesLandInTheCurrentDirectory_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Formatting, English") << 1018 << 0 << QStringLiteral("PP_Format_ENG.doc");
+    QTest::newRow("Formatting, Russian") << 1018 << 1 << QStringLiteral("PP_Format_RUS.doc");
+    QTest::newRow("Preparation, English") << 1017 << 0 << QStringLiteral("PP_Help_ENG.doc");
+    QTest::newRow("Preparation, Russian") << 1017 << 1 << QStringLiteral("PP_Help_RUS.doc");
+  }
+  void guidesLandInTheCurrentDirectory() {
+    QFETCH(int, id);
+    QFETCH(int, language);
+    QFETCH(QString, name);
+    if (language) QTest::mouseClick(button(1011), Qt::LeftButton);
+    const EmbeddedDocument which = id == 1018 ? EmbeddedDocument::Formatting : EmbeddedDocument::Preparation;
+    const QString expectedText =
+        name + (language ? QStringLiteral(" успешно записан на диск в текущей директории.")
+                         : QStringLiteral(" successfully saved to disk in current directory."));
+    // Twice: the second write replaces the first, with the same message.
+    for (int round = 0; round < 2; ++round) {
+      QStringList texts, kinds;
+      test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds));
+      QTest::mouseClick(button(id), Qt::LeftButton);
+      QCOMPARE(texts, QStringList{expectedText});
+      QFile file(dir_->filePath(name));
+      QVERIFY(file.open(QIODevice::ReadOnly));
+      QCOMPARE(file.readAll(), QByteArray::fromStdString(embeddedDocument(which, language)));
+      QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(1006)));
+    }
+    QVERIFY(dialogs_.calls.empty());  // no dialog for the guides
+    QCOMPARE(QDir::currentPath(), dir_->path());
+    QFile::remove(dir_->filePath(name));
+  }
+
+  void templateIsSavedWhereTheUserChose_data() {
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Russian") << 1;
+  }
+  void templateIsSavedWhereTheUserChose() {
+    QFETCH(int, language);
+    if (language) QTest::mouseClick(button(1011), Qt::LeftButton);
+    QTemporaryDir other;
+    const QString target = other.filePath(QStringLiteral("Form.doc"));
+    dialogs_.answer = target;
+    QStringList texts;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&texts));
+    QTest::mouseClick(button(1004), Qt::LeftButton);
+
+    QCOMPARE(dialogs_.calls.size(), size_t(1));
+    QVERIFY(dialogs_.calls.front().save);
+    QCOMPARE(dialogs_.calls.front().request.caption, QStringLiteral("Enter Form Filename"));
+    QCOMPARE(dialogs_.calls.front().request.filter, QStringLiteral("Word DOC (*.doc)"));
+    QCOMPARE(dialogs_.calls.front().request.defaultSuffix, QStringLiteral("doc"));
+    QCOMPARE(texts, QStringList{QStringLiteral("Form.doc") +
+                                (language ? QStringLiteral(" успешно записан на диск в текущей директории.")
+                                          : QStringLiteral(" successfully saved to disk in current directory."))});
+    QFile file(target);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray::fromStdString(embeddedDocument(EmbeddedDocument::Template, language)));
+    QCOMPARE(QDir::currentPath(), dir_->path());
+    QVERIFY(!QFile::exists(dir_->filePath(QStringLiteral("Form.doc"))));
+  }
+
+  void cancelledTemplateWritesNothing() {
+    dialogs_.answer.reset();
+    QStringList texts;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&texts));
+    QTest::mouseClick(button(1004), Qt::LeftButton);
+    QApplication::processEvents();
+    QVERIFY(texts.isEmpty());
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{});
+    QCOMPARE(QDir::currentPath(), dir_->path());
+  }
+
+  void aFileThatCannotBeWrittenIsReported() {
+    // A folder where the file should be: it cannot be replaced by a file.
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("PP_Format_ENG.doc")));
+    dialogs_.answer = dir_->filePath(QStringLiteral("no such folder/Form.doc"));
+    for (int id : {1018, 1004}) {
+      QStringList texts;
+      test::ModalDriver driver(test::ModalDriver::pressOk(&texts));
+      QTest::mouseClick(button(id), Qt::LeftButton);
+      QCOMPARE(texts.size(), 1);
+      QVERIFY2(texts.first().contains(QStringLiteral("could not be saved to disk")), qPrintable(texts.first()));
+      QVERIFY(!texts.first().contains(QStringLiteral("successfully")));
+    }
+    QDir(dir_->path()).rmdir(QStringLiteral("PP_Format_ENG.doc"));
+  }
+#else
+  void documentButtonsSayTheDocumentsAreMissing() {
+    dialogs_.answer = dir_->filePath(QStringLiteral("Form.doc"));
+    for (int id : {1004, 1017, 1018}) {
+      QStringList texts;
+      test::ModalDriver driver(test::ModalDriver::pressOk(&texts));
+      QTest::mouseClick(button(id), Qt::LeftButton);
+      QCOMPARE(texts, QStringList{QStringLiteral("The blank forms and guides are not part of this build of the program.")});
+    }
+    QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{});
+  }
+#endif
+
+ private:
+  int uiLanguage_ = 0;
+};
+
+QTEST_MAIN(CommandsTest)
 #include "commands_test.moc"

@@ -251,13 +251,18 @@ class MainWindowTest : public QObject {
   }
 
   void focusComesBackAfterDeactivation() {
+    QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+    // Lost while away (another program took it): back where it was.
     button(1007)->setFocus();
-    QEvent deactivate(QEvent::WindowDeactivate);
     QApplication::sendEvent(window_.get(), &deactivate);
-    button(1008)->setFocus();  // whatever moved it meanwhile
-    QEvent activate(QEvent::WindowActivate);
+    button(1007)->clearFocus();
     QApplication::sendEvent(window_.get(), &activate);
     QCOMPARE(window_->focusWidget(), static_cast<QWidget*>(button(1007)));
+    // Placed on purpose meanwhile (a command's last step): that stands.
+    QApplication::sendEvent(window_.get(), &deactivate);
+    button(1006)->setFocus();
+    QApplication::sendEvent(window_.get(), &activate);
+    QCOMPARE(window_->focusWidget(), static_cast<QWidget*>(button(1006)));
   }
 
   void escapeDoesNotCloseButCloseDoes() {
