@@ -50,6 +50,17 @@ FONT_RENAMES = [("Liberation Serif", "Times New Roman"), ("Liberation Sans", "Ar
 FOREIGN_FONTS = ("Liberation", "DejaVu", "OpenSymbol", "Noto", "Lohit", "Carlito", "Caladea", "Calibri", "Cambria")
 
 
+def foreign_font(data):
+    """The first font of another maker named in a .doc's font table, or None."""
+    for name in FOREIGN_FONTS:
+        # Font table entries are UTF-16 and end in NUL; the guides may mention
+        # a font in their text, which is no entry.
+        entry = re.escape(name.encode("utf-16-le")) + rb"(?:[\x20-\x7e]\x00){0,40}\x00\x00"
+        if re.search(entry, data):
+            return name
+    return None
+
+
 def allowed_fonts_only(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -57,12 +68,9 @@ def allowed_fonts_only(path):
         a = (old + "\0").encode("utf-16-le")
         b = (new + "\0").encode("utf-16-le").ljust(len(a), b"\0")
         data = data.replace(a, b)
-    for name in FOREIGN_FONTS:
-        # Font table entries are UTF-16 and end in NUL; the guides may mention
-        # a font in their text, which is no entry.
-        entry = re.escape(name.encode("utf-16-le")) + rb"(?:[\x20-\x7e]\x00){0,40}\x00\x00"
-        if re.search(entry, data):
-            sys.exit(f"{path} still names the font {name}")
+    name = foreign_font(data)
+    if name:
+        sys.exit(f"{path} still names the font {name}")
     with open(path, "wb") as f:
         f.write(data)
 
@@ -82,7 +90,8 @@ def convert(sources, target, outdir, profile):
 
 def check_against_checker():
     """The headers and statements must be the checker's, byte for byte."""
-    src = open(os.path.join(ROOT, "engine", "sections.cpp"), encoding="utf-8").read()
+    with open(os.path.join(ROOT, "engine", "sections.cpp"), encoding="utf-8") as f:
+        src = f.read()
     titles = re.findall(r'\{u8"(.*?)", u8"(.*?)"\},\s*//\s*(\d+)', src)
     if [(en, ru) for en, ru, _ in titles] != form.TITLES[1:]:
         sys.exit("the section headers of tools/forms/form.py differ from engine/sections.cpp")

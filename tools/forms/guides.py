@@ -18,7 +18,8 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 def technology_areas():
     """(code or None for a field heading, English, Russian) from the program's catalogue."""
-    src = open(os.path.join(ROOT, "catalogues", "technology_areas.cpp"), encoding="utf-8").read()
+    with open(os.path.join(ROOT, "catalogues", "technology_areas.cpp"), encoding="utf-8") as f:
+        src = f.read()
     rows = re.findall(r'\{(\d+), (?:"([A-Z]{3}-[A-Z]{3})"|nullptr), u8"([^"]*)", \d+, u8"([^"]*)", \d+\}', src)
     return [(code_ or None, en, ru) for _, code_, en, ru in rows]
 
@@ -211,9 +212,11 @@ def preparation(lang):
 
     w.h3("Ref. 8. The Monitoring and Auditing Statement", "Ссылка 8. Заявление о гарантиях по проверкам и ревизиям")
     w.p("Section II.11 keeps the statement of the form word for word, and the statement closes the section: "
-        "write nothing after it.",
+        "write nothing after it. The checking program compares the statement with the form's text letter by "
+        "letter (blanks do not matter) and reports any changed, added or missing word.",
         "Раздел II.11 сохраняет заявление формы слово в слово, и заявление завершает раздел: ничего не пишите "
-        "после него.")
+        "после него. Программа проверки сравнивает заявление с текстом формы побуквенно (пробелы не учитываются) "
+        "и отмечает любое измененное, добавленное или пропущенное слово.")
 
     w.h3("Ref. 9. Headers, table structure and field names", "Ссылка 9. Заголовки, структура таблиц и названия полей")
     w.p("The headers of all sections, the names of the fields in the tables and the structure of the tables are "
