@@ -69,6 +69,8 @@ class ModelDocument : public Document {
   void addTable(const std::vector<std::vector<std::string>>& rows, const std::string& font = kDefaultFont);
   std::vector<ModelBlock>& blocks() { return blocks_; }
   const std::vector<ModelBlock>& blocks() const { return blocks_; }
+  // Font names by the index ModelParagraph::font holds.
+  const std::vector<std::string>& fonts() const { return fonts_; }
   ModelTable& table(int number);  // 1-based, top-level tables
   void setCellText(int table, int row, int column, const std::string& text,
                    const std::string& font = kDefaultFont);

@@ -1,0 +1,260 @@
+#include "cli/cli.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+#include "engine/messages.h"
+#include "engine/user_interface.h"
+#include "engine/validate.h"
+#include "word/cp1251.h"
+#include "word/libreoffice/office.h"
+
+#ifdef PRODEX_HAVE_EMBEDDED
+#include "embedded/embedded_documents.h"
+#endif
+
+namespace prodex {
+namespace {
+
+// The run's dialogs have no one to answer them here: their texts are kept
+// and the tool decides what to print.
+class CollectingUi : public UserInterface {
+ public:
+  void showStatus(const std::string&) override {}
+  void stepProgress() override {}
+  void resetProgress() override {}
+  void redrawMainWindow() override {}
+  void showInstructions() override {}
+  void showMessage(const std::string& text) override { messages.push_back(text); }
+  void showErrorBox(const std::string& text) override { errors.push_back(text); }
+  void setBusy(bool) override {}
+  std::vector<std::string> messages, errors;
+};
+
+std::string jsonString(const std::string& utf8) {
+  std::string out = "\"";
+  for (unsigned char c : utf8) {
+    switch (c) {
+      case '"': out += "\\\""; break;
+      case '\\': out += "\\\\"; break;
+      case '\n': out += "\\n"; break;
+      case '\r': out += "\\r"; break;
+      case '\t': out += "\\t"; break;
+      default:
+        if (c < 0x20) {
+          char buf[8];
+          std::snprintf(buf, sizeof buf, "\\u%04x", c);
+          out += buf;
+        } else {
+          out += static_cast<char>(c);
+        }
+    }
+  }
+  return out + "\"";
+}
+
+const char* severityName(Severity s) {
+  switch (s) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Bare: return "note";
+  }
+  return "note";
+}
+
+struct FileResult {
+  std::string path;
+  std::string copyPath;
+  std::string failure;  // UTF-8, one line; "" when validated
+  const RunState* state = nullptr;
+  bool validated = false;
+};
+
+std::string jsonOf(const FileResult& r) {
+  std::ostringstream o;
+  o << "{\"path\":" << jsonString(r.path);
+  if (!r.validated) {
+    o << ",\"verdict\":\"not validated\",\"error\":" << jsonString(r.failure) << "}";
+    return o.str();
+  }
+  const RunState& st = *r.state;
+  o << ",\"copy\":" << jsonString(r.copyPath) << ",\"errors\":" << st.errorCount << ",\"warnings\":" << st.warningCount
+    << ",\"verdict\":\"" << (st.errorCount == 0 ? "ready" : "not ready") << "\",\"findings\":[";
+  for (size_t i = 0; i < st.findings.size(); ++i) {
+    const Finding& f = st.findings[i];
+    o << (i ? "," : "") << "{\"severity\":\"" << severityName(f.severity) << "\",\"entry\":" << f.entry
+      << ",\"section\":" << f.section << ",\"text\":" << jsonString(cp1251ToUtf8(f.text)) << "}";
+  }
+  o << "]";
+  if (!r.failure.empty()) o << ",\"error\":" << jsonString(r.failure);
+  o << "}";
+  return o.str();
+}
+
+std::string oneLineOf(const std::string& utf8) {
+  std::string s;
+  for (char c : utf8) {
+    if (c == '\r' || c == '\n') {
+      if (!s.empty() && s.back() != ' ') s += ' ';
+    } else {
+      s += c;
+    }
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+#ifdef PRODEX_HAVE_EMBEDDED
+int writeEmbedded(EmbeddedDocument which, int language, std::string path, std::ostream& err) {
+  if (path.empty()) path = embeddedFileName(which, language);
+  std::string why;
+  if (!writeEmbeddedDocument(which, language, path, &why)) {
+    err << "prodex-check: " << path << ": " << oneLineOf(why) << "\n";
+    return kExitNotChecked;
+  }
+  return kExitClean;
+}
+
+bool languageOf(const std::string& s, int* language) {
+  if (s == "en") *language = 0;
+  else if (s == "ru") *language = 1;
+  else return false;
+  return true;
+}
+#endif
+
+int usageError(std::ostream& err, const std::string& what) {
+  err << "prodex-check: " << what << "\n" << usageText();
+  return kExitUsage;
+}
+
+}  // namespace
+
+std::string usageText() {
+  std::string text =
+      "usage: prodex-check [--lang en|ru] [--json] FILE...\n"
+      "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
+      "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated, 64 usage.\n";
+#ifdef PRODEX_HAVE_EMBEDDED
+  text +=
+      "       prodex-check --write-template en|ru PATH\n"
+      "       prodex-check --write-guide preparation|formatting en|ru [PATH]\n";
+#endif
+  return text;
+}
+
+int runCheck(const std::vector<std::string>& args, CliStreams io,
+             const std::function<std::unique_ptr<OfficeWordProcessor>()>& office) {
+  int language = 0;
+  bool json = false;
+  bool stats = false;  // calls into the office and time, for measuring
+  std::vector<std::string> files;
+  bool optionsDone = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (optionsDone || a.empty() || a[0] != '-' || a == "-") {
+      files.push_back(a);
+    } else if (a == "--") {
+      optionsDone = true;
+    } else if (a == "--help" || a == "-h") {
+      io.out << usageText();
+      return kExitClean;
+    } else if (a == "--json") {
+      json = true;
+    } else if (a == "--stats") {
+      stats = true;
+    } else if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
+      std::string value;
+      if (a == "--lang") {
+        if (i + 1 >= args.size()) return usageError(io.err, "--lang needs en or ru");
+        value = args[++i];
+      } else {
+        value = a.substr(7);
+      }
+      if (value == "en") language = 0;
+      else if (value == "ru") language = 1;
+      else return usageError(io.err, "--lang needs en or ru, not '" + value + "'");
+#ifdef PRODEX_HAVE_EMBEDDED
+    } else if (a == "--write-template") {
+      int lang = 0;
+      if (i + 2 >= args.size() || !languageOf(args[i + 1], &lang))
+        return usageError(io.err, "--write-template needs en|ru and a path");
+      if (i + 3 != args.size()) return usageError(io.err, "--write-template takes no other arguments");
+      return writeEmbedded(EmbeddedDocument::Template, lang, args[i + 2], io.err);
+    } else if (a == "--write-guide") {
+      int lang = 0;
+      if (i + 2 >= args.size() || (args[i + 1] != "preparation" && args[i + 1] != "formatting") ||
+          !languageOf(args[i + 2], &lang))
+        return usageError(io.err, "--write-guide needs preparation|formatting and en|ru");
+      if (i + 4 < args.size()) return usageError(io.err, "--write-guide takes no other arguments");
+      const auto which = args[i + 1] == "preparation" ? EmbeddedDocument::Preparation : EmbeddedDocument::Formatting;
+      return writeEmbedded(which, lang, i + 3 < args.size() ? args[i + 3] : std::string(), io.err);
+#endif
+    } else {
+      return usageError(io.err, "unknown option " + a);
+    }
+  }
+  if (files.empty()) return usageError(io.err, "no file given");
+
+  const auto started = std::chrono::steady_clock::now();
+  std::unique_ptr<OfficeWordProcessor> wp;
+  int status = kExitClean;
+  for (size_t n = 0; n < files.size(); ++n) {
+    const std::string& path = files[n];
+    if (io.progress) io.err << "prodex-check: [" << (n + 1) << "/" << files.size() << "] " << path << "\n" << std::flush;
+    if (!wp) wp = office();
+    RunState st;
+    FileResult fr;
+    fr.path = path;
+    fr.state = &st;
+    RunResult r;
+    // An office that crashed under a document gets one more try with a fresh office.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      st = RunState{};
+      st.language = language;
+      CollectingUi ui;
+      WordSession session;
+      session.app = wp.get();
+      r = validateProposal(st, session, ui, path);
+      fr.failure.clear();
+      if (r.outcome == RunOutcome::NotOpened) {
+        fr.failure = !session.failureDetail.empty() ? session.failureDetail
+                     : session.failure == OpenFailure::NoWordProcessor
+                         ? "the office cannot be started"
+                         : "cannot be opened";
+      } else if (r.outcome == RunOutcome::NotProposal) {
+        fr.failure = oneLineOf(cp1251ToUtf8(messageText(language, 21)));
+      }
+      const std::string trouble = wp->documentTrouble();
+      if (!trouble.empty()) fr.failure = trouble;
+      if (trouble.empty() || !wp->troubleWasCrash() || attempt == 1) break;
+    }
+    fr.validated = r.outcome == RunOutcome::Checked && wp->documentTrouble().empty();
+    fr.copyPath = r.copyPath;
+    int fileStatus = kExitClean;
+    if (!fr.validated) {
+      fileStatus = kExitNotChecked;
+    } else {
+      if (!r.copySaved) fr.failure = "the copy could not be saved as " + r.copyPath;
+      fileStatus = !r.copySaved ? kExitNotChecked : st.errorCount > 0 ? kExitErrors : kExitClean;
+    }
+    if (json) {
+      io.out << jsonOf(fr) << "\n";
+    } else if (fr.validated) {
+      io.out << cp1251ToUtf8(st.reportText + "\n");
+    }
+    if (!fr.failure.empty()) io.err << "prodex-check: " << path << ": " << oneLineOf(fr.failure) << "\n";
+    io.out.flush();
+    if (fileStatus == kExitNotChecked || (fileStatus == kExitErrors && status == kExitClean)) status = fileStatus;
+  }
+  if (stats && wp) {
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    io.err << "prodex-check: " << files.size() << " file(s), " << wp->remoteCalls() << " office calls, " << seconds
+           << " s\n";
+  }
+  return status;
+}
+
+}  // namespace prodex

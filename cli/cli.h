@@ -1,0 +1,35 @@
+// The command-line tool: argument handling, the run over the files, the
+// report on standard output. Kept apart from main() so tests can drive it.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace prodex {
+
+class OfficeWordProcessor;
+
+enum ExitStatus {
+  kExitClean = 0,       // no file has errors (warnings allowed)
+  kExitErrors = 1,      // some file has errors
+  kExitNotChecked = 2,  // some file could not be validated
+  kExitUsage = 64,
+};
+
+struct CliStreams {
+  std::ostream& out;
+  std::ostream& err;
+  bool progress = false;  // a line per file on err (err is a terminal)
+};
+
+// Runs prodex-check with its arguments (without the program name). office
+// makes the word processor when the first file needs it.
+int runCheck(const std::vector<std::string>& args, CliStreams streams,
+             const std::function<std::unique_ptr<OfficeWordProcessor>()>& office);
+
+std::string usageText();
+
+}  // namespace prodex

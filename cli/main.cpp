@@ -1,0 +1,12 @@
+#include <unistd.h>
+
+#include <iostream>
+
+#include "cli/cli.h"
+#include "word/libreoffice/office.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  prodex::CliStreams streams{std::cout, std::cerr, ::isatty(2) == 1};
+  return prodex::runCheck(args, streams, [] { return prodex::makeOfficeProcessor(); });
+}

@@ -1,0 +1,35 @@
+#include "tests/office/office_fixture.h"
+
+#include <unistd.h>
+
+namespace prodex::test {
+
+OfficeWordProcessor& sharedOffice() {
+  static std::unique_ptr<OfficeWordProcessor> office = makeOfficeProcessor();
+  return *office;
+}
+
+void OfficeTest::SetUp() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  folder_ = std::filesystem::temp_directory_path() /
+            ("prodex-office-test-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+  std::filesystem::remove_all(folder_);
+  std::filesystem::create_directories(folder_);
+}
+
+void OfficeTest::TearDown() {
+  if (!HasFailure()) std::filesystem::remove_all(folder_);
+}
+
+std::string OfficeTest::writeModel(const ModelDocument& model, const std::string& name) {
+  const std::string path = file(name);
+  std::string why;
+  EXPECT_TRUE(sharedOffice().writeModelDocument(model, path, &why)) << why;
+  return path;
+}
+
+std::string OfficeTest::writeSample(const std::string& name, int formLanguage) {
+  return writeModel(sampleProposal(formLanguage, file(name)), name);
+}
+
+}  // namespace prodex::test

@@ -1,0 +1,683 @@
+#include "word/libreoffice/office_document.h"
+
+#include <com/sun/star/awt/Point.hpp>
+#include <com/sun/star/beans/PropertyState.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/table/XTableColumns.hpp>
+#include <com/sun/star/table/XTableRows.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XRelativeTextContentInsert.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "word/libreoffice/office.h"
+
+namespace prodex::office {
+
+using namespace css::text;
+using css::beans::XPropertySet;
+using css::beans::XPropertyState;
+
+// Any failing call leaves the engine with "" / 0 / false, never an exception.
+#define GUARD(fallback)       \
+  catch (const uno::Exception&) { \
+    return fallback;          \
+  }                           \
+  catch (...) {               \
+    return fallback;          \
+  }
+
+namespace {
+
+// The office gives paragraph ends as LF; the engine expects Word's marks.
+std::string wordText(const OUString& s, char paragraphMark) {
+  std::string out = ouStringToCp1251(s);
+  std::string fixed;
+  fixed.reserve(out.size());
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
+    fixed += out[i] == '\n' ? paragraphMark : out[i];
+  }
+  return fixed;
+}
+
+// Column index of a cell name like "C12" or "C12.1.1" (A = 1), 0 when none.
+int columnOfName(const OUString& name) {
+  int col = 0;
+  for (sal_Int32 i = 0; i < name.getLength(); ++i) {
+    const sal_Unicode c = name[i];
+    if (c >= 'A' && c <= 'Z') col = col * 52 + (c - 'A' + 1);
+    else if (c >= 'a' && c <= 'z') col = col * 52 + (c - 'a' + 27);
+    else break;
+  }
+  return col;
+}
+
+}  // namespace
+
+OfficeDocument::OfficeDocument(const Reference<css::lang::XComponent>& component, CallCounter& calls, bool canStore)
+    : calls_(calls), component_(component), canStore_(canStore) {
+  try {
+    model_.set(component, UNO_QUERY_THROW);
+    Reference<XTextDocument> text(component, UNO_QUERY_THROW);
+    body_ = text->getText();
+    bodyCompare_.set(body_, UNO_QUERY_THROW);
+    Reference<css::frame::XController> controller = model_->getCurrentController();
+    controllerProps_.set(controller, UNO_QUERY_THROW);
+    Reference<XTextViewCursorSupplier> supplier(controller, UNO_QUERY_THROW);
+    cursor_ = supplier->getViewCursor();
+    lineCursor_.set(cursor_, UNO_QUERY_THROW);
+    viewCursor_.set(cursor_, UNO_QUERY_THROW);
+    pageCursor_.set(cursor_, UNO_QUERY_THROW);
+    cursorProps_.set(cursor_, UNO_QUERY_THROW);
+    calls_.add(12);
+    // No repainting while we walk and mark.
+    if (!getenv("PRODEX_NOLOCK")) model_->lockControllers();
+    calls_.add();
+    ready_ = true;
+  } catch (...) {
+    ready_ = false;
+  }
+}
+
+void OfficeDocument::enter(Mode mode) {
+  mode_ = mode;
+  atLineStart_ = false;
+  rangeFromLineStart_ = false;
+  selection_.clear();
+  selectionText_.reset();
+}
+
+void OfficeDocument::moved() {
+  atLineStart_ = false;
+  page_.reset();
+  inTable_.reset();
+  cursorInCell_ = false;
+}
+
+void OfficeDocument::textChanged() {
+  for (auto& t : tables_) {
+    t.dataRead = false;
+    t.texts.clear();
+  }
+  lastY_.reset();
+}
+
+void OfficeDocument::placeCursorInCell() {
+  if (mode_ != Mode::Cell || cursorInCell_) return;
+  Reference<XText> text = selectedCellText();
+  if (!text.is()) return;
+  cursor_->gotoRange(text->getStart(), false);
+  calls_.add(2);
+  moved();
+  lastY_.reset();
+  cursorInCell_ = true;
+}
+
+bool OfficeDocument::moveLine(bool down) {
+  try {
+    if (mode_ == Mode::Cell) {
+      placeCursorInCell();
+      enter(Mode::Caret);
+    } else if (mode_ == Mode::Range) {
+      cursor_->collapseToStart();
+      calls_.add();
+      enter(Mode::Caret);
+    }
+    if (!lastY_) {
+      lastY_ = cursor_->getPosition().Y;
+      calls_.add();
+    }
+    // goDown answers true even on the last line: whether the cursor moved
+    // is told by its position.
+    if (down) viewCursor_->goDown(1, false);
+    else viewCursor_->goUp(1, false);
+    const sal_Int32 y = cursor_->getPosition().Y;
+    calls_.add(2);
+    moved();
+    const bool didMove = y != *lastY_;
+    lastY_ = y;
+    if (didMove) lineNumber_ += down ? 1 : -1;
+    if (lineNumber_ < 1) lineNumber_ = 1;
+    return didMove;
+  }
+  GUARD(false)
+}
+
+bool OfficeDocument::moveUpLine() { return moveLine(false); }
+bool OfficeDocument::moveDownLine() { return moveLine(true); }
+
+void OfficeDocument::cursorToLineStart() {
+  try {
+    if (mode_ == Mode::Cell) {
+      placeCursorInCell();
+      enter(Mode::Caret);
+      atLineStart_ = true;
+      return;
+    }
+    // A line's end is also the next line's start: from a selected line go
+    // back by its start, or the next line would be taken.
+    if (mode_ == Mode::Range) {
+      cursor_->collapseToStart();
+      calls_.add();
+      const bool known = rangeFromLineStart_;
+      enter(Mode::Caret);
+      atLineStart_ = known;
+    }
+    if (!atLineStart_) {
+      lineCursor_->gotoStartOfLine(false);
+      calls_.add();
+    }
+    enter(Mode::Caret);
+    atLineStart_ = true;
+  } catch (...) {
+  }
+}
+
+void OfficeDocument::cursorToDocumentStart() {
+  try {
+    enter(Mode::Caret);
+    pageCursor_->jumpToFirstPage();
+    pageCursor_->jumpToStartOfPage();
+    calls_.add(2);
+    moved();
+    lastY_.reset();
+    lineNumber_ = 1;
+  } catch (...) {
+  }
+}
+
+void OfficeDocument::selectToLineEnd() {
+  if (mode_ == Mode::Cell) return;
+  try {
+    const bool fromStart = mode_ == Mode::Caret && atLineStart_;
+    lineCursor_->gotoEndOfLine(true);
+    calls_.add();
+    enter(Mode::Range);
+    rangeFromLineStart_ = fromStart;
+  } catch (...) {
+  }
+}
+
+// A model cursor over the view cursor's selection: the view cursor's own
+// text is empty inside cells and under locked controllers.
+Reference<XTextCursor> OfficeDocument::selectionCursor() {
+  if (selection_.is()) return selection_;
+  if (mode_ == Mode::Cell) {
+    Reference<XText> text = selectedCellText();
+    if (!text.is()) return {};
+    selection_ = text->createTextCursor();
+    selection_->gotoEnd(true);
+    calls_.add(2);
+    return selection_;
+  }
+  Reference<XText> text = cursor_->getText();
+  selection_ = text->createTextCursorByRange(up<XTextRange>(cursor_));
+  calls_.add(2);
+  return selection_;
+}
+
+std::string OfficeDocument::selectionText() {
+  if (selectionText_) return *selectionText_;
+  try {
+    if (mode_ == Mode::Cell) {
+      Table* t = tableAt(cellTable_);
+      if (t && t->dataRead && cellRow_ <= static_cast<int>(t->texts.size()) &&
+          cellColumn_ <= static_cast<int>(t->texts[cellRow_ - 1].size()) && t->texts[cellRow_ - 1][cellColumn_ - 1]) {
+        selectionText_ = *t->texts[cellRow_ - 1][cellColumn_ - 1] + "\r\x07";
+        return *selectionText_;
+      }
+      Reference<XText> text = selectedCellText();
+      if (!text.is()) return {};
+      calls_.add();
+      selectionText_ = wordText(text->getString(), '\r') + "\r\x07";
+      return *selectionText_;
+    }
+    if (mode_ == Mode::Caret) return {};
+    Reference<XTextCursor> c = selectionCursor();
+    if (!c.is()) return {};
+    // Inside one line a LF is a manual line break: Word's chr(11).
+    std::string text = wordText(c->getString(), '\x0B');
+    Reference<XParagraphCursor> para(c, UNO_QUERY);
+    calls_.add(2);
+    if (para.is() && para->isEndOfParagraph()) text += '\r';
+    calls_.add();
+    selectionText_ = text;
+    return text;
+  } catch (const uno::Exception& e) {
+    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "text: %s\n", ouStringToUtf8(e.Message).c_str());
+    return {};
+  } catch (const std::exception& e) {
+    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "text std: %s\n", e.what());
+    return {};
+  }
+  GUARD(std::string())
+}
+
+int OfficeDocument::selectionInfo(SelectionInfo what) {
+  try {
+    switch (what) {
+      case SelectionInfo::PageNumber:
+        if (!page_) {
+          placeCursorInCell();
+          page_ = pageCursor_->getPage();
+          calls_.add();
+        }
+        return *page_;
+      case SelectionInfo::PageCount: {
+        sal_Int32 n = 0;
+        controllerProps_->getPropertyValue("PageCount") >>= n;
+        calls_.add();
+        return n;
+      }
+      case SelectionInfo::LineNumber:
+        return lineNumber_;
+      case SelectionInfo::InTable:
+        if (mode_ == Mode::Cell) return 1;
+        if (!inTable_) {
+          Reference<XTextTable> table;
+          cursorProps_->getPropertyValue("TextTable") >>= table;
+          calls_.add();
+          inTable_ = table.is() ? 1 : 0;
+        }
+        return *inTable_;
+    }
+    return 0;
+  }
+  GUARD(0)
+}
+
+void OfficeDocument::splitTableAtCursor() {
+  try {
+    placeCursorInCell();
+    Reference<XTextTable> table;
+    cursorProps_->getPropertyValue("TextTable") >>= table;
+    Reference<XPropertySet> cell;
+    cursorProps_->getPropertyValue("Cell") >>= cell;
+    calls_.add(2);
+    if (!table.is() || !cell.is()) return;
+    OUString name;
+    cell->getPropertyValue("CellName") >>= name;
+    calls_.add();
+    // Only a first row has room above it; the engine asks for nothing else.
+    sal_Int32 i = 0;
+    while (i < name.getLength() && ((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z'))) ++i;
+    sal_Int32 j = i;
+    while (j < name.getLength() && name[j] >= '0' && name[j] <= '9') ++j;
+    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "split: cell %s\n", ouStringToUtf8(name).c_str());
+    if (name.copy(i, j - i) != "1") return;
+    Reference<css::lang::XMultiServiceFactory> factory(model_, UNO_QUERY_THROW);
+    Reference<XTextContent> para(factory->createInstance("com.sun.star.text.Paragraph"), UNO_QUERY_THROW);
+    Reference<XRelativeTextContentInsert> insert(body_, UNO_QUERY_THROW);
+    // Deprecated in the SDK but the only way in front of a table.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    insert->insertTextContentBefore(para, Reference<XTextContent>(table.get()));
+#pragma GCC diagnostic pop
+    calls_.add(5);
+    // The new paragraph is the line above the table's first row (the
+    // paragraph object itself stays unattached).
+    enter(Mode::Caret);
+    viewCursor_->goUp(1, false);
+    lineCursor_->gotoStartOfLine(false);
+    calls_.add(2);
+    moved();
+    textChanged();
+  } catch (const uno::Exception& e) {
+    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "split: %s\n", ouStringToUtf8(e.Message).c_str());
+  } catch (...) {
+  }
+}
+
+void OfficeDocument::highlightSelection(int colourIndex) {
+  if (mode_ == Mode::Caret) return;
+  try {
+    Reference<XPropertySet> props(selectionCursor(), UNO_QUERY);
+    if (!props.is()) return;
+    props->setPropertyValue("CharHighlight", uno::Any(highlightColourOf(colourIndex)));
+    calls_.add(2);
+  } catch (...) {
+  }
+}
+
+std::string OfficeDocument::selectionFontName() {
+  try {
+    Reference<XPropertySet> props;
+    if (mode_ == Mode::Caret) props = cursorProps_;
+    else props.set(selectionCursor(), UNO_QUERY);
+    Reference<XPropertyState> state(props, UNO_QUERY);
+    calls_.add(2);
+    if (!props.is() || !state.is()) return {};
+    calls_.add();
+    if (state->getPropertyState("CharFontName") == css::beans::PropertyState_AMBIGUOUS_VALUE) return {};
+    OUString name;
+    props->getPropertyValue("CharFontName") >>= name;
+    calls_.add();
+    return ouStringToCp1251(name);
+  }
+  GUARD(std::string())
+}
+
+void OfficeDocument::setSelectionFontColour(int colour) {
+  if (mode_ == Mode::Caret) return;
+  try {
+    Reference<XPropertySet> props(selectionCursor(), UNO_QUERY);
+    if (!props.is()) return;
+    props->setPropertyValue("CharColor", uno::Any(officeColour(colour)));
+    calls_.add(2);
+  } catch (...) {
+  }
+}
+
+void OfficeDocument::setCellShading(int colour, bool /*resetTexture: the office has no texture under a colour*/) {
+  try {
+    Reference<XPropertySet> cell;
+    if (mode_ == Mode::Cell) {
+      cell.set(selectedCell(), UNO_QUERY);
+    } else {
+      cursorProps_->getPropertyValue("Cell") >>= cell;
+    }
+    calls_.add(2);
+    if (!cell.is()) return;
+    cell->setPropertyValue("BackColor", uno::Any(officeColour(colour)));
+    cell->setPropertyValue("BackTransparent", uno::Any(false));
+    calls_.add(2);
+  } catch (...) {
+  }
+}
+
+bool OfficeDocument::ensureTables() {
+  if (tablesRead_) return true;
+  try {
+    Reference<XTextTablesSupplier> supplier(model_, UNO_QUERY_THROW);
+    Reference<css::container::XIndexAccess> all(supplier->getTextTables(), UNO_QUERY_THROW);
+    const sal_Int32 n = all->getCount();
+    calls_.add(4);
+    struct Found {
+      Reference<XTextTable> table;
+      Reference<XTextRange> anchor;
+    };
+    std::vector<Found> found;
+    for (sal_Int32 i = 0; i < n; ++i) {
+      Reference<XTextTable> table(all->getByIndex(i), UNO_QUERY);
+      if (!table.is()) continue;
+      Reference<XTextRange> anchor = table->getAnchor();
+      calls_.add(3);
+      // Word counts only the tables of the body, not those nested in cells
+      // or standing in frames, headers and footers: only those compare with
+      // the body text.
+      try {
+        bodyCompare_->compareRegionStarts(anchor, anchor);
+        calls_.add();
+      } catch (const uno::Exception&) {
+        calls_.add();
+        continue;
+      }
+      found.push_back({table, anchor});
+    }
+    // The office lists tables in the order they were made, Word in document order.
+    std::stable_sort(found.begin(), found.end(), [this](const Found& a, const Found& b) {
+      try {
+        calls_.add();
+        return bodyCompare_->compareRegionStarts(a.anchor, b.anchor) > 0;
+      } catch (...) {
+        return false;
+      }
+    });
+    tables_.clear();
+    for (auto& f : found) {
+      Table t;
+      t.table = f.table;
+      tables_.push_back(std::move(t));
+    }
+    tablesRead_ = true;
+    return true;
+  }
+  GUARD(false)
+}
+
+OfficeDocument::Table* OfficeDocument::tableAt(int number) {
+  if (!ensureTables() || number < 1 || number > static_cast<int>(tables_.size())) return nullptr;
+  return &tables_[number - 1];
+}
+
+// All cell texts of a table in one call; irregular tables refuse it and are
+// read cell by cell.
+void OfficeDocument::readTableData(Table& t) {
+  if (t.dataRead) return;
+  t.dataRead = true;
+  t.texts.clear();
+  try {
+    Reference<css::sheet::XCellRangeData> data(t.table, UNO_QUERY_THROW);
+    const uno::Sequence<uno::Sequence<uno::Any>> rows = data->getDataArray();
+    calls_.add(2);
+    for (const auto& row : rows) {
+      std::vector<std::optional<std::string>> texts;
+      for (const auto& value : row) {
+        OUString s;
+        if (value >>= s) texts.push_back(wordText(s, '\r'));
+        else texts.emplace_back();  // a number: read from the cell itself
+      }
+      t.texts.push_back(std::move(texts));
+    }
+  } catch (const uno::Exception& e) {
+    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "data: %s\n", ouStringToUtf8(e.Message).c_str());
+    t.texts.clear();
+  } catch (...) {
+    t.texts.clear();
+  }
+}
+
+int OfficeDocument::tableCount() {
+  if (!ensureTables()) return 0;
+  return static_cast<int>(tables_.size());
+}
+
+int OfficeDocument::tableRowCount(int number) {
+  Table* t = tableAt(number);
+  if (!t) return 0;
+  if (t->rows >= 0) return t->rows;
+  try {
+    t->rows = t->table->getRows()->getCount();
+    calls_.add(2);
+    return t->rows;
+  }
+  GUARD(0)
+}
+
+int OfficeDocument::tableColumnCount(int number) {
+  Table* t = tableAt(number);
+  if (!t) return 0;
+  if (t->columns >= 0) return t->columns;
+  try {
+    // Word counts the columns of the widest row; the office's own count is
+    // that of the first row and fails on merged cells.
+    int columns = 0;
+    const uno::Sequence<OUString> names = t->table->getCellNames();
+    calls_.add();
+    for (const OUString& name : names) columns = std::max(columns, columnOfName(name));
+    t->columns = columns;
+    return columns;
+  }
+  GUARD(0)
+}
+
+bool OfficeDocument::selectCell(int number, int row, int column) {
+  Table* t = tableAt(number);
+  if (!t || row < 1 || column < 1) return false;
+  readTableData(*t);
+  const bool known = !t->texts.empty();
+  if (known && (row > static_cast<int>(t->texts.size()) || column > static_cast<int>(t->texts[row - 1].size())))
+    return false;
+  const bool same = mode_ == Mode::Cell && cellTable_ == number && cellRow_ == row && cellColumn_ == column;
+  if (!same) {
+    enter(Mode::Cell);
+    moved();
+    lastY_.reset();
+    cellTable_ = number;
+    cellRow_ = row;
+    cellColumn_ = column;
+    cell_.clear();
+  } else {
+    selectionText_.reset();
+  }
+  if (!known && !selectedCell().is()) {
+    enter(Mode::Caret);
+    return false;
+  }
+  return true;
+}
+
+Reference<css::table::XCell> OfficeDocument::selectedCell() {
+  if (cell_.is() || mode_ != Mode::Cell) return cell_;
+  Table* t = tableAt(cellTable_);
+  if (!t) return {};
+  try {
+    cell_ = Reference<css::table::XCellRange>(t->table, UNO_QUERY_THROW)->getCellByPosition(cellColumn_ - 1, cellRow_ - 1);
+    calls_.add();
+  } catch (const uno::Exception& e) {
+    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "cell: %s\n", ouStringToUtf8(e.Message).c_str());
+    calls_.add();
+    cell_.clear();
+  }
+  return cell_;
+}
+
+Reference<XText> OfficeDocument::selectedCellText() {
+  Reference<XText> text(selectedCell(), UNO_QUERY);
+  return text;
+}
+
+void OfficeDocument::setTableShading(int number, int colour) {
+  Table* t = tableAt(number);
+  if (!t) return;
+  try {
+    Reference<XPropertySet> props(t->table, UNO_QUERY_THROW);
+    props->setPropertyValue("BackColor", uno::Any(officeColour(colour)));
+    props->setPropertyValue("BackTransparent", uno::Any(false));
+    calls_.add(3);
+  } catch (...) {
+  }
+}
+
+bool OfficeDocument::atTextEdge(bool end) {
+  Reference<XText> text = cursor_->getText();
+  Reference<XTextRangeCompare> compare(text, UNO_QUERY_THROW);
+  calls_.add(3);
+  return end ? compare->compareRegionEnds(up<XTextRange>(cursor_), text->getEnd()) == 0
+             : compare->compareRegionStarts(up<XTextRange>(cursor_), text->getStart()) == 0;
+}
+
+void OfficeDocument::moveRightCharacter() {
+  try {
+    if (mode_ == Mode::Cell) {
+      placeCursorInCell();
+      enter(Mode::Caret);
+      return;
+    }
+    if (mode_ == Mode::Range) {
+      cursor_->collapseToEnd();
+      calls_.add();
+      enter(Mode::Caret);
+      return;
+    }
+    // Never out of the cell or the text the caret stands in.
+    if (atTextEdge(true)) return;
+    cursor_->goRight(1, false);
+    calls_.add();
+    moved();
+  } catch (...) {
+  }
+}
+
+void OfficeDocument::extendLeftCharacter() {
+  try {
+    if (mode_ == Mode::Cell) return;
+    if (atTextEdge(false)) return;
+    cursor_->goLeft(1, true);
+    calls_.add();
+    enter(Mode::Range);
+  } catch (...) {
+  }
+}
+
+void OfficeDocument::typeText(const std::string& typed) {
+  try {
+    if (mode_ == Mode::Cell) placeCursorInCell();
+    Reference<XText> text = cursor_->getText();
+    Reference<XTextCursor> at = text->createTextCursorByRange(up<XTextRange>(cursor_));
+    calls_.add(2);
+    if (mode_ == Mode::Range) {
+      at->setString(OUString());
+      calls_.add();
+    }
+    at->collapseToEnd();
+    calls_.add();
+    // CR and LF start a new paragraph, as when typed in Word.
+    size_t start = 0;
+    while (start <= typed.size()) {
+      const size_t end = typed.find_first_of("\r\n", start);
+      const std::string piece = typed.substr(start, end == std::string::npos ? std::string::npos : end - start);
+      if (!piece.empty()) {
+        text->insertString(up<XTextRange>(at), cp1251ToOUString(piece), false);
+        calls_.add();
+      }
+      if (end == std::string::npos) break;
+      text->insertControlCharacter(up<XTextRange>(at), ControlCharacter::PARAGRAPH_BREAK, false);
+      calls_.add();
+      start = end + 1;
+    }
+    enter(Mode::Caret);
+    cursor_->gotoRange(at->getEnd(), false);
+    calls_.add(2);
+    moved();
+    textChanged();
+  } catch (...) {
+  }
+}
+
+bool OfficeDocument::saveDocument() {
+  if (!canStore_) return false;
+  try {
+    Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
+    storable->store();
+    calls_.add(2);
+    return true;
+  }
+  GUARD(false)
+}
+
+bool OfficeDocument::saveDocumentAs(const std::string& path) {
+  try {
+    std::string ext;
+    const size_t dot = path.find_last_of('.');
+    const size_t slash = path.find_last_of('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = path.substr(dot);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const char* filter = "MS Word 97";
+    if (ext == ".docx" || ext == ".docm") filter = "MS Word 2007 XML";
+    else if (ext == ".rtf") filter = "Rich Text Format";
+    else if (ext == ".odt") filter = "writer8";
+    css::beans::PropertyValue args[] = {property("FilterName", uno::Any(OUString::createFromAscii(filter))),
+                                        property("Overwrite", uno::Any(true))};
+    Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
+    // A copy: the document keeps its own location, so no lock or second
+    // name is left with the office.
+    storable->storeToURL(utf8ToOUString(fileUrlOf(path)), uno::Sequence<css::beans::PropertyValue>(args, 2));
+    calls_.add(2);
+    return true;
+  }
+  GUARD(false)
+}
+
+}  // namespace prodex::office

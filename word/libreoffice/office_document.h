@@ -1,0 +1,110 @@
+// One open document on the office, presented as Word presents it to the
+// engine: cp1251 text, CR paragraph marks, cells ending in CR + chr(7), only
+// top-level tables, lines numbered through the whole document.
+#pragma once
+
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/text/XPageCursor.hpp>
+#include <com/sun/star/text/XTextCursor.hpp>
+#include <com/sun/star/text/XTextRangeCompare.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextViewCursor.hpp>
+#include <com/sun/star/view/XLineCursor.hpp>
+#include <com/sun/star/view/XViewCursor.hpp>
+
+#include <optional>
+#include <vector>
+
+#include "word/document.h"
+#include "word/libreoffice/office_uno.h"
+
+namespace prodex::office {
+
+class OfficeDocument : public Document {
+ public:
+  // component must be a loaded text document.
+  OfficeDocument(const Reference<css::lang::XComponent>& component, CallCounter& calls, bool canStore);
+  const Reference<css::lang::XComponent>& component() const { return component_; }
+  bool ready() const { return ready_; }
+
+  bool moveUpLine() override;
+  bool moveDownLine() override;
+  void cursorToLineStart() override;
+  void cursorToDocumentStart() override;
+  void selectToLineEnd() override;
+  void moveRightCharacter() override;
+  void extendLeftCharacter() override;
+  void typeText(const std::string& text) override;
+  std::string selectionText() override;
+  int selectionInfo(SelectionInfo what) override;
+  void splitTableAtCursor() override;
+  void highlightSelection(int colourIndex) override;
+  std::string selectionFontName() override;
+  void setSelectionFontColour(int colour) override;
+  void setCellShading(int colour, bool resetTexture) override;
+  int tableCount() override;
+  bool selectCell(int table, int row, int column) override;
+  int tableRowCount(int table) override;
+  int tableColumnCount(int table) override;
+  void setTableShading(int table, int colour) override;
+  bool saveDocument() override;
+  bool saveDocumentAs(const std::string& path) override;
+
+ private:
+  enum class Mode { Caret, Range, Cell };
+  struct Table {
+    Reference<css::text::XTextTable> table;
+    int rows = -1;
+    int columns = -1;
+    bool dataRead = false;
+    std::vector<std::vector<std::optional<std::string>>> texts;  // cp1251 cell texts, when read at once
+  };
+
+  void enter(Mode mode);
+  void moved();
+  bool ensureTables();
+  Table* tableAt(int number);
+  void readTableData(Table& t);
+  Reference<css::table::XCell> selectedCell();
+  Reference<css::text::XText> selectedCellText();
+  void placeCursorInCell();
+  Reference<css::text::XTextCursor> selectionCursor();  // model cursor over what is selected
+  bool moveLine(bool down);
+  bool atTextEdge(bool end);
+  void textChanged();
+
+  CallCounter& calls_;
+  Reference<css::lang::XComponent> component_;
+  Reference<css::frame::XModel> model_;
+  Reference<css::text::XText> body_;
+  Reference<css::text::XTextRangeCompare> bodyCompare_;
+  Reference<css::beans::XPropertySet> controllerProps_;
+  Reference<css::text::XTextViewCursor> cursor_;
+  Reference<css::view::XLineCursor> lineCursor_;
+  Reference<css::view::XViewCursor> viewCursor_;
+  Reference<css::text::XPageCursor> pageCursor_;
+  Reference<css::beans::XPropertySet> cursorProps_;
+  bool ready_ = false;
+  bool canStore_ = true;
+
+  Mode mode_ = Mode::Caret;
+  int cellTable_ = 0, cellRow_ = 0, cellColumn_ = 0;
+  Reference<css::table::XCell> cell_;
+  bool cursorInCell_ = false;
+  bool atLineStart_ = false;        // the caret stands where gotoStartOfLine put it
+  bool rangeFromLineStart_ = false;  // the selection began at a line start  // the view cursor stands at the selected cell's start
+  Reference<css::text::XTextCursor> selection_;
+  std::optional<std::string> selectionText_;
+  int lineNumber_ = 1;
+  std::optional<sal_Int32> lastY_;
+  std::optional<int> page_;
+  std::optional<int> inTable_;
+
+  bool tablesRead_ = false;
+  std::vector<Table> tables_;
+};
+
+}  // namespace prodex::office

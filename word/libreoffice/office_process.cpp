@@ -1,0 +1,245 @@
+#include "word/libreoffice/office_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <vector>
+
+#ifndef PRODEX_OFFICE_PROGRAM
+#define PRODEX_OFFICE_PROGRAM "/usr/lib/libreoffice/program"
+#endif
+
+extern char** environ;
+
+namespace prodex::office {
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kFolderPrefix = "prodex-office-";
+constexpr const char* kPipePrefix = "prodex-";
+
+// Settings written into the fresh profile before the first start: no macro
+// ever runs, no linked picture is fetched, nothing is autosaved, no lock
+// file is written beside the documents we open.
+constexpr const char* kProfileSettings =
+    R"(<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+)";
+
+std::string randomTag() {
+  std::random_device rd;
+  const unsigned long v = (static_cast<unsigned long>(rd()) << 16) ^ rd();
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%08lx", v & 0xffffffffUL);
+  return buf;
+}
+
+bool processGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH; }
+
+// The pid in "<prefix><pid>-..." or -1.
+long ownerPid(const std::string& name, const std::string& prefix) {
+  if (name.rfind(prefix, 0) != 0) return -1;
+  const std::string rest = name.substr(prefix.size());
+  char* end = nullptr;
+  const long pid = std::strtol(rest.c_str(), &end, 10);
+  if (end == rest.c_str() || *end != '-') return -1;
+  return pid;
+}
+
+std::string pipeSocketPrefix() { return "OSL_PIPE_" + std::to_string(::getuid()) + "_"; }
+
+}  // namespace
+
+OfficeProcess::~OfficeProcess() {
+  kill();
+  removeLeftovers();
+}
+
+std::string OfficeProcess::profileUrl() const { return "file://" + folder_ + "/profile"; }
+
+void OfficeProcess::removeStaleLeftovers() {
+  std::error_code ec;
+  for (const fs::path dir : {fs::temp_directory_path(ec), fs::path("/tmp")}) {
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+      const std::string name = entry.path().filename().string();
+      long pid = ownerPid(name, kFolderPrefix);
+      if (pid < 0) pid = ownerPid(name, pipeSocketPrefix() + kPipePrefix);
+      std::error_code ignored;
+      if (processGone(pid)) fs::remove_all(entry.path(), ignored);
+    }
+  }
+}
+
+bool OfficeProcess::start(std::string* why) {
+  if (running_) return true;
+  joinLauncher();
+  if (folder_.empty()) {
+    std::error_code ec;
+    const std::string pattern =
+        (fs::temp_directory_path(ec) / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    if (!::mkdtemp(buf.data())) {
+      if (why) *why = std::string("cannot create a private temporary folder: ") + std::strerror(errno);
+      return false;
+    }
+    folder_ = buf.data();
+    fs::create_directories(folder_ + "/profile/user", ec);
+    fs::create_directories(folder_ + "/tmp", ec);
+    std::ofstream(folder_ + "/profile/user/registrymodifications.xcu") << kProfileSettings;
+  }
+  // A new pipe per start: a restarted office never meets its predecessor.
+  pipeName_ = std::string(kPipePrefix) + std::to_string(::getpid()) + "-" + randomTag() + "-" + std::to_string(++generation_);
+  status_ = -1;
+  {
+    std::lock_guard lock(mutex_);
+    launched_ = false;
+  }
+  std::string launchError;
+  launcher_ = std::thread([this, &launchError] { launcherMain(&launchError); });
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [this] { return launched_; });
+  if (!launchError.empty()) {
+    lock.unlock();
+    joinLauncher();
+    if (why) *why = launchError;
+    return false;
+  }
+  return true;
+}
+
+// Forks from this thread, which then lives exactly as long as the office:
+// the parent-death signal fires when the forking thread ends, so the office
+// dies with us however we end, and never while we still use it.
+void OfficeProcess::launcherMain(std::string* why) {
+  const std::string program = std::string(PRODEX_OFFICE_PROGRAM) + "/soffice.bin";
+  std::vector<std::string> args = {
+      program,
+      "-env:UserInstallation=" + profileUrl(),
+      "--headless",
+      "--invisible",
+      "--nologo",
+      "--nodefault",
+      "--norestore",
+      "--nolockcheck",
+      "--accept=pipe,name=" + pipeName_ + ";urp;StarOffice.ComponentContext",
+  };
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+  env.push_back("TMPDIR=" + folder_ + "/tmp");
+  std::vector<char*> argv, envp;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+
+  const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Only async-signal-safe calls until exec.
+    ::setpgid(0, 0);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(127);
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    ::signal(SIGPIPE, SIG_DFL);
+    if (devnull >= 0) {
+      ::dup2(devnull, 0);
+      ::dup2(devnull, 1);
+      ::dup2(devnull, 2);
+    }
+    ::close_range(3, ~0U, 0);
+    ::execve(program.c_str(), argv.data(), envp.data());
+    ::_exit(127);
+  }
+  if (devnull >= 0) ::close(devnull);
+  {
+    std::lock_guard lock(mutex_);
+    if (child < 0) {
+      *why = std::string("cannot start the office: ") + std::strerror(errno);
+    } else {
+      ::setpgid(child, child);
+      pid_ = child;
+      running_ = true;
+    }
+    launched_ = true;
+  }
+  changed_.notify_all();
+  if (child < 0) return;
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  {
+    std::lock_guard lock(mutex_);
+    status_ = status;
+    running_ = false;
+    pid_ = 0;
+  }
+  changed_.notify_all();
+}
+
+bool OfficeProcess::waitForExit(std::chrono::milliseconds timeout) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_for(lock, timeout, [this] { return !running_.load(); });
+}
+
+void OfficeProcess::kill() {
+  {
+    std::lock_guard lock(mutex_);
+    const int pid = pid_.load();
+    if (running_ && pid > 0) ::kill(-pid, SIGKILL);
+  }
+  waitForExit(std::chrono::seconds(10));
+  joinLauncher();
+}
+
+void OfficeProcess::stop(std::chrono::milliseconds grace) {
+  if (!waitForExit(grace)) {
+    {
+      std::lock_guard lock(mutex_);
+      const int pid = pid_.load();
+      if (running_ && pid > 0) ::kill(-pid, SIGTERM);
+    }
+    waitForExit(std::chrono::milliseconds(2000));
+  }
+  kill();
+}
+
+void OfficeProcess::joinLauncher() {
+  if (launcher_.joinable()) launcher_.join();
+}
+
+void OfficeProcess::removeLeftovers() {
+  std::error_code ec;
+  if (!pipeName_.empty()) fs::remove(fs::path("/tmp") / (pipeSocketPrefix() + pipeName_), ec);
+  // Earlier pipes of this object (restarts) share the prefix.
+  const std::string mine = pipeSocketPrefix() + kPipePrefix + std::to_string(::getpid()) + "-";
+  for (const auto& entry : fs::directory_iterator("/tmp", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(mine, 0) == 0 && !pipeName_.empty() && name.find(pipeName_.substr(0, pipeName_.rfind('-'))) != std::string::npos)
+      fs::remove(entry.path(), ec);
+  }
+  if (!folder_.empty()) fs::remove_all(folder_, ec);
+  folder_.clear();
+}
+
+}  // namespace prodex::office

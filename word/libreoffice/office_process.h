@@ -1,0 +1,60 @@
+// The office's process: a private profile in a private temporary folder, a
+// pipe of its own, started so that it dies with us, and removed without a
+// trace when it ends.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace prodex::office {
+
+class OfficeProcess {
+ public:
+  OfficeProcess() = default;
+  ~OfficeProcess();
+  OfficeProcess(const OfficeProcess&) = delete;
+  OfficeProcess& operator=(const OfficeProcess&) = delete;
+
+  // Creates the private folder (first call only) and starts soffice.bin.
+  // false with a reason when it cannot be started.
+  bool start(std::string* why);
+  // Kills the whole process group at once and waits for it.
+  void kill();
+  // Asks politely by TERM, then kills after the grace time.
+  void stop(std::chrono::milliseconds grace);
+  bool running() const { return running_.load(); }
+  int pid() const { return pid_.load(); }
+  int exitStatus() const { return status_.load(); }  // raw wait status, -1 while running
+  // Waits until the process ended or the time passed; true when it ended.
+  bool waitForExit(std::chrono::milliseconds timeout);
+
+  const std::string& pipeName() const { return pipeName_; }
+  const std::string& folder() const { return folder_; }
+  std::string profileUrl() const;
+
+  // Removes what offices of processes that no longer exist left in the
+  // temporary folder.
+  static void removeStaleLeftovers();
+
+ private:
+  void launcherMain(std::string* why);
+  void removeLeftovers();
+  void joinLauncher();
+
+  std::string folder_;  // private temporary folder: profile and TMPDIR
+  std::string pipeName_;
+  int generation_ = 0;
+  std::thread launcher_;
+  std::atomic<int> pid_{0};
+  std::atomic<bool> running_{false};
+  std::atomic<int> status_{-1};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool launched_ = false;  // the launcher has forked (or failed to)
+};
+
+}  // namespace prodex::office
