@@ -224,7 +224,10 @@ void checkPersonnel(RunContext& run, int table, int section, int expectedColumns
       }
       if (c == layout.rateColumn) {
         t.integerCheck(r, c);
-        t.dailyRateCheck(r, rowText);
+        // Category II and Supporting tables may stand blank (entry 61 then
+        // asks for their deletion): their empty rate cell has had its
+        // empty-cell warning and is not also an invalid rate.
+        if (category == Category::I || !readCellText(run, table, r, c).empty()) t.dailyRateCheck(r, rowText);
       }
     }
   }

@@ -1,0 +1,198 @@
+// The cost tables 9.1 to 9.1.6 through whole runs of the sample changed in
+// one place. Table 9.1 (43): row 1 the total 99000, row 2 the leading
+// institution 60300, row 3 the participant 38700. Each detail table has its
+// label row, rows 2 (leading) and 3 (participant) and the Total row 4.
+// 9.1.1 (44): IAP 27000 + 5000 + 4000 = 36000, CRI 18000 + 5000 + 4000 =
+// 27000, Total 63000. 9.1.2 (45): 9000 and 3000, Total 12000. 9.1.5 (48):
+// IAP 4000 + 2000 = 6000, CRI 1000 + 1000 = 2000, Total 5000 3000 8000.
+// 9.1.6 (49): 4000 and 3000, Total 7000.
+#include <gtest/gtest.h>
+
+#include "checks/section_checks.h"
+#include "tests/checks/detailed_test_support.h"
+#include "tests/fixtures/recording_ui.h"
+
+namespace prodex::test {
+namespace {
+
+std::string leadingName(const DetailedRun& r) { return r.ui("Leading Institution", u8"Головной Институт"); }
+std::string participantName(const DetailedRun& r) {
+  return r.ui("Participant Institution", u8"Институт-Участник");
+}
+
+TEST(CostTables, InstitutionCostsAndCrossCheck) {
+  const std::vector<DetailedCase> cases = {
+      {"a leading institution figure in 9.1 that its detail tables do not make up",
+       [](DetailedRun& r) { r.set(kCosts, 2, 2, "60,000"); },
+       [](const DetailedRun& r) { return Lines{r.errorAlone(74, leadingName(r) + " : ( 60000/ 60300)")}; }, {}},
+      {"the participant is named by its number", [](DetailedRun& r) { r.set(kCosts, 3, 2, "38,000"); },
+       [](const DetailedRun& r) {
+         return Lines{r.errorAlone(74, participantName(r) + std::string(" 1 : ( 38000/ 38700)"))};
+       },
+       {}},
+      {"the total of 9.1 against I.8.1: no value quoted", [](DetailedRun& r) { r.set(kCosts, 1, 2, "98,000"); },
+       [](const DetailedRun& r) { return Lines{r.error(33, kCosts)}; }, {"43 highlight 1,2"}},
+      {"an empty institution figure", [](DetailedRun& r) { r.set(kCosts, 3, 2, ""); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(20, kCosts),
+                      r.errorAlone(74, participantName(r) + std::string(" 1 : ( 0/ 38700)"))};
+       },
+       {"43 gold 3,2"}},
+      {"an institution row without its label", [](DetailedRun& r) { r.set(kCosts, 3, 1, "CRI"); },
+       [](const DetailedRun& r) { return r.labelError(kCosts, "CRI"); }, {"43 orange keep 3,1"}},
+  };
+  runDetailedCases(cases);
+  // Institutions are named in the user-interface language, whatever the form.
+  runDetailedCases({cases[0], cases[1]}, {kEnglishForm, kRussianForm}, 1);
+}
+
+TEST(CostTables, DetailTables) {
+  const std::vector<DetailedCase> cases = {
+      {"a payments row whose total is one short", [](DetailedRun& r) { r.set(kPayments, 2, 5, "35999"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(23, kPayments, " ( ?= 35999 - != 36000 )"),
+                      r.error(23, kPayments, " ( ?= 63000 - != 62999 )"),
+                      r.errorAlone(74, leadingName(r) + " : ( 60300/ 60299)")};
+       },
+       {"44 highlight 2,5", "44 highlight 4,2"}},
+      {"a Category I amount that is not the Total grants of II.8.1",
+       [](DetailedRun& r) { r.set(kPayments, 2, 2, "26,000"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(23, kPayments, " ( ?= 36000 - != 35000 )"), r.error(37, kPayments, " ( 26000)")};
+       },
+       {"44 highlight 2,5", "44 highlight 2,2"}},
+      {"the payments total against I.8.1", [](DetailedRun& r) { r.set(kPayments, 4, 2, "64,000"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(23, kPayments, " ( ?= 64000 - != 63000 )"), r.error(33, kPayments, " ( 64000)")};
+       },
+       {"44 highlight 4,2", "44 highlight 4,2"}},
+      {"a payments table with one institution row more than 9.1",
+       [](DetailedRun& r) {
+         r.addRow(kPayments, {r.pick("Participant Institution", u8"Институт-Участник"), "0", "0", "0", "0"}, 4);
+       },
+       [](const DetailedRun& r) { return Lines{r.errorAlone(75, "1")}; }, {}},
+      {"equipment with a cost but no description", [](DetailedRun& r) { r.set(kEquipment, 2, 2, ""); },
+       [](const DetailedRun& r) { return Lines{r.warning(20, kEquipment), r.error(20, kEquipment)}; },
+       {"45 lime 2,2", "45 gold 2,2"}},
+      {"an equipment row without description or cost gives only warnings, and the sums follow",
+       [](DetailedRun& r) {
+         r.set(kEquipment, 2, 2, "");
+         r.set(kEquipment, 2, 3, "");
+       },
+       [](const DetailedRun& r) {
+         return Lines{r.warning(20, kEquipment), r.warning(20, kEquipment),
+                      r.error(23, kEquipment, " ( ?= 12000 - != 3000 )"),
+                      r.errorAlone(74, leadingName(r) + " : ( 60300/ 51300)")};
+       },
+       {"45 lime 2,2", "45 lime 2,3", "45 highlight 4,2"}},
+      {"other direct costs: an empty description is an error", [](DetailedRun& r) { r.set(kOtherDirect, 3, 2, ""); },
+       [](const DetailedRun& r) { return Lines{r.error(20, kOtherDirect), r.error(20, kOtherDirect)}; },
+       {"47 gold 3,2", "47 gold 3,2"}},
+      {"a materials cost that is not a number",
+       [](DetailedRun& r) { r.set(kMaterials, 3, 3, r.pick("about 2500", u8"около 2500")); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(22, kMaterials), r.error(23, kMaterials, " ( ?= 6000 - != 3500 )"),
+                      r.errorAlone(74, participantName(r) + std::string(" 1 : ( 38700/ 36200)"))};
+       },
+       {"46 highlight 3,3", "46 rose 3,3", "46 highlight 4,2"}},
+      {"the travel Total row is added up across too", [](DetailedRun& r) { r.set(kTravel, 4, 4, "8,500"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(23, kTravel, " ( ?= 8500 - != 8000 )"), r.error(23, kTravel, " ( ?= 8500 - != 8000 )"),
+                      r.error(33, kTravel, " ( 8500)")};
+       },
+       {"48 highlight 4,4", "48 highlight 4,4", "48 highlight 4,4"}},
+      {"a travel row and its column", [](DetailedRun& r) { r.set(kTravel, 3, 2, "1,500"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(23, kTravel, " ( ?= 2000 - != 2500 )"), r.error(23, kTravel, " ( ?= 5000 - != 5500 )")};
+       },
+       {"48 highlight 3,4", "48 highlight 4,2"}},
+      {"a travel table shorter than 9.1: its Total row is no institution's figure",
+       [](DetailedRun& r) { r.removeRow(kTravel, 3); },
+       [](const DetailedRun& r) {
+         return Lines{r.errorAlone(75, "5"), r.error(23, kTravel, " ( ?= 5000 - != 4000 )"),
+                      r.error(23, kTravel, " ( ?= 3000 - != 2000 )"), r.error(23, kTravel, " ( ?= 8000 - != 6000 )"),
+                      r.errorAlone(74, participantName(r) + std::string(" 1 : ( 38700/ 36700)"))};
+       },
+       {"48 highlight 3,2", "48 highlight 3,3", "48 highlight 3,4"}},
+      {"an overhead amount more than the total", [](DetailedRun& r) { r.set(kOverhead, 2, 3, "4,500"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(23, kOverhead, " ( ?= 7000 - != 7500 )"),
+                      r.errorAlone(74, leadingName(r) + " : ( 60300/ 60800)")};
+       },
+       {"49 highlight 4,2"}},
+      {"without an overhead figure in I.8.1 the institutions are not compared",
+       [](DetailedRun& r) {
+         r.set(14, 8, 2, "0");
+         r.set(kCosts, 2, 2, "60,000");
+       },
+       [](const DetailedRun& r) { return Lines{r.error(70, 14)}; }, {}},
+  };
+  runDetailedCases(cases);
+}
+
+// When table 9.1 fails its shape test, no institution is counted: every detail
+// table gets the count line (counted as an error) and nothing is compared.
+TEST(CostTables, WrongShapeOfTableNineOne) {
+  const DetailedCase c{"a third column in 9.1", [](DetailedRun& r) { r.addColumn(kCosts); },
+                       [](const DetailedRun& r) {
+                         Lines lines{r.shapeError(kCosts)};
+                         for (const char* digit : {"1", "2", "3", "4", "5", "6"}) lines.push_back(r.errorAlone(75, digit));
+                         return lines;
+                       },
+                       {"43 table rose"}};
+  runDetailedCases({c});
+  DetailedRun r(kEnglishForm);
+  c.change(r);
+  r.validate();
+  EXPECT_EQ(r.state().errorCount, 7);
+}
+
+// A run never sees an earlier document's table 9.1.
+TEST(CostTables, RunsDoNotShareTableNineOne) {
+  DetailedRun good(kEnglishForm);
+  DetailedRun broken(kEnglishForm);
+  broken.addColumn(kCosts);
+  ModelWordProcessor wp;
+  wp.add("/p/good.doc", good.doc);
+  wp.add("/p/broken.doc", broken.doc);
+  WordSession session;
+  session.app = &wp;
+  RecordingUi ui;
+  RunState st;
+  validateProposal(st, session, ui, "/p/good.doc");
+  ASSERT_EQ(st.errorCount, 0) << cp1251ToUtf8(st.reportText);
+  ASSERT_EQ(st.estimatedCostRows, 3);
+  validateProposal(st, session, ui, "/p/broken.doc");
+  EXPECT_EQ(st.estimatedCostRows, 0);
+  EXPECT_TRUE(st.institutionCosts.empty());
+  EXPECT_EQ(st.errorCount, 7) << cp1251ToUtf8(st.reportText);
+}
+
+// The payments cursor past the 50 Total grants a category can keep: a
+// Category I column with 53 non-zero amounts reads nothing outside the list.
+TEST(CostTables, PaymentsBeyondFiftyInstitutions) {
+  DetailedRun r(kEnglishForm);
+  for (int i = 0; i < 51; ++i) r.addRow(kPayments, {"Participant Institution", "100", "0", "0", "100"}, 4);
+  RunState st;
+  st.estimatedCostRows = 54;  // 53 institutions
+  st.institutionCosts.assign(55, {0.0f, 0.0f});
+  st.categoryIGrants[0] = 1;
+  st.categoryIGrants[1] = 27000;
+  st.categoryIGrants[2] = 18000;
+  for (int i = 3; i <= kListSize; ++i) st.categoryIGrants[i] = 100;
+  for (auto* list : {&st.categoryIIGrants, &st.supportingGrants}) {
+    (*list)[0] = 1;
+    (*list)[1] = (*list)[2] = list == &st.categoryIIGrants ? 5000 : 4000;
+  }
+  RecordingUi ui;
+  RunContext run{st, r.doc, ui};
+  checkPaymentsTable(run, r.table(kPayments), kPayments, 2, 5, 0);
+  // Amounts 51 to 53 have no stored Total to be compared with; the grand
+  // total is still added up over every row.
+  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, 23) + sectionTitle(0, kPayments) + " ( ?= 63000 - != 68100 )\n");
+  EXPECT_EQ(st.categoryIGrants[0], 54);
+  EXPECT_EQ(st.institutionCosts[53][1], 100);
+}
+
+}  // namespace
+}  // namespace prodex::test

@@ -1,0 +1,347 @@
+// The personnel tables of II.8.1 and their cross-checks with table I.7 and
+// the payments table, through whole runs of the sample changed in one place.
+// The leading institution's Category I table (38): row 2 Ivanov, the project
+// manager (rate 35, 300 days, 10500), row 3 Sokolov (expertise 4, rate 30,
+// 300 days, 9000), row 4 Belova (30, 250, 7500), row 5 Total: 850 days,
+// 27000. The participant's Category II table (39/2): row 2 Nikitina (25,
+// 200, 5000), row 3 Total. The leading institution's Supporting table (40):
+// row 2 two persons (16, 250, 4000), row 3 Total. 24 months: 44 to 440 days.
+#include <gtest/gtest.h>
+
+#include "checks/section_checks.h"
+#include "tests/checks/detailed_test_support.h"
+#include "tests/fixtures/recording_ui.h"
+
+namespace prodex::test {
+namespace {
+
+TEST(CategoryIPersonnel, RatesDaysAndGrants) {
+  const std::vector<DetailedCase> cases = {
+      {"daily rate 10 is valid; the grants no longer match", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "10"); },
+       [](const DetailedRun& r) { return Lines{r.error(65, kCategoryI, " ( ?= 9000 - != 3000 )")}; },
+       {"38 highlight 3,8"}},
+      {"daily rate 9 names the row by its expertise reference", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "9"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(27, kCategoryI, " -->4"), r.error(65, kCategoryI, " ( ?= 9000 - != 2700 )")};
+       },
+       {"38 highlight 3,6", "38 highlight 3,8"}},
+      {"daily rate 70 is valid", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "70"); },
+       [](const DetailedRun& r) { return Lines{r.error(65, kCategoryI, " ( ?= 9000 - != 21000 )")}; },
+       {"38 highlight 3,8"}},
+      {"daily rate 71", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "71"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(27, kCategoryI, " -->4"), r.error(65, kCategoryI, " ( ?= 9000 - != 21300 )")};
+       },
+       {"38 highlight 3,6", "38 highlight 3,8"}},
+      {"a daily rate of 12.5 is not whole, but in range", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "12.5"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(28, kCategoryI, " --> 12.5"), r.error(65, kCategoryI, " ( ?= 9000 - != 3750 )")};
+       },
+       {"38 highlight 3,6", "38 highlight 3,8"}},
+      {"grants one dollar short", [](DetailedRun& r) { r.set(kCategoryI, 3, 8, "8999"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(65, kCategoryI, " ( ?= 8999 - != 9000 )"),
+                      r.error(23, kCategoryI, " ( ?= 27000 - != 26999 )")};
+       },
+       {"38 highlight 3,8", "38 highlight 5,3"}},
+      {"43 days: below a tenth of the working days", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "43"); },
+       [](const DetailedRun& r) {
+         return Lines{r.warning(48, kCategoryI, "---> 43 ( 44 - 440)"),
+                      r.error(65, kCategoryI, " ( ?= 9000 - != 1290 )"),
+                      r.error(23, kCategoryI, " ( ?= 850 - != 593 )")};
+       },
+       {"38 highlight 3,7", "38 highlight 3,8", "38 highlight 5,2"}},
+      {"44 days: the lowest workload", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "44"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(65, kCategoryI, " ( ?= 9000 - != 1320 )"),
+                      r.error(23, kCategoryI, " ( ?= 850 - != 594 )")};
+       },
+       {"38 highlight 3,8", "38 highlight 5,2"}},
+      {"441 days: more than the project's working days", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "441"); },
+       [](const DetailedRun& r) {
+         return Lines{r.warning(48, kCategoryI, "---> 441 ( 44 - 440)"),
+                      r.error(65, kCategoryI, " ( ?= 9000 - != 13230 )"),
+                      r.error(23, kCategoryI, " ( ?= 850 - != 991 )")};
+       },
+       {"38 highlight 3,7", "38 highlight 3,8", "38 highlight 5,2"}},
+      {"days with a fraction", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "300.5"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(56, kCategoryI, "---> 300.5"), r.error(65, kCategoryI, " ( ?= 9000 - != 9015 )"),
+                      r.error(23, kCategoryI, " ( ?= 850 - != 850.5 )")};
+       },
+       {"38 highlight 3,7", "38 highlight 3,8", "38 highlight 5,2"}},
+      {"the project manager below half of the working days", [](DetailedRun& r) { r.set(kCategoryI, 2, 7, "219"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(51, kCategoryI), r.error(65, kCategoryI, " ( ?= 10500 - != 7665 )"),
+                      r.error(23, kCategoryI, " ( ?= 850 - != 769 )")};
+       },
+       {"38 highlight 2,7", "38 highlight 2,8", "38 highlight 5,2"}},
+      {"the Total row's days, grouped by a blank, enter the effort totals as written",
+       [](DetailedRun& r) { r.set(kCategoryI, 5, 2, "1 200"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(23, kCategoryI, " ( ?= 1200 - != 850 )"), r.errorAlone(43, " ( ?= 2400 - != 2750 )"),
+                      r.errorAlone(44, " ( ?= 1500 - != 1850 )")};
+       },
+       {"38 highlight 5,2"}},
+      {"the Total row's grants go to the payments table as written",
+       [](DetailedRun& r) { r.set(kCategoryI, 5, 3, "27,500"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(23, kCategoryI, " ( ?= 27500 - != 27000 )"), r.error(37, kPayments, " ( 27000)")};
+       },
+       {"38 highlight 5,3", "44 highlight 2,2"}},
+  };
+  runDetailedCases(cases);
+}
+
+TEST(CategoryIPersonnel, NamesAndExpertise) {
+  const std::vector<DetailedCase> cases = {
+      {"expertise references separated by a semicolon, a trailing point, Other",
+       [](DetailedRun& r) {
+         r.set(kCategoryI, 2, 4, "1;5");
+         r.set(kCategoryI, 3, 4, "2.");
+         r.set(kCategoryI, 4, 4, "OTHER");
+       },
+       noLines, {}},
+      {"references separated by a blank", [](DetailedRun& r) { r.set(kCategoryI, 3, 4, "1 3"); },
+       [](const DetailedRun& r) { return Lines{r.error(26, kCategoryI)}; }, {"38 highlight 3,4"}},
+      {"an unknown reference and a wrongly cased one",
+       [](DetailedRun& r) {
+         r.set(kCategoryI, 3, 4, "6");
+         r.set(kCategoryI, 4, 4, "1, oTHER");
+       },
+       [](const DetailedRun& r) { return Lines{r.error(26, kCategoryI), r.error(26, kCategoryI)}; },
+       {"38 highlight 3,4", "38 highlight 4,4"}},
+      {"an empty reference: empty and invalid", [](DetailedRun& r) { r.set(kCategoryI, 3, 4, ""); },
+       [](const DetailedRun& r) { return Lines{r.warning(20, kCategoryI), r.error(26, kCategoryI)}; },
+       {"38 lime 3,4", "38 highlight 3,4"}},
+      {"the daily-rate finding quotes the row's reference cell as written",
+       [](DetailedRun& r) {
+         r.set(kCategoryI, 3, 4, "1 3");
+         r.set(kCategoryI, 3, 6, "9");
+       },
+       [](const DetailedRun& r) {
+         return Lines{r.error(26, kCategoryI), r.error(27, kCategoryI, " -->1 3"),
+                      r.error(65, kCategoryI, " ( ?= 9000 - != 2700 )")};
+       },
+       {"38 highlight 3,4", "38 highlight 3,6", "38 highlight 3,8"}},
+      {"a second name with the project manager's stem: a relative",
+       [](DetailedRun& r) { r.set(kCategoryI, 4, 1, r.pick("Ivanova Natalia", u8"Иванова Наталья")); },
+       [](const DetailedRun& r) { return Lines{r.warning(38, kCategoryI)}; }, {"38 highlight 4,1"}},
+      {"a relative in the participant's Category II table",
+       [](DetailedRun& r) { r.set(kCategoryII, 2, 1, r.pick("Ivanova Olga", u8"Иванова Ольга"), 2); },
+       [](const DetailedRun& r) { return Lines{r.warning(38, kCategoryII)}; }, {"39/2 highlight 2,1"}},
+      {"an institution's signature authority among the personnel",
+       [](DetailedRun& r) { r.set(kCategoryI, 4, 1, r.pick("Kuznetsova Maria", u8"Кузнецова Мария")); },
+       [](const DetailedRun& r) { return Lines{r.warning(49, kCategoryI)}; }, {"38 highlight 4,1"}},
+      {"no Category I name of more than 3 characters anywhere",
+       [](DetailedRun& r) {
+         for (int row = 2; row <= 4; ++row) r.set(kCategoryI, row, 1, "");
+         for (int row = 2; row <= 3; ++row) r.set(kCategoryI, row, 1, "Li", 2);
+       },
+       [](const DetailedRun& r) {
+         return Lines{r.warning(20, kCategoryI), r.warning(20, kCategoryI), r.warning(20, kCategoryI),
+                      r.errorAlone(24)};
+       },
+       {"38 lime 2,1", "38 lime 3,1", "38 lime 4,1"}},
+  };
+  runDetailedCases(cases);
+}
+
+// A table that fails its shape test adds nothing: the cross-check with I.7
+// then reports all four figures, and the payments table finds no Total
+// grants for the leading institution's Category I amount.
+TEST(CategoryIPersonnel, WrongShapeCascades) {
+  const auto cascade = [](const DetailedRun& r) {
+    return Lines{r.errorAlone(41, " ( ?= 10 - != 7 )"), r.errorAlone(42, " ( ?= 5 - != 2 )"),
+                 r.errorAlone(43, " ( ?= 2400 - != 1550 )"), r.errorAlone(44, " ( ?= 1500 - != 650 )"),
+                 r.error(37, kPayments, " ( 27000)")};
+  };
+  const std::vector<DetailedCase> cases = {
+      {"a ninth column", [](DetailedRun& r) { r.addColumn(kCategoryI); },
+       [cascade](const DetailedRun& r) { return concat({{r.shapeError(kCategoryI)}, cascade(r)}); },
+       {"38 table rose", "44 highlight 2,2"}},
+      {"the last row without its Total label", [](DetailedRun& r) { r.set(kCategoryI, 5, 1, "Sum:"); },
+       [cascade](const DetailedRun& r) {
+         return concat({r.labelError(kCategoryI, "Sum:"), {r.shapeError(kCategoryI)}, cascade(r)});
+       },
+       {"38 orange keep 5,1", "38 table rose", "44 highlight 2,2"}},
+  };
+  runDetailedCases(cases);
+  // The shape finding names the section in the user-interface language.
+  runDetailedCases({cases[0]}, {kEnglishForm}, 1);
+}
+
+TEST(CategoryIIAndSupportingPersonnel, Cases) {
+  const std::vector<DetailedCase> cases = {
+      {"Category II: daily rate 9 names the row by its name", [](DetailedRun& r) { r.set(kCategoryII, 2, 5, "9", 2); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(27, kCategoryII, " -->" + r.utf8("Nikitina Olga Viktorovna", u8"Никитина Ольга Викторовна")),
+                      r.error(65, kCategoryII, " ( ?= 5000 - != 1800 )")};
+       },
+       {"39/2 highlight 2,5", "39/2 highlight 2,7"}},
+      {"Category II: the same workload bounds as Category I", [](DetailedRun& r) { r.set(kCategoryII, 2, 6, "43", 2); },
+       [](const DetailedRun& r) {
+         return Lines{r.warning(48, kCategoryII, "---> 43 ( 44 - 440)"),
+                      r.error(65, kCategoryII, " ( ?= 5000 - != 1075 )"),
+                      r.error(23, kCategoryII, " ( ?= 200 - != 43 )")};
+       },
+       {"39/2 highlight 2,6", "39/2 highlight 2,7", "39/2 highlight 3,2"}},
+      {"Category II: a blank leftover table is only to be deleted; its figures are not counted",
+       [](DetailedRun& r) {
+         for (int c = 1; c <= 7; ++c) r.set(kCategoryII, 2, c, "", 2);
+       },
+       [](const DetailedRun& r) {
+         return concat({Lines(6, r.warning(20, kCategoryII)),
+                        {r.warning(61, kCategoryII), r.errorAlone(41, " ( ?= 10 - != 9 )"),
+                         r.errorAlone(43, " ( ?= 2400 - != 2200 )"), r.error(37, kPayments, " ( 5000)")}});
+       },
+       {"39/2 lime 2,1", "39/2 lime 2,2", "39/2 lime 2,4", "39/2 lime 2,5", "39/2 lime 2,6", "39/2 lime 2,7",
+        "44 highlight 3,3"}},
+      {"Supporting: no workload bounds, only whole days", [](DetailedRun& r) { r.set(kSupporting, 2, 4, "20"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(65, kSupporting, " ( ?= 4000 - != 320 )"),
+                      r.error(23, kSupporting, " ( ?= 250 - != 20 )")};
+       },
+       {"40 highlight 2,5", "40 highlight 3,2"}},
+      {"Supporting: daily rate 9 names the row by its number of persons",
+       [](DetailedRun& r) { r.set(kSupporting, 2, 3, "9"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(27, kSupporting, " -->2"), r.error(65, kSupporting, " ( ?= 4000 - != 2250 )")};
+       },
+       {"40 highlight 2,3", "40 highlight 2,5"}},
+      {"Supporting: the number of persons counts as participants",
+       [](DetailedRun& r) { r.set(kSupporting, 2, 1, "3"); },
+       [](const DetailedRun& r) { return Lines{r.errorAlone(41, " ( ?= 10 - != 11 )")}; }, {}},
+      {"Supporting: a table with only its label and Total rows",
+       [](DetailedRun& r) { r.removeRow(kSupporting, 2, 2); },
+       [](const DetailedRun& r) {
+         return Lines{r.warning(61, kSupporting), r.errorAlone(41, " ( ?= 10 - != 9 )"),
+                      r.errorAlone(43, " ( ?= 2400 - != 2150 )"), r.error(37, kPayments, " ( 4000)")};
+       },
+       {"44 highlight 3,4"}},
+  };
+  runDetailedCases(cases);
+}
+
+// Category II tables are matched with the payments table by their order:
+// the n-th non-zero Category II amount with the n-th Category II table.
+TEST(CategoryIIPersonnel, MissingTableMovesThePaymentsCursor) {
+  const std::vector<DetailedCase> cases = {
+      {"no Category II table for the leading institution, its amount still stated",
+       [](DetailedRun& r) { r.replaceTable(kCategoryII, 1, r.pick("None.", u8"Нет.")); },
+       [](const DetailedRun& r) {
+         return Lines{r.errorAlone(41, " ( ?= 10 - != 9 )"), r.errorAlone(43, " ( ?= 2400 - != 2200 )"),
+                      r.error(37, kPayments, " ( 5000)")};
+       },
+       {"44 highlight 3,3"}},
+      {"no Category II table for the leading institution, its amount 0: the participant's is compared with the "
+       "first table",
+       [](DetailedRun& r) {
+         r.replaceTable(kCategoryII, 1, r.pick("None.", u8"Нет."));
+         r.set(kPayments, 2, 3, "0");
+       },
+       [](const DetailedRun& r) {
+         return Lines{r.errorAlone(41, " ( ?= 10 - != 9 )"), r.errorAlone(43, " ( ?= 2400 - != 2200 )"),
+                      r.error(23, kPayments, " ( ?= 36000 - != 31000 )")};
+       },
+       {"44 highlight 2,5"}},
+  };
+  runDetailedCases(cases);
+}
+
+// Checks called directly, for what a whole sample run cannot reach.
+struct DirectRun {
+  explicit DirectRun(int formLanguage) : r(formLanguage) {
+    st.formLanguage = formLanguage;
+    st.projectWorkingDays = 440;
+    st.managerNameKey = formLanguage ? cp(u8"Иван") : "Ivan";
+  }
+  void call(void (*check)(RunContext&, int, int, int, int, int), int section, int columns, int occurrence, int n = 1) {
+    RunContext run{st, r.doc, ui};
+    check(run, r.table(section, n), section, 2, columns, occurrence);
+  }
+  DetailedRun r;
+  RunState st;
+  RecordingUi ui;
+};
+
+TEST(PersonnelDirect, PartnerProjectRateIsAWarning) {
+  DirectRun d(kEnglishForm);
+  d.st.partnerProject = 1;
+  d.r.set(kCategoryII, 2, 5, "71");
+  d.r.set(kCategoryII, 2, 7, "14,200");
+  d.r.set(kCategoryII, 3, 3, "14,200");
+  d.call(checkCategoryIIPersonnel, kCategoryII, 7, 1);
+  EXPECT_EQ(d.st.errorCount, 0) << d.st.reportText;
+  EXPECT_EQ(d.st.reportText, "WARNING : " + messageText(0, 27) + sectionTitle(0, kCategoryII) +
+                                 " -->Lebedev Artem Olegovich\n");
+}
+
+TEST(PersonnelDirect, ProgressSteps) {
+  struct ProgressCase {
+    void (*check)(RunContext&, int, int, int, int, int);
+    int section;
+    int columns;
+    int expectedColumns;
+    int steps;
+  };
+  const ProgressCase cases[] = {
+      {checkCategoryIPersonnel, kCategoryI, 8, 8, 2},     // after the shape test and after the first pass
+      {checkCategoryIPersonnel, kCategoryI, 8, 7, 0},     // wrong shape: none
+      {checkCategoryIIPersonnel, kCategoryII, 7, 7, 2},   // after the fonts and after the first pass
+      {checkCategoryIIPersonnel, kCategoryII, 7, 8, 1},   // wrong shape: the one after the fonts
+      {checkSupportingPersonnel, kSupporting, 5, 5, 0},   // never
+  };
+  for (const ProgressCase& c : cases) {
+    SCOPED_TRACE(c.section * 100 + c.expectedColumns);
+    DirectRun d(kEnglishForm);
+    RunContext run{d.st, d.r.doc, d.ui};
+    c.check(run, d.r.table(c.section), c.section, 2, c.expectedColumns, 1);
+    EXPECT_EQ(d.ui.progressSteps, c.steps);
+  }
+}
+
+// The grant lists hold 50 institutions: a 51st table of a category is checked
+// and counted, but its grants are not stored anywhere.
+TEST(PersonnelDirect, FiftyFirstTableWritesNoGrants) {
+  DirectRun d(kEnglishForm);
+  d.call(checkCategoryIPersonnel, kCategoryI, 8, 51);
+  EXPECT_EQ(d.st.errorCount + d.st.warningCount, 0) << d.st.reportText;
+  EXPECT_EQ(d.st.effortTotals[1][1], 3);
+  EXPECT_EQ(d.st.effortTotals[1][3], 850);
+  EXPECT_EQ(d.st.categoryIGrants[0], 1);
+  for (int i = 1; i <= kListSize; ++i) EXPECT_EQ(d.st.categoryIGrants[i], 0) << i;
+  EXPECT_EQ(d.st.categoryIIGrants[0], 0);
+}
+
+}  // namespace
+}  // namespace prodex::test
+
+namespace prodex::test {
+namespace {
+
+// A case written out in full, byte for byte: the blanks of the number texts
+// and of the comparison suffixes.
+TEST(CategoryIPersonnel, WorkloadCascadeInFull) {
+  DetailedRun r(kEnglishForm);
+  r.set(kCategoryI, 3, 7, "500");
+  r.set(kCategoryI, 3, 8, "15,000");
+  r.set(kCategoryI, 5, 2, "1050");
+  r.set(kCategoryI, 5, 3, "33,000");
+  r.validate();
+  const std::string see = " (See \"Instruction for proposal preparation\", ";
+  EXPECT_EQ(r.lines(), (Lines{
+                           "WARNING : Illegal personal workloading" + see +
+                               "part C.2, section II, item 8.1) in: Category I (weapon scientific and technical "
+                               "personnel)---> 500 ( 44 - 440)",
+                           "ERROR : II.8.1 : Total project effort does not correspond to table I.7" + see +
+                               "part B.1, ref.13) ( ?= 2400 - != 2600 )",
+                           "ERROR : II.8.1 : Total project effort of weapon scientists does not correspond to table "
+                           "I.7" + see + "part B.1, ref.13) ( ?= 1500 - != 1700 )",
+                           "ERROR : Cell value does not correspond to Total of the table II.8.1" + see +
+                               "part B.1, ref.13) in: 9.1.1. Payments to Individual Participants (US $) ( 27000)",
+                       }));
+}
+
+}  // namespace
+}  // namespace prodex::test

@@ -1,0 +1,205 @@
+// Whole validations of the sample proposal with one change in its detailed
+// part, and what they left: the report lines and the marks. The unchanged
+// sample gives no finding at all, so every line comes from the change.
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "checks/table_helpers.h"
+#include "engine/messages.h"
+#include "engine/sections.h"
+#include "tests/engine/engine_test_support.h"
+
+namespace prodex::test {
+
+using Lines = std::vector<std::string>;
+
+// Section ids of the detailed part's tables.
+enum DetailedSection {
+  kSchedule = 34,
+  kCategoryI = 38,
+  kCategoryII = 39,
+  kSupporting = 40,
+  kCosts = 43,
+  kPayments = 44,
+  kEquipment = 45,
+  kMaterials = 46,
+  kOtherDirect = 47,
+  kTravel = 48,
+  kOverhead = 49,
+  kFundingTotal = 50,
+  kFinancial = 51,
+  kNonFinancial = 52,
+};
+
+class DetailedRun {
+ public:
+  explicit DetailedRun(int formLanguage, int language = 0)
+      : form(formLanguage), language(language), doc(sampleProposal(formLanguage, "/proposals/sample.doc")) {
+    for (int s = 1; s <= kSectionCount; ++s)
+      for (int n = 1; n <= 2; ++n)
+        if (const int t = sampleTableNumber(formLanguage, s, n)) tables_[{s, n}] = t;
+  }
+
+  // The form's text in the sample's language: pick for cell contents
+  // (cp1251), utf8 for expected report lines.
+  std::string pick(const char* en, const char8_t* ru) const { return form ? cp(ru) : en; }
+  std::string utf8(const char* en, const char8_t* ru) const { return form ? u8str(ru) : en; }
+  // The user-interface language's text, for expected report lines.
+  std::string ui(const char* en, const char8_t* ru) const { return language ? u8str(ru) : en; }
+
+  int table(int section, int n = 1) const {
+    const auto it = tables_.find({section, n});
+    return it == tables_.end() ? 0 : it->second;
+  }
+  void set(int section, int row, int column, const std::string& text, int n = 1) {
+    doc.setCellText(table(section, n), row, column, text);
+  }
+  // Inserts a row of cells before `before` (0: at the end).
+  void addRow(int section, const std::vector<std::string>& cells, int before = 0, int n = 1) {
+    ModelTable& t = doc.table(table(section, n));
+    const int at = before > 0 ? before : static_cast<int>(t.rows.size()) + 1;
+    t.rows.insert(t.rows.begin() + (at - 1), std::vector<ModelCell>(cells.size()));
+    for (size_t c = 0; c < cells.size(); ++c) doc.setCellText(table(section, n), at, static_cast<int>(c) + 1, cells[c]);
+  }
+  void removeRow(int section, int row, int n = 1) {
+    ModelTable& t = doc.table(table(section, n));
+    t.rows.erase(t.rows.begin() + (row - 1));
+  }
+  void addColumn(int section, int n = 1) {
+    ModelTable& t = doc.table(table(section, n));
+    for (auto& row : t.rows) row.emplace_back();
+    t.columns += 1;
+  }
+  // Deletes a table and writes a line of text in its place ("None.").
+  void replaceTable(int section, int n, const std::string& text) {
+    const int number = table(section, n);
+    int block = -1;
+    for (int b = 0, seen = 0; b < static_cast<int>(doc.blocks().size()); ++b)
+      if (doc.blocks()[b].isTable && ++seen == number) block = b;
+    ASSERT_GE(block, 0);
+    doc.removeBlock(block);
+    doc.insertParagraph(block, text);
+    tables_.erase({section, n});
+    for (auto& [key, t] : tables_)
+      if (t > number) --t;
+  }
+  // Replaces the text of the first body paragraph that contains `part`.
+  void setParagraph(const std::string& part, const std::string& text) {
+    const int block = doc.findParagraph(part);
+    ASSERT_GE(block, 0) << part;
+    doc.setParagraphText(block, text);
+  }
+
+  void validate() { v = prodex::test::validate(doc, language, nullptr); }
+  const RunState& state() const { return v->state; }
+
+  // The finding lines of the report (UTF-8), empty lines kept.
+  Lines lines() const { return findingLines(v->state); }
+
+  // Marks as short texts: "<section>[/n] highlight r,c", "... gold r,c" (cell
+  // shading, texture reset), "... orange keep r,c", "... table rose". The
+  // validation mark (a white blank in the title table) is left out.
+  Lines marks() const {
+    Lines out;
+    for (const ModelMark& m : v->doc->marks()) {
+      if (m.kind == ModelMark::FontColour) continue;
+      std::string s = tableName(m.table) + " ";
+      const std::string at = std::to_string(m.row) + "," + std::to_string(m.column);
+      switch (m.kind) {
+        case ModelMark::Highlight: s += "highlight " + at; break;
+        case ModelMark::CellShading: s += colourName(m.value) + (m.resetTexture ? " " : " keep ") + at; break;
+        case ModelMark::TableShading: s += "table " + colourName(m.value); break;
+        case ModelMark::FontColour: break;
+      }
+      out.push_back(s);
+    }
+    return out;
+  }
+
+  // Expected lines (UTF-8).
+  std::string prefixError() const { return language ? u8str(u8"ОШИБКА : ") : "ERROR : "; }
+  std::string prefixWarning() const { return language ? u8str(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : "; }
+  std::string message(int entry) const { return cp1251ToUtf8(messageText(language, entry)); }
+  std::string title(int section) const { return cp1251ToUtf8(sectionTitle(form, section)); }
+  std::string error(int entry, int section, const std::string& tail = "") const {
+    return prefixError() + message(entry) + title(section) + tail;
+  }
+  std::string warning(int entry, int section, const std::string& tail = "") const {
+    return prefixWarning() + message(entry) + title(section) + tail;
+  }
+  std::string errorAlone(int entry, const std::string& tail = "") const {
+    return prefixError() + message(entry) + tail;
+  }
+  Lines labelError(int section, const std::string& text) const {
+    return {error(19, section) + " -->" + text, ""};
+  }
+  // The shape finding names the section in the user-interface language.
+  std::string shapeError(int section) const {
+    return prefixError() + message(18) + cp1251ToUtf8(sectionTitle(language, section));
+  }
+
+  int form;
+  int language;
+  ModelDocument doc;
+  std::unique_ptr<Validation> v;
+
+ private:
+  static std::string u8str(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+  std::string tableName(int number) const {
+    for (const auto& [key, t] : tables_)
+      if (t == number) return std::to_string(key.first) + (key.second > 1 ? "/" + std::to_string(key.second) : "");
+    return "table " + std::to_string(number);
+  }
+  static std::string colourName(int colour) {
+    switch (colour) {
+      case kOrange: return "orange";
+      case kGold: return "gold";
+      case kLime: return "lime";
+      case kRose: return "rose";
+      default: return std::to_string(colour);
+    }
+  }
+  std::map<std::pair<int, int>, int> tables_;
+};
+
+// Lines of several findings in report order.
+inline Lines concat(std::initializer_list<Lines> parts) {
+  Lines out;
+  for (const Lines& p : parts) out.insert(out.end(), p.begin(), p.end());
+  return out;
+}
+
+// One change of the sample and what the whole run must report and mark.
+struct DetailedCase {
+  const char* name;
+  std::function<void(DetailedRun&)> change;
+  std::function<Lines(const DetailedRun&)> lines;
+  Lines marks;
+};
+
+inline Lines noLines(const DetailedRun&) { return {}; }
+
+// Runs every case in both forms (English user interface), or in the forms
+// given.
+inline void runDetailedCases(const std::vector<DetailedCase>& cases,
+                             std::initializer_list<int> forms = {kEnglishForm, kRussianForm}, int language = 0) {
+  for (int form : forms) {
+    for (const DetailedCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (form ? " (Russian form)" : " (English form)"));
+      DetailedRun r(form, language);
+      c.change(r);
+      r.validate();
+      EXPECT_EQ(r.lines(), c.lines(r));
+      EXPECT_EQ(r.marks(), c.marks);
+    }
+  }
+}
+
+}  // namespace prodex::test
