@@ -78,7 +78,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(captionOf(control(1014)), QStringLiteral("Prodex"));
     QCOMPARE(captionOf(control(1020)), QStringLiteral("ver. 3"));
     QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
-    QVERIFY(window_->panelText().startsWith(QStringLiteral("\t\tVerification program for project proposals to KELM")));
+    QVERIFY(window_->panelText().startsWith(QStringLiteral("\t\t\tVerification program for project proposals to KELM")));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(1006)));
 
     auto* bar = window_->findChild<QProgressBar*>(QStringLiteral("1201"));

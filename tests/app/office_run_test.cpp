@@ -1,4 +1,81 @@
+// A validation run from the window over a small real document, through the
+// office backend. Skipped when this build has no office backend.
+#include <QDir>
+#include <QFile>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
-class T : public QObject { Q_OBJECT };
-QTEST_MAIN(T)
+
+#include "app/instructions.h"
+#include "app/look.h"
+#include "app/main_window.h"
+#include "app/qt_text.h"
+#include "tests/app/gui_helpers.h"
+#include "tests/fixtures/sample_proposal.h"
+
+#ifdef PRODEX_HAVE_OFFICE
+#include "word/libreoffice/office.h"
+#endif
+
+using namespace prodex;
+using namespace prodex::app;
+
+class OfficeRunTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void validateARealDocument() {
+#ifndef PRODEX_HAVE_OFFICE
+    QSKIP("this build has no office backend (PRODEX_WITH_OFFICE=OFF)");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Sample Proposal.doc"));
+    {
+      // The in-memory sample, written out as a real Word document.
+      auto office = makeOfficeProcessor();
+      std::string why;
+      const std::string native = QFile::encodeName(path).toStdString();
+      if (!office->writeModelDocument(test::sampleProposal(test::kEnglishForm, native), native, &why))
+        QSKIP(qPrintable(QStringLiteral("the office cannot write documents here: ") + QString::fromStdString(why)));
+    }
+
+    test::ScriptedDialogs dialogs;
+    dialogs.answer = path;
+    TitleFont titleFont(96);
+    MainWindow window([] { return makeOfficeWordProcessor(); }, dialogs, titleFont.font());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* bar = window.findChild<QProgressBar*>(QStringLiteral("1201"));
+
+    QList<int> steps;
+    QStringList panelDuringRun;
+    connect(&window, &MainWindow::progressStepped, this, [&](int v) {
+      steps << v;
+      panelDuringRun << window.panelText();
+    });
+    QStringList texts, kinds;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds), 120000);
+    window.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+
+    QVERIFY(!driver.timedOut);
+    QCOMPARE(kinds, QStringList{QStringLiteral("message")});
+    QVERIFY2(steps.size() >= 20, qPrintable(texts.join(QLatin1Char('|'))));
+    for (int i = 0; i < steps.size(); ++i) QCOMPARE(steps[i], qMin(10 * (i + 1), 900));
+    for (const QString& shown : panelDuringRun) QCOMPARE(shown, path);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(window.panelText(), withLineFeeds(instructionText(0)));
+    QVERIFY(!QApplication::overrideCursor());
+
+    // The copy with the report stands beside the chosen file.
+    const QStringList copies =
+        QDir(dir.path()).entryList({QStringLiteral("*_error.doc"), QStringLiteral("*_warns.doc"),
+                                    QStringLiteral("*_ready.doc")}, QDir::Files);
+    QCOMPARE(copies.size(), 1);
+    if (!copies.first().endsWith(QStringLiteral("_ready.doc"))) QVERIFY(texts.first().contains(copies.first()));
+#endif
+  }
+};
+
+QTEST_MAIN(OfficeRunTest)
 #include "office_run_test.moc"
