@@ -143,18 +143,21 @@ TEST(TaskTable, Cases) {
     std::vector<std::pair<int, int>> cleared;
     Lines marks;
   };
-  // Task 2 of the sample has 6 rows: (2,1), (4,2), (5,2), (6,2) are required.
+  // Task 2 gets a third deliverable: with 6 rows, (2,1), (4,2), (5,2) and
+  // (6,2) are required.
   const TaskCase cases[] = {
       {"sample task 1", 1, {}, {}},
       {"sample task 2", 2, {}, {}},
-      {"institutions and deliverable numbers are optional", 2, {{2, 2}, {4, 1}, {6, 1}}, {}},
+      {"institutions and deliverable dates are optional", 2, {{2, 2}, {4, 1}, {6, 1}}, {}},
       {"description and a deliverable missing", 2, {{2, 1}, {5, 2}}, {"gold 2,1", "gold 5,2"}},
+      {"the last deliverable missing", 2, {{6, 2}}, {"gold 6,2"}},
       {"every deliverable missing", 1, {{4, 2}, {5, 2}}, {"gold 4,2", "gold 5,2"}},
   };
   for (int lang : {kEnglishForm, kRussianForm}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       SummaryRun r(lang);
+      r.addRow(kTasks, {"Month 24", "Final report"}, 2);
       for (auto [row, column] : c.cleared) r.set(kTasks, row, column, "", c.n);
       r.run("checkTaskTable", kTasks, c.n);
       EXPECT_EQ(r.lines(), Lines(c.marks.size(), r.error(20, kTasks)));
@@ -171,7 +174,7 @@ TEST(TaskTable, LabelsAndShape) {
   EXPECT_EQ(r.marks(kTasks), Lines{"orange keep 3,1"});
 
   SummaryRun s(kEnglishForm);
-  s.addRow(kTasks, {"1.3", "Field report"});  // rows are not counted
+  s.addRow(kTasks, {"Month 20", "Field report"});  // rows are not counted
   s.run("checkTaskTable", kTasks);
   EXPECT_EQ(s.st.reportText, "");
   s.addColumn(kTasks);
