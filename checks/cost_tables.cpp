@@ -167,7 +167,7 @@ PRODEX_SECTION_CHECK(checkPaymentsTable) {
       const int k = roundToInt(list[0]);
       const float v = t.amount(r, c);
       if (v == 0) continue;
-      list[0] = static_cast<float>(k + 1);
+      list[0] = static_cast<float>(static_cast<double>(k) + 1);
       // Past the list's end there is no stored Total to compare with.
       if (k < 0 || k > kListSize) continue;
       if (v != list[k]) {

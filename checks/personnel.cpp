@@ -166,7 +166,9 @@ struct TableRun {
   }
 };
 
-void addEffort(int& total, float days) { total = roundToInt(static_cast<double>(total) + days); }
+// Sums of whole numbers that saturate instead of overflowing: the person
+// counts and days come from cells and may be absurd.
+void addEffort(int& total, double value) { total = roundToInt(static_cast<double>(total) + value); }
 
 void checkPersonnel(RunContext& run, int table, int section, int expectedColumns, int occurrence, Category category) {
   RunState& st = run.state;
@@ -260,10 +262,10 @@ void checkPersonnel(RunContext& run, int table, int section, int expectedColumns
 
   // The Total row: the document's figures, not the sums, go on.
   const float docDays = t.totalCheck(R, 2, daySum);
-  st.effortTotals[1][1] += persons;
+  addEffort(st.effortTotals[1][1], persons);
   addEffort(st.effortTotals[1][3], docDays);
   if (category == Category::I) {
-    st.effortTotals[1][2] += persons;
+    addEffort(st.effortTotals[1][2], persons);
     addEffort(st.effortTotals[1][4], docDays);
   }
   const float docGrants = t.totalCheck(R, 3, grantSum);

@@ -38,3 +38,33 @@ TEST(DetailedSample, WholeSampleValidatesWithoutFinding) {
 
 }  // namespace
 }  // namespace prodex::test
+
+namespace prodex::test {
+namespace {
+
+// Absurd figures in every number cell of the detailed part: the sums and
+// counts saturate or wrap as the checks define, and nothing overflows.
+TEST(DetailedSample, AbsurdFiguresAreHandled) {
+  for (const char* figure : {"1e38", "-1e38", "3.4e39", "&HFFFFFFFFFFFF", "99999999999"}) {
+    SCOPED_TRACE(figure);
+    ModelDocument doc = sampleProposal(kEnglishForm, "/proposals/sample.doc");
+    for (int section : {34, 38, 39, 40, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52}) {
+      for (int n = 1; n <= 2; ++n) {
+        const int t = sampleTableNumber(kEnglishForm, section, n);
+        if (t == 0) continue;
+        const int rows = doc.tableRowCount(t);
+        const int columns = doc.tableColumnCount(t);
+        for (int r = 2; r <= rows; ++r)
+          for (int c = 1; c <= columns; ++c)
+            // The labels of the Total rows stay, so every table is read through.
+            if ((c > 1 || r < rows) && c <= static_cast<int>(doc.table(t).rows[r - 1].size()))
+              doc.setCellText(t, r, c, figure);
+      }
+    }
+    const auto v = validate(doc, 0, nullptr);
+    EXPECT_GT(v->state.errorCount, 0);
+  }
+}
+
+}  // namespace
+}  // namespace prodex::test
