@@ -60,6 +60,7 @@ class OfficeRunTest : public QObject {
 
     QVERIFY(!driver.timedOut);
     QCOMPARE(kinds, QStringList{QStringLiteral("message")});
+    qInfo() << "result:" << texts << "progress steps:" << steps.size();
     QVERIFY2(steps.size() >= 20, qPrintable(texts.join(QLatin1Char('|'))));
     for (int i = 0; i < steps.size(); ++i) QCOMPARE(steps[i], qMin(10 * (i + 1), 900));
     for (const QString& shown : panelDuringRun) QCOMPARE(shown, path);
