@@ -65,6 +65,7 @@ const char* severityName(Severity s) {
 }
 
 struct FileResult {
+  double seconds = 0;
   std::string path;
   std::string copyPath;
   std::string failure;  // UTF-8, one line; "" when validated
@@ -74,7 +75,7 @@ struct FileResult {
 
 std::string jsonOf(const FileResult& r) {
   std::ostringstream o;
-  o << "{\"path\":" << jsonString(r.path);
+  o << "{\"path\":" << jsonString(r.path) << ",\"seconds\":" << r.seconds;
   if (!r.validated) {
     o << ",\"verdict\":\"not validated\",\"error\":" << jsonString(r.failure) << "}";
     return o.str();
@@ -204,6 +205,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
   for (size_t n = 0; n < files.size(); ++n) {
     const std::string& path = files[n];
     if (io.progress) io.err << "prodex-check: [" << (n + 1) << "/" << files.size() << "] " << path << "\n" << std::flush;
+    const auto fileStarted = std::chrono::steady_clock::now();
     if (!wp) wp = office();
     RunState st;
     FileResult fr;
@@ -233,6 +235,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
     }
     fr.validated = r.outcome == RunOutcome::Checked && wp->documentTrouble().empty();
     fr.copyPath = r.copyPath;
+    fr.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fileStarted).count();
     int fileStatus = kExitClean;
     if (!fr.validated) {
       fileStatus = kExitNotChecked;

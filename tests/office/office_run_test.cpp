@@ -1,0 +1,317 @@
+// Whole validation runs on real documents through the office, compared with
+// the same runs on the in-memory sample, and the marks read back from the
+// saved copies.
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "checks/table_helpers.h"
+#include "engine/sections.h"
+#include "engine/validate.h"
+#include "tests/fixtures/recording_ui.h"
+#include "tests/office/office_fixture.h"
+#include "word/cp1251.h"
+#include "word/libreoffice/office_document.h"
+#include "word/model/model_word_processor.h"
+
+namespace prodex::test {
+namespace {
+
+namespace css = com::sun::star;
+using com::sun::star::uno::Reference;
+using com::sun::star::uno::UNO_QUERY;
+using com::sun::star::uno::UNO_QUERY_THROW;
+using ::rtl::OUString;
+using office::OfficeDocument;
+using office::ouStringToUtf8;
+
+struct RunOutput {
+  RunState state;
+  RunResult result;
+  std::string failure;
+};
+
+RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0) {
+  RunOutput run;
+  run.state.language = language;
+  WordSession session;
+  session.app = &wp;
+  SilentUserInterface ui;
+  run.result = validateProposal(run.state, session, ui, path);
+  run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ")";
+  return run;
+}
+
+// The same run on the in-memory document: what the engine expects.
+RunOutput modelRun(const ModelDocument& model, const std::string& path, int language = 0) {
+  ModelWordProcessor wp;
+  wp.add(path, model);
+  return runOn(wp, path, language);
+}
+
+// Body paragraphs (UTF-8, tables as "<table>") of a document the office opens.
+std::vector<std::string> bodyParagraphs(Document& doc) {
+  std::vector<std::string> out;
+  auto& od = dynamic_cast<OfficeDocument&>(doc);
+  Reference<css::text::XTextDocument> text(od.component(), UNO_QUERY_THROW);
+  Reference<css::container::XEnumerationAccess> access(text->getText(), UNO_QUERY_THROW);
+  Reference<css::container::XEnumeration> e = access->createEnumeration();
+  while (e->hasMoreElements()) {
+    Reference<css::text::XTextTable> table(e->nextElement(), UNO_QUERY);
+    if (table.is()) {
+      out.push_back("<table>");
+      continue;
+    }
+    out.push_back("");
+  }
+  // Texts of the paragraphs, in a second pass by range (tables have none).
+  Reference<css::container::XEnumeration> e2 = access->createEnumeration();
+  size_t i = 0;
+  while (e2->hasMoreElements()) {
+    Reference<css::text::XTextRange> range(e2->nextElement(), UNO_QUERY);
+    if (out[i] != "<table>" && range.is()) out[i] = ouStringToUtf8(range->getString());
+    ++i;
+  }
+  return out;
+}
+
+Reference<css::beans::XPropertySet> cellProps(Document& doc, int table, int row, int column) {
+  auto& od = dynamic_cast<OfficeDocument&>(doc);
+  Reference<css::text::XTextTablesSupplier> supplier(od.component(), UNO_QUERY_THROW);
+  Reference<css::container::XIndexAccess> tables(supplier->getTextTables(), UNO_QUERY_THROW);
+  // Top-level tables in document order are the office's order in these generated documents.
+  Reference<css::table::XCellRange> range(tables->getByIndex(table - 1), UNO_QUERY_THROW);
+  return Reference<css::beans::XPropertySet>(range->getCellByPosition(column - 1, row - 1), UNO_QUERY_THROW);
+}
+
+Reference<css::beans::XPropertySet> cellTextProps(Document& doc, int table, int row, int column) {
+  Reference<css::text::XText> text(cellProps(doc, table, row, column), UNO_QUERY_THROW);
+  Reference<css::text::XTextCursor> c = text->createTextCursor();
+  c->gotoEnd(true);
+  return Reference<css::beans::XPropertySet>(c, UNO_QUERY_THROW);
+}
+
+template <typename T>
+T prop(const Reference<css::beans::XPropertySet>& p, const char* name) {
+  T v{};
+  p->getPropertyValue(OUString::createFromAscii(name)) >>= v;
+  return v;
+}
+
+class OfficeRunTest : public OfficeTest {};
+
+// The valid sample, as .doc and .docx, English and Russian form, English and
+// Russian messages: the report is the in-memory run's report, the copy holds
+// it above the title table, and the original got the white validation mark.
+TEST_F(OfficeRunTest, ValidSampleGivesTheExpectedReportAndCopy) {
+  struct Case {
+    int form;
+    int language;
+    const char* name;
+    const char* copy;
+  } cases[] = {
+      {kEnglishForm, 0, "sample.doc", "sample_ready.doc"},
+      {kRussianForm, 1, "sample ru.docx", "sample ru_ready.docx"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeSample(c.name, c.form);
+    const RunOutput got = runOn(sharedOffice(), path, c.language);
+    ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;
+    EXPECT_EQ(got.result.copyPath, file(c.copy));
+    EXPECT_TRUE(got.result.copySaved);
+    EXPECT_TRUE(got.result.markSaved);
+
+    std::string why;
+    auto copy = sharedOffice().openDocument(file(c.copy), &why);
+    ASSERT_TRUE(copy) << why;
+    const auto paras = bodyParagraphs(*copy);
+    ASSERT_GT(paras.size(), 10u);
+    EXPECT_EQ(paras[0], path);  // the report's first line, above everything
+    const size_t table = std::find(paras.begin(), paras.end(), "<table>") - paras.begin();
+    EXPECT_GT(table, 5u) << "the report stands above the title table";
+    sharedOffice().closeDocument(std::move(copy));
+
+    auto original = sharedOffice().openDocument(path, &why);
+    ASSERT_TRUE(original) << why;
+    const auto mark = cellTextProps(*original, 1, 1, 3);
+    EXPECT_EQ(ouStringToUtf8(Reference<css::text::XTextRange>(mark, UNO_QUERY_THROW)->getString()), " ");
+    EXPECT_EQ(prop<sal_Int32>(mark, "CharColor"), 0xFFFFFF);
+    // The empty paragraph made above the title table is saved with the
+    // mark; the report is not.
+    const auto originalParas = bodyParagraphs(*original);
+    ASSERT_GE(originalParas.size(), 2u);
+    EXPECT_EQ(originalParas[0], "");
+    EXPECT_EQ(originalParas[1], "<table>");
+    sharedOffice().closeDocument(std::move(original));
+
+    // The in-memory run writes its own files: it comes last.
+    const RunOutput expected = modelRun(sampleProposal(c.form, path), path, c.language);
+    EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
+  }
+}
+
+// Flawed samples: the report agrees with the in-memory run line for line.
+TEST_F(OfficeRunTest, FlawsAreReportedAsOnTheInMemoryDocument) {
+  struct Case {
+    const char* name;
+    void (*change)(ModelDocument&);
+  } cases[] = {
+      {"missing header.doc",
+       [](ModelDocument& m) { m.removeBlock(m.findParagraph(sectionTitle(0, 18))); }},
+      {"wrong font.doc",
+       [](ModelDocument& m) { m.setParagraphText(m.findParagraph(sectionTitle(0, 19)) + 1, "A short line.", "Verdana"); }},
+      {"empty cell.docx", [](ModelDocument& m) { m.setCellText(sampleTableNumber(0, 2), 1, 2, ""); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ModelDocument model = sampleProposal(kEnglishForm, file(c.name));
+    c.change(model);
+    const std::string path = writeModel(model, c.name);
+    const RunOutput got = runOn(sharedOffice(), path);
+    const RunOutput expected = modelRun(model, path);
+    ASSERT_EQ(got.result.outcome, RunOutcome::Checked);
+    EXPECT_GT(got.state.errorCount, 0);
+    EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
+    EXPECT_FALSE(got.result.markSaved);
+  }
+}
+
+// Highlight, cell and table shading, the typed text and the white mark are
+// still there when the saved .doc and .docx copies are opened again.
+TEST_F(OfficeRunTest, MarksSurviveSavingAsDocAndDocx) {
+  const std::string path = writeSample("marks.doc");
+  for (const char* copyName : {"marks copy.doc", "marks copy.docx"}) {
+    SCOPED_TRACE(copyName);
+    std::string why;
+    auto doc = sharedOffice().openDocument(path, &why);
+    ASSERT_TRUE(doc) << why;
+    ASSERT_TRUE(doc->selectCell(2, 1, 2));
+    doc->highlightSelection(3);
+    ASSERT_TRUE(doc->selectCell(2, 2, 2));
+    doc->setCellShading(kGold, true);
+    doc->setTableShading(3, kRose);
+    ASSERT_TRUE(doc->selectCell(1, 1, 3));
+    doc->cursorToLineStart();
+    doc->moveRightCharacter();
+    doc->typeText(" ");
+    doc->extendLeftCharacter();
+    doc->setSelectionFontColour(0xFFFFFF);
+    doc->cursorToDocumentStart();
+    doc->cursorToLineStart();
+    doc->splitTableAtCursor();
+    doc->typeText("Report line one\nline two\n");
+    ASSERT_TRUE(doc->saveDocumentAs(file(copyName)));
+    sharedOffice().closeDocument(std::move(doc));
+
+    auto copy = sharedOffice().openDocument(file(copyName), &why);
+    ASSERT_TRUE(copy) << why;
+    const auto paras = bodyParagraphs(*copy);
+    ASSERT_GE(paras.size(), 4u);
+    EXPECT_EQ(paras[0], "Report line one");
+    EXPECT_EQ(paras[1], "line two");
+    EXPECT_EQ(paras[2], "");
+    EXPECT_EQ(paras[3], "<table>");
+    EXPECT_EQ(prop<sal_Int32>(cellTextProps(*copy, 2, 1, 2), "CharHighlight"), 0x00FFFF);
+    // Word colours are 0x00BBGGRR, the office's 0x00RRGGBB.
+    EXPECT_EQ(prop<sal_Int32>(cellProps(*copy, 2, 2, 2), "BackColor"), 0xFFCC00);
+    EXPECT_EQ(prop<sal_Int32>(cellProps(*copy, 3, 1, 1), "BackColor"), 0xFF99CC);
+    const auto mark = cellTextProps(*copy, 1, 1, 3);
+    EXPECT_EQ(ouStringToUtf8(Reference<css::text::XTextRange>(mark, UNO_QUERY_THROW)->getString()), " ");
+    EXPECT_EQ(prop<sal_Int32>(mark, "CharColor"), 0xFFFFFF);
+    sharedOffice().closeDocument(std::move(copy));
+  }
+}
+
+// Lines as the walk reads them: joined, they give the body paragraphs
+// with CR marks; the walk stops at the end, on the last page, with lines
+// numbered through the whole document.
+TEST_F(OfficeRunTest, LineWalkReadsEveryLineOnce) {
+  ModelDocument model = sampleProposal(kEnglishForm, file("walk.docx"));
+  const std::string path = writeModel(model, "walk.docx");
+  std::string expected;
+  for (const auto& b : model.blocks())
+    if (!b.isTable) expected += b.paragraph.text + "\r";
+  std::string why;
+  auto doc = sharedOffice().openDocument(path, &why);
+  ASSERT_TRUE(doc) << why;
+  const int pages = doc->selectionInfo(SelectionInfo::PageCount);
+  EXPECT_GT(pages, 1);
+  doc->cursorToDocumentStart();
+  std::string joined;
+  int previousLine = 0, previousPage = 1, passes = 0;
+  bool first = true;
+  while (true) {
+    doc->cursorToLineStart();
+    if (!first && !doc->moveDownLine()) break;
+    ASSERT_LT(++passes, 2000) << "the walk does not end";
+    doc->cursorToLineStart();
+    const int line = doc->selectionInfo(SelectionInfo::LineNumber);
+    const int page = doc->selectionInfo(SelectionInfo::PageNumber);
+    EXPECT_EQ(line, first ? 1 : previousLine + 1);
+    EXPECT_GE(page, previousPage);
+    previousLine = line;
+    previousPage = page;
+    first = false;
+    if (doc->selectionInfo(SelectionInfo::InTable)) continue;
+    doc->selectToLineEnd();
+    joined += doc->selectionText();
+    EXPECT_EQ(doc->selectionFontName(), "Times New Roman");
+  }
+  EXPECT_EQ(previousPage, pages);
+  // Blank paragraphs the office keeps behind tables are read as empty lines.
+  std::string compact;
+  for (size_t i = 0; i < joined.size(); ++i)
+    if (!(joined[i] == '\r' && (i == 0 || joined[i - 1] == '\r'))) compact += joined[i];
+  std::string expectedCompact;
+  for (size_t i = 0; i < expected.size(); ++i)
+    if (!(expected[i] == '\r' && (i == 0 || expected[i - 1] == '\r'))) expectedCompact += expected[i];
+  EXPECT_EQ(cp1251ToUtf8(compact), cp1251ToUtf8(expectedCompact));
+  sharedOffice().closeDocument(std::move(doc));
+}
+
+// An office that dies between documents, or that hangs on one, is replaced
+// for the next document; the hung one gets a clear reason.
+TEST_F(OfficeRunTest, CrashAndHangAreRecovered) {
+  const std::string path = writeSample("recover.doc");
+  auto wp = makeOfficeProcessor();
+  ASSERT_TRUE(wp->attachOrStart());
+  const int first = wp->officePid();
+  ASSERT_GT(first, 0);
+  ::kill(first, SIGKILL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  RunOutput run = runOn(*wp, path);
+  EXPECT_EQ(run.result.outcome, RunOutcome::Checked);
+  EXPECT_NE(wp->officePid(), first);
+
+  // A crash in the middle of a document is told as such.
+  std::string why;
+  auto doc = wp->openDocument(path, &why);
+  ASSERT_TRUE(doc) << why;
+  ::kill(wp->officePid(), SIGKILL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(doc->tableCount(), 0);  // fails quietly
+  wp->closeDocument(std::move(doc));
+  EXPECT_TRUE(wp->troubleWasCrash());
+  EXPECT_NE(wp->documentTrouble(), "");
+
+  OfficeOptions hasty;
+  hasty.documentTimeout = std::chrono::milliseconds(1);
+  auto impatient = makeOfficeProcessor(hasty);
+  doc = impatient->openDocument(path, &why);
+  EXPECT_FALSE(doc);
+  EXPECT_NE(why.find("did not finish"), std::string::npos) << why;
+}
+
+}  // namespace
+}  // namespace prodex::test

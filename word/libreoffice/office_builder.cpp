@@ -38,18 +38,21 @@ const char* filterFor(const std::string& path) {
 }
 
 // Writes a paragraph's text at the cursor, each run of one font with it.
+// plain: the text at the cursor has the default font so far.
 void writeRuns(const Reference<XText>& text, const Reference<XTextCursor>& cursor, const ModelParagraph& p,
-               const std::vector<std::string>& fonts) {
+               const std::vector<std::string>& fonts, bool& plain) {
   size_t i = 0;
   while (i < p.text.size()) {
     size_t j = i;
     while (j < p.text.size() && p.font[j] == p.font[i]) ++j;
     text->insertString(up<XTextRange>(cursor), cp1251ToOUString(std::string_view(p.text).substr(i, j - i)), false);
+    // Every run gets its font: typed text takes the font before it.
     const std::string& font = fonts.at(p.font[i]);
-    if (font != ModelDocument::kDefaultFont) {
+    if (font != ModelDocument::kDefaultFont || !plain) {
       cursor->goLeft(static_cast<sal_Int16>(j - i), true);
       Reference<XPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValue("CharFontName", uno::Any(utf8ToOUString(font)));
       cursor->collapseToEnd();
+      plain = font == ModelDocument::kDefaultFont;
     }
     i = j;
   }
@@ -59,9 +62,10 @@ void writeParagraphs(const Reference<XText>& text, const std::vector<ModelParagr
                      const std::vector<std::string>& fonts) {
   Reference<XTextCursor> cursor = text->createTextCursor();
   cursor->gotoEnd(false);
+  bool plain = true;
   for (size_t k = 0; k < paras.size(); ++k) {
     if (k > 0) text->insertControlCharacter(up<XTextRange>(cursor), ControlCharacter::PARAGRAPH_BREAK, false);
-    writeRuns(text, cursor, paras[k], fonts);
+    writeRuns(text, cursor, paras[k], fonts, plain);
   }
 }
 
@@ -145,7 +149,7 @@ bool buildDocument(const Reference<css::frame::XDesktop2>& desktop, const ModelD
     Reference<XText> body = doc->getText();
     Reference<XTextCursor> cursor = body->createTextCursor();
     const auto& fonts = model.fonts();
-    bool first = true, afterTable = false;
+    bool first = true, afterTable = false, plain = true;
     for (const ModelBlock& b : model.blocks()) {
       if (b.isTable) {
         // A table goes in front of the paragraph it is inserted at: give it
@@ -159,7 +163,7 @@ bool buildDocument(const Reference<css::frame::XDesktop2>& desktop, const ModelD
       } else {
         cursor->gotoEnd(false);
         if (!first && !afterTable) body->insertControlCharacter(up<XTextRange>(cursor), ControlCharacter::PARAGRAPH_BREAK, false);
-        writeRuns(body, cursor, b.paragraph, fonts);
+        writeRuns(body, cursor, b.paragraph, fonts, plain);
         if (b.paragraph.pageBreakBefore)
           Reference<XPropertySet>(cursor, UNO_QUERY_THROW)
               ->setPropertyValue("BreakType", uno::Any(css::style::BreakType_PAGE_BEFORE));

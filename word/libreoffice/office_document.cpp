@@ -39,6 +39,8 @@ using css::beans::XPropertyState;
 
 namespace {
 
+constexpr long kMaxLines = 200000;
+
 // The office gives paragraph ends as LF; the engine expects Word's marks.
 std::string wordText(const OUString& s, char paragraphMark) {
   std::string out = ouStringToCp1251(s);
@@ -63,6 +65,19 @@ int columnOfName(const OUString& name) {
   return col;
 }
 
+// Letters of a column, 0 = "A" (as the office names cells).
+OUString columnName(int column) {
+  std::string name;
+  while (true) {
+    const int digit = column % 52;
+    name.insert(name.begin(), static_cast<char>(digit >= 26 ? 'a' + digit - 26 : 'A' + digit));
+    column -= digit;
+    if (column == 0) break;
+    column = column / 52 - 1;
+  }
+  return OUString::createFromAscii(name.c_str());
+}
+
 }  // namespace
 
 OfficeDocument::OfficeDocument(const Reference<css::lang::XComponent>& component, CallCounter& calls, bool canStore)
@@ -82,7 +97,7 @@ OfficeDocument::OfficeDocument(const Reference<css::lang::XComponent>& component
     cursorProps_.set(cursor_, UNO_QUERY_THROW);
     calls_.add(12);
     // No repainting while we walk and mark.
-    if (!getenv("PRODEX_NOLOCK")) model_->lockControllers();
+    model_->lockControllers();
     calls_.add();
     ready_ = true;
   } catch (...) {
@@ -110,7 +125,8 @@ void OfficeDocument::textChanged() {
     t.dataRead = false;
     t.texts.clear();
   }
-  lastY_.reset();
+  bodyEnd_.clear();
+  bodyStart_.clear();
 }
 
 void OfficeDocument::placeCursorInCell() {
@@ -120,8 +136,7 @@ void OfficeDocument::placeCursorInCell() {
   cursor_->gotoRange(text->getStart(), false);
   calls_.add(2);
   moved();
-  lastY_.reset();
-  cursorInCell_ = true;
+    cursorInCell_ = true;
 }
 
 bool OfficeDocument::moveLine(bool down) {
@@ -134,19 +149,47 @@ bool OfficeDocument::moveLine(bool down) {
       calls_.add();
       enter(Mode::Caret);
     }
-    if (!lastY_) {
-      lastY_ = cursor_->getPosition().Y;
-      calls_.add();
-    }
-    // goDown answers true even on the last line: whether the cursor moved
-    // is told by its position.
-    if (down) viewCursor_->goDown(1, false);
-    else viewCursor_->goUp(1, false);
-    const sal_Int32 y = cursor_->getPosition().Y;
-    calls_.add(2);
+    // goDown answers true even on the last line, and the view's position
+    // is not kept up to date under locked controllers: at the end of the
+    // body text the cursor has not moved.
+    const bool went = down ? viewCursor_->goDown(1, false) : viewCursor_->goUp(1, false);
+    calls_.add();
     moved();
-    const bool didMove = y != *lastY_;
-    lastY_ = y;
+    Reference<XTextTable> table;
+    cursorProps_->getPropertyValue("TextTable") >>= table;
+    calls_.add();
+    inTable_ = table.is() ? 1 : 0;
+    bool didMove = went;
+    if (went && !table.is()) {
+      if (!bodyEnd_.is() || !bodyStart_.is()) {
+        bodyEnd_ = body_->getEnd();
+        bodyStart_ = body_->getStart();
+        calls_.add(2);
+      }
+      try {
+        const sal_Int16 where = down ? bodyCompare_->compareRegionEnds(up<XTextRange>(cursor_), bodyEnd_)
+                                     : bodyCompare_->compareRegionStarts(up<XTextRange>(cursor_), bodyStart_);
+        calls_.add();
+        // From the last line goDown goes to its end; onto an empty last
+        // line it goes to that line's start, which is also the end.
+        if (where == 0) {
+          if (atBodyEdge_ == (down ? 1 : -1)) {
+            didMove = false;
+          } else if (down) {
+            didMove = lineCursor_->isAtStartOfLine();
+            calls_.add();
+          }
+        }
+        atBodyEdge_ = where == 0 ? (down ? 1 : -1) : 0;
+      } catch (const uno::Exception&) {
+        calls_.add();
+        atBodyEdge_ = 0;  // in a frame or another text: it moved
+      }
+    } else {
+      atBodyEdge_ = 0;
+    }
+    // A cursor that never stops is held here rather than walking forever.
+    if (didMove && down && ++movesDown_ > kMaxLines) didMove = false;
     if (didMove) lineNumber_ += down ? 1 : -1;
     if (lineNumber_ < 1) lineNumber_ = 1;
     return didMove;
@@ -191,8 +234,7 @@ void OfficeDocument::cursorToDocumentStart() {
     pageCursor_->jumpToStartOfPage();
     calls_.add(2);
     moved();
-    lastY_.reset();
-    lineNumber_ = 1;
+        lineNumber_ = 1;
   } catch (...) {
   }
 }
@@ -216,9 +258,8 @@ Reference<XTextCursor> OfficeDocument::selectionCursor() {
   if (mode_ == Mode::Cell) {
     Reference<XText> text = selectedCellText();
     if (!text.is()) return {};
-    selection_ = text->createTextCursor();
-    selection_->gotoEnd(true);
-    calls_.add(2);
+    selection_ = text->createTextCursorByRange(up<XTextRange>(text));
+    calls_.add();
     return selection_;
   }
   Reference<XText> text = cursor_->getText();
@@ -254,12 +295,6 @@ std::string OfficeDocument::selectionText() {
     calls_.add();
     selectionText_ = text;
     return text;
-  } catch (const uno::Exception& e) {
-    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "text: %s\n", ouStringToUtf8(e.Message).c_str());
-    return {};
-  } catch (const std::exception& e) {
-    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "text std: %s\n", e.what());
-    return {};
   }
   GUARD(std::string())
 }
@@ -451,24 +486,57 @@ OfficeDocument::Table* OfficeDocument::tableAt(int number) {
   return &tables_[number - 1];
 }
 
-// All cell texts of a table in one call; irregular tables refuse it and are
-// read cell by cell.
+// All cell texts of a table in one call. A table whose rows differ in
+// their number of cells refuses that: it is read in blocks of rows that
+// agree, and a table with split cells cell by cell.
 void OfficeDocument::readTableData(Table& t) {
   if (t.dataRead) return;
   t.dataRead = true;
   t.texts.clear();
-  try {
-    Reference<css::sheet::XCellRangeData> data(t.table, UNO_QUERY_THROW);
-    const uno::Sequence<uno::Sequence<uno::Any>> rows = data->getDataArray();
-    calls_.add(2);
+  auto append = [&](const uno::Sequence<uno::Sequence<uno::Any>>& rows) {
     for (const auto& row : rows) {
       std::vector<std::optional<std::string>> texts;
       for (const auto& value : row) {
         OUString s;
         if (value >>= s) texts.push_back(wordText(s, '\r'));
-        else texts.emplace_back();  // a number: read from the cell itself
+        else texts.emplace_back();  // a number or no cell: read from the cell itself
       }
       t.texts.push_back(std::move(texts));
+    }
+  };
+  try {
+    Reference<css::sheet::XCellRangeData> data(t.table, UNO_QUERY);
+    calls_.add();
+    if (data.is()) {
+      append(data->getDataArray());
+      calls_.add();
+      return;
+    }
+    // Cells per row from the cell names ("C12"); split cells ("C12.1.1") give up.
+    const uno::Sequence<OUString> names = cellNames(t);
+    std::vector<int> perRow;
+    for (const OUString& name : names) {
+      if (name.indexOf('.') >= 0) return;
+      const int column = columnOfName(name);
+      sal_Int32 i = 0;
+      while (i < name.getLength() && !(name[i] >= '0' && name[i] <= '9')) ++i;
+      const int row = name.copy(i).toInt32();
+      if (row < 1 || column < 1) return;
+      if (static_cast<int>(perRow.size()) < row) perRow.resize(row, 0);
+      perRow[row - 1] = std::max(perRow[row - 1], column);
+    }
+    Reference<css::table::XCellRange> range(t.table, UNO_QUERY_THROW);
+    calls_.add();
+    for (size_t first = 0; first < perRow.size();) {
+      size_t last = first;
+      while (last + 1 < perRow.size() && perRow[last + 1] == perRow[first]) ++last;
+      if (perRow[first] < 1) return;
+      const OUString block = "A" + OUString::number(static_cast<sal_Int32>(first + 1)) + ":" +
+                             columnName(perRow[first] - 1) + OUString::number(static_cast<sal_Int32>(last + 1));
+      Reference<css::sheet::XCellRangeData> part(range->getCellRangeByName(block), UNO_QUERY_THROW);
+      append(part->getDataArray());
+      calls_.add(3);
+      first = last + 1;
     }
   } catch (const uno::Exception& e) {
     if (getenv("PRODEX_DEBUG")) fprintf(stderr, "data: %s\n", ouStringToUtf8(e.Message).c_str());
@@ -476,6 +544,15 @@ void OfficeDocument::readTableData(Table& t) {
   } catch (...) {
     t.texts.clear();
   }
+}
+
+uno::Sequence<OUString> OfficeDocument::cellNames(Table& t) {
+  if (!t.namesRead) {
+    t.names = t.table->getCellNames();
+    calls_.add();
+    t.namesRead = true;
+  }
+  return t.names;
 }
 
 int OfficeDocument::tableCount() {
@@ -503,8 +580,7 @@ int OfficeDocument::tableColumnCount(int number) {
     // Word counts the columns of the widest row; the office's own count is
     // that of the first row and fails on merged cells.
     int columns = 0;
-    const uno::Sequence<OUString> names = t->table->getCellNames();
-    calls_.add();
+    const uno::Sequence<OUString> names = cellNames(*t);
     for (const OUString& name : names) columns = std::max(columns, columnOfName(name));
     t->columns = columns;
     return columns;
@@ -523,8 +599,7 @@ bool OfficeDocument::selectCell(int number, int row, int column) {
   if (!same) {
     enter(Mode::Cell);
     moved();
-    lastY_.reset();
-    cellTable_ = number;
+        cellTable_ = number;
     cellRow_ = row;
     cellColumn_ = column;
     cell_.clear();

@@ -60,6 +60,8 @@ class OfficeDocument : public Document {
     int rows = -1;
     int columns = -1;
     bool dataRead = false;
+    bool namesRead = false;
+    uno::Sequence<OUString> names;
     std::vector<std::vector<std::optional<std::string>>> texts;  // cp1251 cell texts, when read at once
   };
 
@@ -68,6 +70,7 @@ class OfficeDocument : public Document {
   bool ensureTables();
   Table* tableAt(int number);
   void readTableData(Table& t);
+  uno::Sequence<OUString> cellNames(Table& t);
   Reference<css::table::XCell> selectedCell();
   Reference<css::text::XText> selectedCellText();
   void placeCursorInCell();
@@ -99,7 +102,9 @@ class OfficeDocument : public Document {
   Reference<css::text::XTextCursor> selection_;
   std::optional<std::string> selectionText_;
   int lineNumber_ = 1;
-  std::optional<sal_Int32> lastY_;
+  Reference<css::text::XTextRange> bodyEnd_, bodyStart_;
+  long movesDown_ = 0;
+  int atBodyEdge_ = 0;  // 1 at the body's end, -1 at its start, as found by the last move
   std::optional<int> page_;
   std::optional<int> inTable_;
 

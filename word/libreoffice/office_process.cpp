@@ -75,7 +75,7 @@ std::string OfficeProcess::profileUrl() const { return "file://" + folder_ + "/p
 
 void OfficeProcess::removeStaleLeftovers() {
   std::error_code ec;
-  for (const fs::path dir : {fs::temp_directory_path(ec), fs::path("/tmp")}) {
+  for (const fs::path& dir : {fs::temp_directory_path(ec), fs::path("/tmp")}) {
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
       const std::string name = entry.path().filename().string();
       long pid = ownerPid(name, kFolderPrefix);
@@ -106,6 +106,7 @@ bool OfficeProcess::start(std::string* why) {
   }
   // A new pipe per start: a restarted office never meets its predecessor.
   pipeName_ = std::string(kPipePrefix) + std::to_string(::getpid()) + "-" + randomTag() + "-" + std::to_string(++generation_);
+  pipesUsed_.push_back(pipeName_);
   status_ = -1;
   {
     std::lock_guard lock(mutex_);
@@ -230,14 +231,8 @@ void OfficeProcess::joinLauncher() {
 
 void OfficeProcess::removeLeftovers() {
   std::error_code ec;
-  if (!pipeName_.empty()) fs::remove(fs::path("/tmp") / (pipeSocketPrefix() + pipeName_), ec);
-  // Earlier pipes of this object (restarts) share the prefix.
-  const std::string mine = pipeSocketPrefix() + kPipePrefix + std::to_string(::getpid()) + "-";
-  for (const auto& entry : fs::directory_iterator("/tmp", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.rfind(mine, 0) == 0 && !pipeName_.empty() && name.find(pipeName_.substr(0, pipeName_.rfind('-'))) != std::string::npos)
-      fs::remove(entry.path(), ec);
-  }
+  for (const auto& pipe : pipesUsed_) fs::remove(fs::path("/tmp") / (pipeSocketPrefix() + pipe), ec);
+  pipesUsed_.clear();
   if (!folder_.empty()) fs::remove_all(folder_, ec);
   folder_.clear();
 }

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace prodex::office {
 
@@ -47,6 +48,7 @@ class OfficeProcess {
 
   std::string folder_;  // private temporary folder: profile and TMPDIR
   std::string pipeName_;
+  std::vector<std::string> pipesUsed_;  // every pipe of this object's starts
   int generation_ = 0;
   std::thread launcher_;
   std::atomic<int> pid_{0};
