@@ -42,6 +42,7 @@ PARAGRAPH_STYLES = {
     "Body": ("Times New Roman", 12, False, False, None, 'fo:margin-top="0cm" fo:margin-bottom="0.12cm" fo:text-align="justify"'),
     "Plain": ("Times New Roman", 12, False, False, None, 'fo:margin-top="0cm" fo:margin-bottom="0cm"'),
     "Hint": ("Times New Roman", 10, False, True, GREY, 'fo:margin-top="0cm" fo:margin-bottom="0.1cm"'),
+    "HintNext": ("Times New Roman", 10, False, True, GREY, 'fo:margin-top="0cm" fo:margin-bottom="0.1cm" fo:keep-with-next="always"'),
     "PartTitle": ("Times New Roman", 14, True, False, None, 'fo:margin-top="0.35cm" fo:margin-bottom="0.25cm" fo:text-align="center" fo:keep-with-next="always"'),
     "Section": ("Times New Roman", 12, True, False, None, 'fo:margin-top="0.3cm" fo:margin-bottom="0.12cm" fo:keep-with-next="always"'),
     "Subsection": ("Times New Roman", 12, True, True, None, 'fo:margin-top="0.2cm" fo:margin-bottom="0.1cm" fo:keep-with-next="always"'),
@@ -175,7 +176,9 @@ class Document:
         self.table_styles.append(
             f'<style:style style:name="{name}" style:family="table">'
             f'<style:table-properties style:width="{total:.2f}cm" table:align="center" '
-            f'fo:margin-top="0.05cm" fo:margin-bottom="0.15cm" style:may-break-between-rows="true"/></style:style>')
+            f'fo:margin-top="0.05cm" fo:margin-bottom="0.15cm" '
+            # A short table stays on one page with the header above it.
+            f'style:may-break-between-rows="{"true" if len(rows) > 16 else "false"}"/></style:style>')
         for i, w in enumerate(widths):
             self.table_styles.append(
                 f'<style:style style:name="{name}.C{i}" style:family="table-column">'

@@ -196,8 +196,9 @@ class Form:
         return pair if isinstance(pair, str) else pair[self.lang]
 
     def hint(self, en, ru):
+        # These hints lead into the table or header below them.
         if self.blank:
-            self.doc.para("Hint", [hint(self.t((en, ru)))])
+            self.doc.para("HintNext", [hint(self.t((en, ru)))])
 
     def header(self, sid):
         style = "PartTitle" if sid in (1, 17) else ("Block" if 37 <= sid <= 40 else
