@@ -1,8 +1,12 @@
 // Cost of one whole validation of the complete sample proposal (both parts,
 // every section check) on the in-memory document: opening (a copy of the
 // registered document), the line walk, the four stages, the report and the
-// saving of the copy.
+// saving of the copy and of the validation mark (two small files). The
+// counter checks_us is the part spent in the section checks of stage 4.
 #include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
 
 #include "engine/validate.h"
 #include "tests/fixtures/sample_proposal.h"
@@ -14,19 +18,34 @@ using namespace prodex;
 
 void BM_WholeValidation(benchmark::State& state) {
   const int form = static_cast<int>(state.range(0));
-  const std::string path = "/tmp/bench-validation.doc";
+  // The two saved files go to memory where the system has it, so the figure
+  // is the validation's and not the disk's.
+  const std::filesystem::path dir =
+      std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+  const std::string path = (dir / "prodex-bench-validation.doc").string();
   ModelWordProcessor wp;
   wp.add(path, test::sampleProposal(form, path));
   WordSession session;
   session.app = &wp;
   SilentUserInterface ui;
   RunState st;
+  // The same schedule, each section check timed: the share of stage 4.
+  double checkSeconds = 0;
+  std::vector<ScheduleEntry> timed = stageFourSchedule();
+  for (ScheduleEntry& e : timed) {
+    e.check = [check = e.check, &checkSeconds](RunContext& run, int t, int s, int r, int c, int o) {
+      const auto start = std::chrono::steady_clock::now();
+      check(run, t, s, r, c, o);
+      checkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+  }
   for (auto _ : state) {
-    const RunResult r = validateProposal(st, session, ui, path);
+    const RunResult r = validateProposal(st, session, ui, path, &timed);
     benchmark::DoNotOptimize(r.outcome);
   }
   if (st.errorCount != 0 || st.warningCount != 0) state.SkipWithError("the sample did not validate cleanly");
   state.counters["findings"] = static_cast<double>(st.findings.size());
+  state.counters["checks_us"] = benchmark::Counter(checkSeconds * 1e6, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholeValidation)->Arg(test::kEnglishForm)->Arg(test::kRussianForm)->Unit(benchmark::kMicrosecond);
 
