@@ -1,0 +1,283 @@
+// prodex-check as users run it: exit statuses, the report on standard
+// output, one-line errors, nothing left behind.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/office/office_fixture.h"
+#include "word/cp1251.h"
+
+extern char** environ;
+
+namespace prodex::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CheckRun {
+  int status = -1;
+  std::string out, err;
+  int pid = 0;
+};
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Starts prodex-check without a shell; the caller waits.
+int spawnCheck(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
+  std::vector<std::string> all = {PRODEX_CHECK_BIN};
+  all.insert(all.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (auto& a : all) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return rc == 0 ? pid : -1;
+}
+
+// Offices started by the prodex-check process pid that still run.
+int officesOf(int pid) {
+  int n = 0;
+  const std::string mine = "pipe,name=prodex-" + std::to_string(pid) + "-";
+  for (const auto& entry : fs::directory_iterator("/proc")) {
+    std::string cmdline = slurp(entry.path() / "cmdline");
+    for (char& c : cmdline)
+      if (c == '\0') c = ' ';
+    if (cmdline.find("soffice.bin") != std::string::npos && cmdline.find(mine) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+std::set<std::string> listing(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
+  return names;
+}
+
+class CliTest : public OfficeTest {
+ protected:
+  CheckRun check(const std::vector<std::string>& args) {
+    CheckRun r;
+    const fs::path out = folder_.parent_path() / (folder_.filename().string() + ".out");
+    const fs::path err = folder_.parent_path() / (folder_.filename().string() + ".err");
+    r.pid = spawnCheck(args, out, err);
+    EXPECT_GT(r.pid, 0);
+    int status = 0;
+    waitpid(r.pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.out = slurp(out);
+    r.err = slurp(err);
+    fs::remove(out);
+    fs::remove(err);
+    EXPECT_EQ(officesOf(r.pid), 0) << "an office outlived prodex-check";
+    return r;
+  }
+};
+
+int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+TEST_F(CliTest, UsageErrors) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+           {}, {"--lang"}, {"--lang", "de", "x.doc"}, {"--frobnicate", "x.doc"}, {"--json"}}) {
+    const CheckRun r = check(args);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("usage: prodex-check"), std::string::npos);
+  }
+}
+
+// Each bad input: one clear line on standard error, status 2, nothing on
+// standard output, nothing written beside it, no office left running.
+TEST_F(CliTest, BadInputsGetOneLineAndStatusTwo) {
+  const std::string sample = writeSample("sample.doc");
+  const std::string bytes = slurp(sample);
+  std::ofstream(file("empty.doc")).close();
+  std::ofstream(file("text.doc")) << "This is only a text file.\nNothing more.\n";
+  std::ofstream(file("truncated.doc"), std::ios::binary) << bytes.substr(0, 4096);
+  fs::create_directories(file("folder.doc"));
+  ModelDocument letter("letter.doc");
+  letter.addParagraph("Dear colleagues,");
+  letter.addTable({{"not", "a form"}});
+  writeModel(letter, "letter.doc");
+  const fs::path locked = fs::path(PRODEX_CORPUS) / "PasswordProtected.doc";
+  if (fs::exists(locked)) fs::copy_file(locked, file("password.doc"));
+  fs::remove(sample);
+
+  struct Case {
+    const char* name;
+    const char* says;
+  } cases[] = {
+      {"missing.doc", "no such file"},
+      {"folder.doc", "a folder"},
+      {"empty.doc", "empty"},
+      {"text.doc", "not a Word document"},
+      {"truncated.doc", "cannot open"},
+      {"password.doc", "cannot open"},
+      {"letter.doc", "NOT based on a valid KELM form"},
+  };
+  for (const Case& c : cases) {
+    if (std::string(c.name) == "password.doc" && !fs::exists(file(c.name))) continue;
+    SCOPED_TRACE(c.name);
+    const auto before = listing(folder_);
+    const CheckRun r = check({file(c.name)});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(lines(r.err), 1) << r.err;
+    EXPECT_EQ(r.err.rfind("prodex-check: " + file(c.name) + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    EXPECT_EQ(listing(folder_), before);
+  }
+}
+
+// A good file among bad ones: the others still get their answers, the
+// status is the worst, the report of the good one is on standard output.
+TEST_F(CliTest, ManyFilesShareOneRun) {
+  const std::string a = writeSample("a.doc");
+  const std::string b = writeSample("b.docx", kRussianForm);
+  const CheckRun r = check({"--lang", "ru", a, file("missing.doc"), b});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(lines(r.err), 1) << r.err;
+  EXPECT_NE(r.out.find(a + "\n"), std::string::npos);
+  EXPECT_NE(r.out.find(b + "\n"), std::string::npos);
+  EXPECT_NE(r.out.find("ОШИБКА :  0"), std::string::npos);
+  EXPECT_TRUE(fs::exists(file("a_ready.doc")));
+  EXPECT_TRUE(fs::exists(file("b_ready.docx")));
+}
+
+// The report on standard output is, byte for byte, the report typed into
+// the copy (its CR LF makes an empty paragraph there, as typing it does).
+TEST_F(CliTest, ReportIsTheTypedReportInUtf8) {
+  const fs::path odd = folder_ / "dir #1 %20 Проект";
+  fs::create_directories(odd);
+  ModelDocument model = sampleProposal(kEnglishForm);
+  model.setCellText(sampleTableNumber(kEnglishForm, 2), 1, 2, "");  // an error
+  const std::string path = writeModel(model, "dir #1 %20 Проект/Заявка №1.DOC");
+  const CheckRun r = check({path});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.err, "");
+  const fs::path copy = odd / "заявка №1_error.doc";
+  ASSERT_TRUE(fs::exists(copy));
+  EXPECT_EQ(r.out.rfind(path + "\n", 0), 0u);
+  EXPECT_NE(r.out.find("\r\n-----------\nERROR :  1\n"), std::string::npos);
+
+  auto doc = sharedOffice().openDocument(copy.string(), nullptr);
+  ASSERT_TRUE(doc);
+  // The copy's text from its start, paragraphs joined by LF.
+  std::string typed;
+  doc->cursorToDocumentStart();
+  for (int i = 0; i < 200 && typed.size() < r.out.size() + 2; ++i) {
+    doc->cursorToLineStart();
+    doc->selectToLineEnd();
+    std::string line = doc->selectionText();
+    if (!line.empty() && line.back() == '\r') line.back() = '\n';
+    typed += line;
+    if (!doc->moveDownLine()) break;
+  }
+  sharedOffice().closeDocument(std::move(doc));
+  std::string expected = r.out;
+  for (size_t at = 0; (at = expected.find("\r\n", at)) != std::string::npos;) expected.replace(at, 2, "\n\n");
+  expected = utf8ToCp1251(expected);
+  EXPECT_EQ(typed.substr(0, expected.size()), expected);
+}
+
+TEST_F(CliTest, JsonOutput) {
+  const std::string a = writeSample("a.doc");
+  const CheckRun r = check({"--json", a, file("missing.doc")});
+  EXPECT_EQ(r.status, 2);
+  ASSERT_EQ(lines(r.out), 2) << r.out;
+  const std::string first = r.out.substr(0, r.out.find('\n'));
+  EXPECT_NE(first.find("\"verdict\":\"ready\""), std::string::npos) << first;
+  EXPECT_NE(first.find("\"errors\":0,\"warnings\":0"), std::string::npos) << first;
+  EXPECT_NE(first.find("\"copy\":\"" + file("a_ready.doc") + "\""), std::string::npos) << first;
+  EXPECT_NE(r.out.find("\"verdict\":\"not validated\",\"error\":\"no such file\""), std::string::npos) << r.out;
+}
+
+// A file over 700 KB is an error finding; the run goes on and writes the copy.
+TEST_F(CliTest, OversizedFileIsAFinding) {
+  const std::string path = writeSample("big.doc");
+  std::ofstream(path, std::ios::binary | std::ios::app) << std::string(720 * 1024, '\0');
+  const CheckRun r = check({path});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.out.find("ERROR : File Size is greater, then 700K available!\n"), std::string::npos) << r.out;
+  EXPECT_TRUE(fs::exists(file("big_error.doc")));
+}
+
+// Killing prodex-check takes its office along; the next run clears what
+// the killed one left in the temporary folder.
+TEST_F(CliTest, OfficeDiesWithTheKilledClient) {
+  const std::string path = writeSample("slow.doc");
+  const fs::path out = folder_ / "out", err = folder_ / "err";
+  const int pid = spawnCheck({path, path, path}, out, err);
+  ASSERT_GT(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (officesOf(pid) == 0 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(officesOf(pid), 1);
+  kill(pid, SIGKILL);
+  waitpid(pid, nullptr, 0);
+  const auto gone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (officesOf(pid) > 0 && std::chrono::steady_clock::now() < gone)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(officesOf(pid), 0);
+
+  check({file("missing.doc")});  // starts no office
+  check({path});
+  for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
+    EXPECT_EQ(e.path().filename().string().rfind("prodex-office-" + std::to_string(pid) + "-", 0), std::string::npos)
+        << e.path();
+}
+
+// Every real-world document gets a clear answer in time (slow: the whole corpus).
+TEST_F(CliTest, CorpusEveryFileAnswered) {
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(PRODEX_CORPUS))
+    if (e.is_regular_file()) files.push_back(e.path().string());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  std::vector<std::string> args = {"--json"};
+  args.insert(args.end(), files.begin(), files.end());
+  const auto started = std::chrono::steady_clock::now();
+  const CheckRun r = check(args);
+  const double total = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(r.status, 2);  // none is a proposal
+  std::istringstream in(r.out);
+  std::string line, slowest;
+  double worst = 0;
+  size_t answered = 0;
+  while (std::getline(in, line)) {
+    ++answered;
+    EXPECT_NE(line.find("\"verdict\":\"not validated\",\"error\":\""), std::string::npos) << line;
+    const size_t at = line.find("\"seconds\":");
+    ASSERT_NE(at, std::string::npos);
+    const double seconds = std::stod(line.substr(at + 10));
+    EXPECT_LT(seconds, 60.0) << line;
+    if (seconds > worst) {
+      worst = seconds;
+      slowest = line.substr(0, line.find(",\"seconds\""));
+    }
+  }
+  EXPECT_EQ(answered, files.size());
+  std::cout << "corpus: " << files.size() << " files in " << total << " s; slowest " << worst << " s: " << slowest
+            << "\n";
+}
+
+}  // namespace
+}  // namespace prodex::test
