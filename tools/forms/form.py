@@ -581,18 +581,19 @@ class Form:
         if not institutions:
             raise ValueError("the sample names no institution in II.8.1")
         for i, inst in enumerate(institutions):
+            # Above the institution's line, not below it: the walk reads the
+            # short name from every line up to the first category, and a hint
+            # left there would blank it. No word "Participant" in it either.
+            self.hint("Write the short name of the institution after the colon below, as in its Short reference "
+                      "in I.3. Copy the block with its three tables for every further institution; delete a "
+                      "table that has nobody and write None. in its place.",
+                      "Впишите краткое название института после двоеточия ниже, как в поле Краткое название "
+                      "раздела I.3. Копируйте блок с тремя таблицами для каждого следующего института; "
+                      "пустую таблицу удалите и напишите на ее месте Нет.")
             if inst is None:
                 self.doc.para("Block", self.t(TITLES[37] if i == 0 else PARTICIPANT_LINE))
             else:
                 self.doc.para("Block", inst["line"])
-            # No colon and no word "Participant" here: the walk reads institution
-            # names from such lines in this part of the form.
-            self.hint("Write the short name of the institution after the colon above, as in its Short reference "
-                      "in I.3. Copy this block with its three tables for every further institution; delete a "
-                      "table that has nobody and write None. in its place.",
-                      "Впишите краткое название института после двоеточия выше, как в поле Краткое название "
-                      "раздела I.3. Копируйте этот блок с тремя таблицами для каждого следующего института; "
-                      "пустую таблицу удалите и напишите на ее месте Нет.")
             for sid in (38, 39, 40):
                 self.header(sid)
                 if inst is None:
