@@ -357,7 +357,19 @@ void MainWindow::runValidation(const QString& path) {
   setBusy(true);
   if (!wordProcessor_ && makeWordProcessor_) wordProcessor_ = makeWordProcessor_();
   session_.app = wordProcessor_.get();
-  validateProposal(state_, session_, *this, QFile::encodeName(path).toStdString());
+  try {
+    validateProposal(state_, session_, *this, QFile::encodeName(path).toStdString());
+  } catch (const std::exception& e) {
+    // The window must come back whatever a backend does.
+    if (session_.doc && session_.app) session_.app->closeDocument(std::move(session_.doc));
+    session_.doc.reset();
+    resetProgress();
+    setBusy(false);
+    showErrorBox(toCp1251(tr2(state_.language, "The validation stopped on an unexpected error: ",
+                              "Проверка прервана непредвиденной ошибкой: ") +
+                          QString::fromUtf8(e.what())));
+    showInstructions();
+  }
   setBusy(false);
   // Clicks and keys that arrived while the run worked are dropped here, not
   // carried out afterwards.

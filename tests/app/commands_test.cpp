@@ -244,6 +244,28 @@ class CommandsTest : public QObject {
     QCOMPARE(bar()->value(), 0);
   }
 
+  void aBackendThatThrowsLeavesTheWindowUsable() {
+    struct Throwing : ModelWordProcessor {
+      std::unique_ptr<Document> openDocument(const std::string&, std::string*) override {
+        throw std::runtime_error("backend lost");
+      }
+    };
+    MainWindow window([]() -> std::unique_ptr<WordProcessor> { return std::make_unique<Throwing>(); }, dialogs_,
+                      titleFont_.font());
+    window.show();
+    dialogs_.answer = samplePath(0);
+    QStringList texts, kinds;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds));
+    window.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+    QCOMPARE(kinds, QStringList{QStringLiteral("box:Error")});
+    QVERIFY(texts.first().contains(QStringLiteral("backend lost")));
+    QVERIFY(!window.running());
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(window.panelText(), withLineFeeds(instructionText(0)));
+    window.findChild<QPushButton*>(QStringLiteral("1008"))->click();  // takes input again
+    QVERIFY(window.panelText().startsWith(QStringLiteral("Biotechnology")));
+  }
+
 #ifdef PRODEX_HAVE_EMBEDDED
   void guidesLandInTheCurrentDirectory_data() {
     QTest::addColumn<int>("id");

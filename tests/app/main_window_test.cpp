@@ -192,6 +192,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->windowTitle(), QStringLiteral(" KELM Prodex  ver. 3"));
     QCOMPARE(button(1010)->text(), QStringLiteral("ENG"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(1006)));
+    // Qt's own dialogs (file dialogs, the error box) speak Russian too.
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("&Имя файла:"));
 
     // Pressing the pressed button keeps it pressed and shows the text again.
     if (before) QTest::mouseClick(button(before), Qt::LeftButton);
@@ -204,6 +206,7 @@ class MainWindowTest : public QObject {
     QVERIFY(button(1010)->isChecked() && !button(1011)->isChecked());
     for (const Caption& c : kCaptions) QCOMPARE(captionOf(control(c.id)), QString::fromUtf8(c.english));
     QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
   }
 
   void cataloguesFillThePanelInTheChosenLanguage() {
