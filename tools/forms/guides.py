@@ -119,6 +119,24 @@ def preparation(lang):
         "\u00abИнструкция по подготовке предложений\u00bb, часть В.1, ссылка 9) или (\u2026, часть С.2, раздел II, "
         "пункт 8.1). Ссылки объяснены ниже.")
 
+    w.h2("Before sending: a checklist", "Перед отправкой: перечень проверок")
+    w.bullets([
+        ("Every header of the form is there, unchanged and without automatic numbering.",
+         "Все заголовки формы на месте, без изменений и без автоматической нумерации."),
+        ("Every grey hint of the blank form is replaced by your text or deleted.",
+         "Каждая серая подсказка бланка заменена вашим текстом или удалена."),
+        ("Deleted tables are replaced by None. (Нет. in the Russian form).",
+         "Удаленные таблицы заменены словом Нет. (None. в английской форме)."),
+        ("The figures of part I equal those of part II (B.1, ref. 13).",
+         "Цифры части I совпадают с цифрами части II (В.1, ссылка 13)."),
+        ("The document uses only the allowed fonts and is not larger than 700 KB.",
+         "В документе только разрешенные шрифты, размер не более 700 КБ."),
+        ("The checking program reports no error, and every warning was read.",
+         "Программа проверки не находит ошибок, все предупреждения прочитаны."),
+        ("The letters of the collaborators named in I.4 are ready to be sent with the proposal.",
+         "Письма коллабораторов, указанных в I.4, готовы к отправке вместе с предложением."),
+    ])
+
     w.h1("Part B. Rules of the standard form", "Часть В. Правила стандартной формы")
     w.h2("B.1. References", "В.1. Ссылки")
     w.p("The numbers below are the references (\u201cref.\u201d) quoted in the messages of the checking program.",
