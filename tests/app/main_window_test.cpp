@@ -141,7 +141,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(control(1006)->geometry(), QRect(147, 55, 86, 20));
   }
 
-  void looksAsSpecified() {
+  void coloursFontsAndPictures() {
     QCOMPARE(window_->palette().color(QPalette::Window), QColor(255, 255, 255));
     QCOMPARE(panel()->palette().color(QPalette::Base), QColor(255, 255, 232));
     QVERIFY(panel()->isReadOnly());

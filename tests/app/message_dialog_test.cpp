@@ -54,7 +54,7 @@ class MessageDialogTest : public QObject {
     QCOMPARE(dialog.findChild<QLabel*>(QStringLiteral("1205"))->geometry(), units.rect(37, 8, 5 * n, 37));
   }
 
-  void pixelsOfTheSpecifiedCases() {
+  void pixelsOfTheUsualLengths() {
     const DialogUnits units;
     MessageDialog forty(nullptr, QString(40, QLatin1Char('a')), units);
     QCOMPARE(forty.size(), QSize(180, 109));
@@ -65,7 +65,7 @@ class MessageDialogTest : public QObject {
     QCOMPARE(fortyFour.findChild<QPushButton*>(QStringLiteral("1206"))->geometry(), QRect(57, 73, 75, 25));
   }
 
-  void looksAsSpecified() {
+  void coloursFontsAndPictures() {
     MessageDialog dialog(nullptr, QStringLiteral("The proposal form was saved successfully."), DialogUnits{});
     QCOMPARE(dialog.windowTitle(), QStringLiteral("KELM Prodex"));
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
