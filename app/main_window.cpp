@@ -376,6 +376,7 @@ void MainWindow::runValidation(const QString& path) {
   QCoreApplication::processEvents();
   qApp->removeEventFilter(this);
   running_ = false;
+  if (closeAfterRun_) close();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -387,7 +388,10 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A close request during a run (the session ending) waits for the run,
+  // whose document must be closed first.
   if (running_) {
+    closeAfterRun_ = true;
     event->ignore();
     return;
   }

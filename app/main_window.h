@@ -105,6 +105,7 @@ class MainWindow : public QWidget, public UserInterface {
   RunState state_;
   WordSession session_;
   bool running_ = false;
+  bool closeAfterRun_ = false;
   bool busy_ = false;
   QTranslator qtRussian_;
   bool qtRussianInstalled_ = false;

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -242,6 +243,25 @@ class CommandsTest : public QObject {
     QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(bar()->value(), 0);
+  }
+
+  void aCloseRequestDuringARunWaitsForItsEnd() {
+    dialogs_.answer = samplePath(0);
+    QSignalSpy closed(window_.get(), &MainWindow::closed);
+    bool visibleAfterRequest = false;
+    connect(window_.get(), &MainWindow::progressStepped, this, [&](int v) {
+      if (v != 100) return;
+      window_->close();
+      visibleAfterRequest = window_->isVisible();
+    });
+    QStringList texts;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&texts));
+    QTest::mouseClick(button(1006), Qt::LeftButton);
+    QVERIFY(visibleAfterRequest);
+    QCOMPARE(texts.size(), 1);  // the run finished and showed its result
+    QCOMPARE(closed.count(), 1);
+    QVERIFY(!window_->isVisible());
+    QVERIFY(model_->lastDocument());  // the document was closed before
   }
 
   void aBackendThatThrowsLeavesTheWindowUsable() {
