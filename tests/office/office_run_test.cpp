@@ -172,6 +172,14 @@ TEST_F(OfficeRunTest, FlawsAreReportedAsOnTheInMemoryDocument) {
       {"wrong font.doc",
        [](ModelDocument& m) { m.setParagraphText(m.findParagraph(sectionTitle(0, 19)) + 1, "A short line.", "Verdana"); }},
       {"empty cell.docx", [](ModelDocument& m) { m.setCellText(sampleTableNumber(0, 2), 1, 2, ""); }},
+      {"cell font.doc", [](ModelDocument& m) { m.setCellFont(sampleTableNumber(0, 2), 2, 2, "Verdana"); }},
+      {"mixed cell.doc",
+       [](ModelDocument& m) {
+         m.setCellFont(sampleTableNumber(0, 3), 1, 2, "Verdana");
+         auto& cell = m.table(sampleTableNumber(0, 3)).rows[0][1].paragraphs[0];
+         for (size_t i = 0; i < cell.font.size() / 2; ++i) cell.font[i] = 0;  // Times New Roman
+         m.setCellFont(sampleTableNumber(0, 5), 1, 1, "Verdana");
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

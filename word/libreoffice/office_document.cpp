@@ -106,6 +106,9 @@ OfficeDocument::OfficeDocument(const Reference<css::lang::XComponent>& component
 }
 
 void OfficeDocument::enter(Mode mode) {
+  selectionProps_.clear();
+  selectionState_.clear();
+  selectionPara_.clear();
   mode_ = mode;
   atLineStart_ = false;
   rangeFromLineStart_ = false;
@@ -127,6 +130,7 @@ void OfficeDocument::textChanged() {
   }
   bodyEnd_.clear();
   bodyStart_.clear();
+  pageCount_ = 0;
 }
 
 void OfficeDocument::placeCursorInCell() {
@@ -160,7 +164,16 @@ bool OfficeDocument::moveLine(bool down) {
     calls_.add();
     inTable_ = table.is() ? 1 : 0;
     bool didMove = went;
-    if (went && !table.is()) {
+    // The end can only be on the last page; the page is asked for next anyway.
+    bool mayBeEnd = true;
+    if (went && !table.is() && pageCount_ > 0) {
+      page_ = pageCursor_->getPage();
+      calls_.add();
+      mayBeEnd = *page_ >= pageCount_;
+    }
+    if (went && !table.is() && !mayBeEnd) {
+      atBodyEdge_ = 0;
+    } else if (went && !table.is()) {
       if (!bodyEnd_.is() || !bodyStart_.is()) {
         bodyEnd_ = body_->getEnd();
         bodyStart_ = body_->getStart();
@@ -255,6 +268,9 @@ void OfficeDocument::selectToLineEnd() {
 // text is empty inside cells and under locked controllers.
 Reference<XTextCursor> OfficeDocument::selectionCursor() {
   if (selection_.is()) return selection_;
+  selectionProps_.clear();
+  selectionState_.clear();
+  selectionPara_.clear();
   if (mode_ == Mode::Cell) {
     Reference<XText> text = selectedCellText();
     if (!text.is()) return {};
@@ -262,10 +278,50 @@ Reference<XTextCursor> OfficeDocument::selectionCursor() {
     calls_.add();
     return selection_;
   }
+  // In the body one model cursor serves every line: no new remote object
+  // and no new interface queries per line.
+  if (inTable_ && *inTable_ == 0) {
+    try {
+      if (!bodyCursor_.is()) {
+        bodyCursor_ = body_->createTextCursor();
+        bodyProps_.set(bodyCursor_, UNO_QUERY_THROW);
+        bodyState_.set(bodyCursor_, UNO_QUERY_THROW);
+        bodyPara_.set(bodyCursor_, UNO_QUERY_THROW);
+        calls_.add(4);
+      }
+      bodyCursor_->gotoRange(up<XTextRange>(cursor_), false);
+      calls_.add();
+      selection_ = bodyCursor_;
+      selectionProps_ = bodyProps_;
+      selectionState_ = bodyState_;
+      selectionPara_ = bodyPara_;
+      return selection_;
+    } catch (const uno::Exception&) {
+      calls_.add();
+    }
+  }
   Reference<XText> text = cursor_->getText();
   selection_ = text->createTextCursorByRange(up<XTextRange>(cursor_));
   calls_.add(2);
   return selection_;
+}
+
+Reference<XPropertySet> OfficeDocument::selectionProps() {
+  if (!selectionCursor().is()) return {};
+  if (!selectionProps_.is()) {
+    selectionProps_.set(selection_, UNO_QUERY);
+    calls_.add();
+  }
+  return selectionProps_;
+}
+
+Reference<XPropertyState> OfficeDocument::selectionState() {
+  if (!selectionCursor().is()) return {};
+  if (!selectionState_.is()) {
+    selectionState_.set(selection_, UNO_QUERY);
+    calls_.add();
+  }
+  return selectionState_;
 }
 
 std::string OfficeDocument::selectionText() {
@@ -289,9 +345,12 @@ std::string OfficeDocument::selectionText() {
     if (!c.is()) return {};
     // Inside one line a LF is a manual line break: Word's chr(11).
     std::string text = wordText(c->getString(), '\x0B');
-    Reference<XParagraphCursor> para(c, UNO_QUERY);
-    calls_.add(2);
-    if (para.is() && para->isEndOfParagraph()) text += '\r';
+    calls_.add();
+    if (!selectionPara_.is()) {
+      selectionPara_.set(c, UNO_QUERY);
+      calls_.add();
+    }
+    if (selectionPara_.is() && selectionPara_->isEndOfParagraph()) text += '\r';
     calls_.add();
     selectionText_ = text;
     return text;
@@ -313,6 +372,7 @@ int OfficeDocument::selectionInfo(SelectionInfo what) {
         sal_Int32 n = 0;
         controllerProps_->getPropertyValue("PageCount") >>= n;
         calls_.add();
+        pageCount_ = n;
         return n;
       }
       case SelectionInfo::LineNumber:
@@ -377,10 +437,10 @@ void OfficeDocument::splitTableAtCursor() {
 void OfficeDocument::highlightSelection(int colourIndex) {
   if (mode_ == Mode::Caret) return;
   try {
-    Reference<XPropertySet> props(selectionCursor(), UNO_QUERY);
+    Reference<XPropertySet> props = selectionProps();
     if (!props.is()) return;
     props->setPropertyValue("CharHighlight", uno::Any(highlightColourOf(colourIndex)));
-    calls_.add(2);
+    calls_.add();
   } catch (...) {
   }
 }
@@ -388,10 +448,18 @@ void OfficeDocument::highlightSelection(int colourIndex) {
 std::string OfficeDocument::selectionFontName() {
   try {
     Reference<XPropertySet> props;
-    if (mode_ == Mode::Caret) props = cursorProps_;
-    else props.set(selectionCursor(), UNO_QUERY);
-    Reference<XPropertyState> state(props, UNO_QUERY);
-    calls_.add(2);
+    Reference<XPropertyState> state;
+    if (mode_ == Mode::Caret) {
+      props = cursorProps_;
+      if (!cursorState_.is()) {
+        cursorState_.set(cursor_, UNO_QUERY);
+        calls_.add();
+      }
+      state = cursorState_;
+    } else {
+      props = selectionProps();
+      state = selectionState();
+    }
     if (!props.is() || !state.is()) return {};
     calls_.add();
     if (state->getPropertyState("CharFontName") == css::beans::PropertyState_AMBIGUOUS_VALUE) return {};
@@ -406,10 +474,10 @@ std::string OfficeDocument::selectionFontName() {
 void OfficeDocument::setSelectionFontColour(int colour) {
   if (mode_ == Mode::Caret) return;
   try {
-    Reference<XPropertySet> props(selectionCursor(), UNO_QUERY);
+    Reference<XPropertySet> props = selectionProps();
     if (!props.is()) return;
     props->setPropertyValue("CharColor", uno::Any(officeColour(colour)));
-    calls_.add(2);
+    calls_.add();
   } catch (...) {
   }
 }

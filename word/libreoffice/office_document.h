@@ -4,6 +4,8 @@
 #pragma once
 
 #include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/frame/XController.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/table/XCell.hpp>
@@ -75,6 +77,8 @@ class OfficeDocument : public Document {
   Reference<css::text::XText> selectedCellText();
   void placeCursorInCell();
   Reference<css::text::XTextCursor> selectionCursor();  // model cursor over what is selected
+  Reference<css::beans::XPropertySet> selectionProps();
+  Reference<css::beans::XPropertyState> selectionState();
   bool moveLine(bool down);
   bool atTextEdge(bool end);
   void textChanged();
@@ -100,10 +104,19 @@ class OfficeDocument : public Document {
   bool atLineStart_ = false;        // the caret stands where gotoStartOfLine put it
   bool rangeFromLineStart_ = false;  // the selection began at a line start  // the view cursor stands at the selected cell's start
   Reference<css::text::XTextCursor> selection_;
+  Reference<css::beans::XPropertySet> selectionProps_;
+  Reference<css::beans::XPropertyState> selectionState_;
+  Reference<css::text::XParagraphCursor> selectionPara_;
+  Reference<css::text::XTextCursor> bodyCursor_;
+  Reference<css::beans::XPropertySet> bodyProps_;
+  Reference<css::beans::XPropertyState> bodyState_;
+  Reference<css::text::XParagraphCursor> bodyPara_;
+  Reference<css::beans::XPropertyState> cursorState_;
   std::optional<std::string> selectionText_;
   int lineNumber_ = 1;
   Reference<css::text::XTextRange> bodyEnd_, bodyStart_;
   long movesDown_ = 0;
+  int pageCount_ = 0;  // as last asked for, 0 when unknown
   int atBodyEdge_ = 0;  // 1 at the body's end, -1 at its start, as found by the last move
   std::optional<int> page_;
   std::optional<int> inTable_;
