@@ -13,6 +13,7 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "checks/table_helpers.h"
@@ -286,6 +287,26 @@ TEST_F(OfficeRunTest, LineWalkReadsEveryLineOnce) {
     if (!(expected[i] == '\r' && (i == 0 || expected[i - 1] == '\r'))) expectedCompact += expected[i];
   EXPECT_EQ(cp1251ToUtf8(compact), cp1251ToUtf8(expectedCompact));
   sharedOffice().closeDocument(std::move(doc));
+}
+
+// A lock file left beside the document by a crashed office does not stop
+// the run; the office writes none of its own there.
+TEST_F(OfficeRunTest, StaleLockFileDoesNotStopTheRun) {
+  const std::string path = writeSample("locked.doc");
+  const std::string lock = file(".~lock.locked.doc#");
+  std::ofstream(lock) << ",someone,otherhost,01.01.2020 10:00,file:///home/someone/.config/libreoffice/4;";
+  const RunOutput run = runOn(sharedOffice(), path);
+  EXPECT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
+  EXPECT_TRUE(run.result.markSaved);
+  EXPECT_TRUE(std::filesystem::exists(lock));
+  int files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder_)) {
+    ++files;
+    EXPECT_TRUE(e.path().filename() == "locked.doc" || e.path().filename() == "locked_ready.doc" ||
+                e.path().string() == lock)
+        << e.path();
+  }
+  EXPECT_EQ(files, 3);
 }
 
 // An office that dies between documents, or that hangs on one, is replaced

@@ -1,25 +1,41 @@
 // Writes the sample proposal (English or Russian form) as a real document
-// through the office: prodex-write-sample [--ru] PATH (.doc or .docx).
+// through the office: prodex-write-sample [--ru] [--long] PATH (.doc or
+// .docx). --long adds pages of methodology text, for timing a proposal of
+// about twenty pages.
 #include <iostream>
+
+#include "engine/sections.h"
 
 #include "tests/fixtures/sample_proposal.h"
 #include "word/libreoffice/office.h"
 
 int main(int argc, char** argv) {
   int lang = prodex::test::kEnglishForm;
+  bool longer = false;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--ru") lang = prodex::test::kRussianForm;
+    else if (a == "--long") longer = true;
     else path = a;
   }
   if (path.empty()) {
     std::cerr << "usage: prodex-write-sample [--ru] PATH\n";
     return 64;
   }
+  prodex::ModelDocument model = prodex::test::sampleProposal(lang, path);
+  if (longer) {
+    const int before = model.findParagraph(prodex::sectionTitle(lang, 34));
+    const std::string text =
+        "Samples are taken on a regular grid around each site, dried, sieved and measured twice with the portable "
+        "spectrometer; every tenth sample is sent to the reference laboratory, and the two series are compared "
+        "by regression with confidence bands. Calibration drift is checked each morning against the certified "
+        "standards, and the field log records weather, depth, soil type and the operator for every sample.";
+    for (int i = 0; i < 120; ++i) model.insertParagraph(before, text);
+  }
   auto office = prodex::makeOfficeProcessor();
   std::string why;
-  if (!office->writeModelDocument(prodex::test::sampleProposal(lang, path), path, &why)) {
+  if (!office->writeModelDocument(model, path, &why)) {
     std::cerr << "prodex-write-sample: " << path << ": " << why << "\n";
     return 2;
   }

@@ -18,7 +18,6 @@
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
 #include <algorithm>
-#include <cstdlib>
 
 #include "word/libreoffice/office.h"
 
@@ -409,7 +408,6 @@ void OfficeDocument::splitTableAtCursor() {
     while (i < name.getLength() && ((name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z'))) ++i;
     sal_Int32 j = i;
     while (j < name.getLength() && name[j] >= '0' && name[j] <= '9') ++j;
-    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "split: cell %s\n", ouStringToUtf8(name).c_str());
     if (name.copy(i, j - i) != "1") return;
     Reference<css::lang::XMultiServiceFactory> factory(model_, UNO_QUERY_THROW);
     Reference<XTextContent> para(factory->createInstance("com.sun.star.text.Paragraph"), UNO_QUERY_THROW);
@@ -428,8 +426,7 @@ void OfficeDocument::splitTableAtCursor() {
     calls_.add(2);
     moved();
     textChanged();
-  } catch (const uno::Exception& e) {
-    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "split: %s\n", ouStringToUtf8(e.Message).c_str());
+  } catch (const uno::Exception&) {
   } catch (...) {
   }
 }
@@ -449,7 +446,20 @@ std::string OfficeDocument::selectionFontName() {
   try {
     Reference<XPropertySet> props;
     Reference<XPropertyState> state;
-    if (mode_ == Mode::Caret) {
+    if (mode_ == Mode::Cell) {
+      // The view cursor takes the whole cell: no new object in the office.
+      Reference<XText> text = selectedCellText();
+      if (!text.is()) return {};
+      cursor_->gotoRange(up<XTextRange>(text), false);
+      calls_.add();
+      moved();
+      if (!cursorState_.is()) {
+        cursorState_.set(cursor_, UNO_QUERY);
+        calls_.add();
+      }
+      props = cursorProps_;
+      state = cursorState_;
+    } else if (mode_ == Mode::Caret) {
       props = cursorProps_;
       if (!cursorState_.is()) {
         cursorState_.set(cursor_, UNO_QUERY);
@@ -606,8 +616,7 @@ void OfficeDocument::readTableData(Table& t) {
       calls_.add(3);
       first = last + 1;
     }
-  } catch (const uno::Exception& e) {
-    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "data: %s\n", ouStringToUtf8(e.Message).c_str());
+  } catch (const uno::Exception&) {
     t.texts.clear();
   } catch (...) {
     t.texts.clear();
@@ -688,8 +697,7 @@ Reference<css::table::XCell> OfficeDocument::selectedCell() {
   try {
     cell_ = Reference<css::table::XCellRange>(t->table, UNO_QUERY_THROW)->getCellByPosition(cellColumn_ - 1, cellRow_ - 1);
     calls_.add();
-  } catch (const uno::Exception& e) {
-    if (getenv("PRODEX_DEBUG")) fprintf(stderr, "cell: %s\n", ouStringToUtf8(e.Message).c_str());
+  } catch (const uno::Exception&) {
     calls_.add();
     cell_.clear();
   }

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +38,7 @@ constexpr const char* kProfileSettings =
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/History"><prop oor:name="PickListSize" oor:op="fuse"><value>0</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 </oor:items>
@@ -60,6 +62,19 @@ long ownerPid(const std::string& name, const std::string& prefix) {
   const long pid = std::strtol(rest.c_str(), &end, 10);
   if (end == rest.c_str() || *end != '-') return -1;
   return pid;
+}
+
+// A profile kept between runs, private to this user: copied into each new
+// office's own folder, never used in place.
+fs::path templatePath() {
+  std::error_code ec;
+  return fs::temp_directory_path(ec) / ("prodex-office-profile-" + std::to_string(::getuid()));
+}
+
+bool templateUsable(const fs::path& dir) {
+  struct stat st {};
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+         (st.st_mode & 077) == 0 && fs::exists(dir / "user" / "registrymodifications.xcu");
 }
 
 std::string pipeSocketPrefix() { return "OSL_PIPE_" + std::to_string(::getuid()) + "_"; }
@@ -100,9 +115,17 @@ bool OfficeProcess::start(std::string* why) {
       return false;
     }
     folder_ = buf.data();
-    fs::create_directories(folder_ + "/profile/user", ec);
     fs::create_directories(folder_ + "/tmp", ec);
-    std::ofstream(folder_ + "/profile/user/registrymodifications.xcu") << kProfileSettings;
+    fromTemplate_ = false;
+    if (templateUsable(templatePath())) {
+      fs::copy(templatePath(), folder_ + "/profile", fs::copy_options::recursive, ec);
+      fromTemplate_ = !ec && fs::exists(folder_ + "/profile/user/registrymodifications.xcu");
+    }
+    if (!fromTemplate_) {
+      fs::remove_all(folder_ + "/profile", ec);
+      fs::create_directories(folder_ + "/profile/user", ec);
+      std::ofstream(folder_ + "/profile/user/registrymodifications.xcu") << kProfileSettings;
+    }
   }
   // A new pipe per start: a restarted office never meets its predecessor.
   pipeName_ = std::string(kPipePrefix) + std::to_string(::getpid()) + "-" + randomTag() + "-" + std::to_string(++generation_);
@@ -233,8 +256,25 @@ void OfficeProcess::removeLeftovers() {
   std::error_code ec;
   for (const auto& pipe : pipesUsed_) fs::remove(fs::path("/tmp") / (pipeSocketPrefix() + pipe), ec);
   pipesUsed_.clear();
+  if (!folder_.empty() && healthy_ && !fromTemplate_ && !running_ && !templateUsable(templatePath())) {
+    // Keep this profile for the offices to come: moved in place whole, so
+    // no office ever sees half a template.
+    const fs::path profile = fs::path(folder_) / "profile";
+    fs::remove(profile / ".lock", ec);
+    fs::remove_all(profile / "user" / "backup", ec);
+    fs::remove_all(profile / "user" / "temp", ec);
+    ::chmod(profile.c_str(), 0700);
+    fs::remove_all(templatePath(), ec);
+    fs::rename(profile, templatePath(), ec);
+  }
   if (!folder_.empty()) fs::remove_all(folder_, ec);
   folder_.clear();
+}
+
+void OfficeProcess::discardTemplate() {
+  std::error_code ec;
+  if (templateUsable(templatePath())) fs::remove_all(templatePath(), ec);
+  fromTemplate_ = false;
 }
 
 }  // namespace prodex::office

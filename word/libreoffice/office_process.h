@@ -41,6 +41,13 @@ class OfficeProcess {
   // temporary folder.
   static void removeStaleLeftovers();
 
+  // The office answered: its profile is good to start the next offices
+  // from, which saves the restart a fresh profile costs.
+  void markHealthy() { healthy_ = true; }
+  // A profile from the template still needed a restart: drop the template.
+  void discardTemplate();
+  bool profileFromTemplate() const { return fromTemplate_; }
+
  private:
   void launcherMain(std::string* why);
   void removeLeftovers();
@@ -57,6 +64,8 @@ class OfficeProcess {
   std::mutex mutex_;
   std::condition_variable changed_;
   bool launched_ = false;  // the launcher has forked (or failed to)
+  bool healthy_ = false;
+  bool fromTemplate_ = false;
 };
 
 }  // namespace prodex::office

@@ -129,13 +129,6 @@ class Watchdog {
   std::thread thread_;
 };
 
-void debugTime(const char* what) {
-  static const bool on = std::getenv("PRODEX_DEBUG") != nullptr;
-  static const auto t0 = std::chrono::steady_clock::now();
-  if (on)
-    std::fprintf(stderr, "%8.3f %s\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), what);
-}
-
 bool isWordFilter(const OUString& filter) {
   return filter.startsWith("MS Word") || filter.startsWith("MS WinWord") || filter.startsWith("Office Open XML Text") ||
          filter == "Rich Text Format";
@@ -149,10 +142,7 @@ class OfficeProcessor : public OfficeWordProcessor {
   bool attachOrStart() override {
     if (desktop_.is() && process_.running()) return true;
     std::string why;
-    debugTime("start");
-    const bool ok = start(&why);
-    debugTime("started");
-    return ok;
+    return start(&why);
   }
 
   std::optional<std::uintmax_t> fileSize(const std::string& path) override {
@@ -176,9 +166,7 @@ class OfficeProcessor : public OfficeWordProcessor {
       }
       watchdog_.arm(options_.documentTimeout);
       bool retry = false;
-      debugTime("load start");
       auto doc = load(path, &reason, &retry);
-      debugTime("load end");
       if (doc) return doc;
       const bool fired = watchdog_.disarm();
       if (fired) reason = "the office did not finish with the document within " +
@@ -192,7 +180,6 @@ class OfficeProcessor : public OfficeWordProcessor {
 
   void closeDocument(std::unique_ptr<Document> doc) override {
     if (!doc) return;
-    debugTime("close");
     auto* office = static_cast<OfficeDocument*>(doc.get());
     if (process_.running()) {
       try {
@@ -349,6 +336,7 @@ class OfficeProcessor : public OfficeWordProcessor {
             Reference<uno::XComponentContext> remote(resolver->resolve(utf8ToOUString(url)), UNO_QUERY_THROW);
             desktop_ = css::frame::Desktop::create(remote);
             calls_.add(3);
+            process_.markHealthy();
             return true;
           } catch (const css::connection::NoConnectException&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -363,6 +351,8 @@ class OfficeProcessor : public OfficeWordProcessor {
         return false;
       }
       process_.kill();  // reaps it
+      // A fresh profile ends the first start with 81; a template should not.
+      if (process_.profileFromTemplate()) process_.discardTemplate();
     }
     if (why && why->empty()) *why = "the office ended at its start";
     return false;
