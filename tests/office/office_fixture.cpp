@@ -4,8 +4,28 @@
 
 namespace prodex::test {
 
+namespace {
+
+std::unique_ptr<OfficeWordProcessor>& officeSlot() {
+  static std::unique_ptr<OfficeWordProcessor> office;
+  return office;
+}
+
+// The office is quit while the UNO runtime still stands: at static
+// destruction it is already gone.
+class OfficeEnvironment : public ::testing::Environment {
+ public:
+  void TearDown() override { officeSlot().reset(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const environment =
+    ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
+
+}  // namespace
+
 OfficeWordProcessor& sharedOffice() {
-  static std::unique_ptr<OfficeWordProcessor> office = makeOfficeProcessor();
+  auto& office = officeSlot();
+  if (!office) office = makeOfficeProcessor();
   return *office;
 }
 

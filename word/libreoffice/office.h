@@ -1,6 +1,7 @@
 // The word processor on LibreOffice: a private headless office, started on
 // the first attachOrStart, shared by every document of the process and quit
-// when the object is destroyed.
+// when the object is destroyed. Destroy it before main returns: the UNO
+// runtime it talks through does not outlive static destruction.
 #pragma once
 
 #include <chrono>
