@@ -245,6 +245,29 @@ TEST_F(CliTest, OfficeDiesWithTheKilledClient) {
         << e.path();
 }
 
+// The blank form and the guides, when the program carries them.
+TEST_F(CliTest, WritesTheEmbeddedDocuments) {
+  if (check({"--help"}).out.find("--write-template") == std::string::npos) GTEST_SKIP() << "built without them";
+  CheckRun r = check({"--write-template", "ru", file("form.doc")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(fs::file_size(file("form.doc")), 1000u);
+  r = check({"--write-guide", "preparation", "en", file("guide.doc")});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_GT(fs::file_size(file("guide.doc")), 1000u);
+  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
+           {"--write-template", "de", file("x.doc")},
+           {"--write-template", "en"},
+           {"--write-guide", "cooking", "en"},
+           {"--write-template", "en", file("x.doc"), "extra.doc"}}) {
+    r = check(bad);
+    EXPECT_EQ(r.status, 64);
+    EXPECT_FALSE(fs::exists(file("x.doc")));
+  }
+  r = check({"--write-template", "en", file("no such folder/form.doc")});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(lines(r.err), 1) << r.err;
+}
+
 // Every real-world document gets a clear answer in time (slow: the whole corpus).
 TEST_F(CliTest, CorpusEveryFileAnswered) {
   std::vector<std::string> files;
