@@ -162,12 +162,15 @@ TEST_F(OfficeRunTest, ValidSampleGivesTheExpectedReportAndCopy) {
   }
 }
 
-// Flawed samples: the report agrees with the in-memory run line for line.
-TEST_F(OfficeRunTest, FlawsAreReportedAsOnTheInMemoryDocument) {
+// Changed samples: the report agrees with the in-memory run line for line.
+TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
   struct Case {
     const char* name;
     void (*change)(ModelDocument&);
   } cases[] = {
+      {"text above title.doc", [](ModelDocument& m) { m.insertParagraph(0, "Draft of 12 May"); }},
+      {"duration 30.docx",
+       [](ModelDocument& m) { m.setParagraphText(m.findParagraph(sectionTitle(0, 10)) + 1, "30 months"); }},
       {"missing header.doc",
        [](ModelDocument& m) { m.removeBlock(m.findParagraph(sectionTitle(0, 18))); }},
       {"wrong font.doc",
@@ -190,9 +193,9 @@ TEST_F(OfficeRunTest, FlawsAreReportedAsOnTheInMemoryDocument) {
     const RunOutput got = runOn(sharedOffice(), path);
     const RunOutput expected = modelRun(model, path);
     ASSERT_EQ(got.result.outcome, RunOutcome::Checked);
-    EXPECT_GT(got.state.errorCount, 0);
     EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
-    EXPECT_FALSE(got.result.markSaved);
+    EXPECT_EQ(got.result.markSaved, expected.result.markSaved);
+    EXPECT_EQ(got.result.copyPath, expected.result.copyPath);
   }
 }
 
