@@ -270,6 +270,7 @@ TEST_F(CliTest, WritesTheEmbeddedDocuments) {
 
 // Every real-world document gets a clear answer in time (slow: the whole corpus).
 TEST_F(CliTest, CorpusEveryFileAnswered) {
+  if (!fs::is_directory(PRODEX_CORPUS)) GTEST_SKIP() << "no corpus at " << PRODEX_CORPUS;
   std::vector<std::string> files;
   for (const auto& e : fs::directory_iterator(PRODEX_CORPUS))
     if (e.is_regular_file()) files.push_back(e.path().string());
