@@ -176,6 +176,13 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
       {"wrong font.doc",
        [](ModelDocument& m) { m.setParagraphText(m.findParagraph(sectionTitle(0, 19)) + 1, "A short line.", "Verdana"); }},
       {"empty cell.docx", [](ModelDocument& m) { m.setCellText(sampleTableNumber(0, 2), 1, 2, ""); }},
+      {"table fonts.doc",
+       [](ModelDocument& m) {
+         for (int t : {sampleTableNumber(0, 3), sampleTableNumber(0, 5)})
+           for (int r = 1; r <= m.tableRowCount(t); ++r)
+             for (int c = 1; c <= m.tableColumnCount(t); ++c)
+               if (m.selectCell(t, r, c)) m.setCellFont(t, r, c, t == sampleTableNumber(0, 3) ? "Arial" : "Verdana");
+       }},
       {"cell font.doc", [](ModelDocument& m) { m.setCellFont(sampleTableNumber(0, 2), 2, 2, "Verdana"); }},
       {"mixed cell.doc",
        [](ModelDocument& m) {

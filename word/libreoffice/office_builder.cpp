@@ -41,6 +41,15 @@ const char* filterFor(const std::string& path) {
 // plain: the text at the cursor has the default font so far.
 void writeRuns(const Reference<XText>& text, const Reference<XTextCursor>& cursor, const ModelParagraph& p,
                const std::vector<std::string>& fonts, bool& plain) {
+  if (p.text.empty()) {
+    // An empty paragraph shows the font of its mark.
+    const std::string& font = fonts.at(p.markFont);
+    if (font != ModelDocument::kDefaultFont || !plain) {
+      Reference<XPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValue("CharFontName", uno::Any(utf8ToOUString(font)));
+      plain = font == ModelDocument::kDefaultFont;
+    }
+    return;
+  }
   size_t i = 0;
   while (i < p.text.size()) {
     size_t j = i;

@@ -14,6 +14,7 @@
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XRelativeTextContentInsert.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
@@ -126,6 +127,8 @@ void OfficeDocument::textChanged() {
   for (auto& t : tables_) {
     t.dataRead = false;
     t.texts.clear();
+    t.fontRead = false;
+    t.font.reset();
   }
   bodyEnd_.clear();
   bodyStart_.clear();
@@ -442,7 +445,45 @@ void OfficeDocument::highlightSelection(int colourIndex) {
   }
 }
 
+// The font of a whole table in four calls. The office merges the fonts of
+// every paragraph of the selected cells: a name other than the document's
+// default comes only from a font every one of them has. Mixed fonts give
+// "" or that default, and then each cell is asked.
+std::optional<std::string> OfficeDocument::tableFont(Table& t) {
+  if (t.fontRead) return t.font;
+  t.fontRead = true;
+  try {
+    if (!defaultFont_) {
+      if (!cursorState_.is()) {
+        cursorState_.set(cursor_, UNO_QUERY_THROW);
+        calls_.add();
+      }
+      OUString name;
+      cursorState_->getPropertyDefault("CharFontName") >>= name;
+      calls_.add();
+      defaultFont_ = ouStringToCp1251(name);
+    }
+    const uno::Sequence<OUString> names = cellNames(t);
+    if (names.getLength() == 0) return {};
+    Reference<XTextTableCursor> all = t.table->createCursorByCellName(names[0]);
+    all->gotoEnd(true);
+    OUString name;
+    Reference<XPropertySet>(all, UNO_QUERY_THROW)->getPropertyValue("CharFontName") >>= name;
+    calls_.add(4);
+    const std::string font = ouStringToCp1251(name);
+    if (!font.empty() && font != *defaultFont_) t.font = font;
+  } catch (const uno::Exception&) {
+    t.font.reset();
+  }
+  return t.font;
+}
+
 std::string OfficeDocument::selectionFontName() {
+  if (mode_ == Mode::Cell) {
+    if (Table* t = tableAt(cellTable_)) {
+      if (auto font = tableFont(*t)) return *font;
+    }
+  }
   try {
     Reference<XPropertySet> props;
     Reference<XPropertyState> state;

@@ -63,6 +63,8 @@ class OfficeDocument : public Document {
     int columns = -1;
     bool dataRead = false;
     bool namesRead = false;
+    bool fontRead = false;
+    std::optional<std::string> font;  // the one font of all cells, when known
     uno::Sequence<OUString> names;
     std::vector<std::vector<std::optional<std::string>>> texts;  // cp1251 cell texts, when read at once
   };
@@ -73,6 +75,7 @@ class OfficeDocument : public Document {
   Table* tableAt(int number);
   void readTableData(Table& t);
   uno::Sequence<OUString> cellNames(Table& t);
+  std::optional<std::string> tableFont(Table& t);
   Reference<css::table::XCell> selectedCell();
   Reference<css::text::XText> selectedCellText();
   void placeCursorInCell();
@@ -116,7 +119,8 @@ class OfficeDocument : public Document {
   int lineNumber_ = 1;
   Reference<css::text::XTextRange> bodyEnd_, bodyStart_;
   long movesDown_ = 0;
-  int pageCount_ = 0;  // as last asked for, 0 when unknown
+  int pageCount_ = 0;
+  std::optional<std::string> defaultFont_;  // the document's default font  // as last asked for, 0 when unknown
   int atBodyEdge_ = 0;  // 1 at the body's end, -1 at its start, as found by the last move
   std::optional<int> page_;
   std::optional<int> inTable_;
