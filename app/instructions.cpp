@@ -6,7 +6,6 @@ namespace {
 
 const char kEnglish[] =
     "\t\t\tVerification program for project proposals to KELM\r\n"
-    "\t\t\t(Knowledge Exchange and Laboratory Mobility)\r\n"
     "\r\n"
     "\t1. This program checks a project proposal file against the formal criteria of the KELM "
     "proposal form. Use it before you submit the proposal to KELM, or afterwards to see what the "
@@ -54,7 +53,6 @@ const char kEnglish[] =
 
 const char kRussian[] =
     "\t\t\tПрограмма проверки предложений по проектам КЕЛМ\r\n"
-    "\t\t(Организация по обмену знаниями и мобильности лабораторий)\r\n"
     "\r\n"
     "\t1. Программа проверяет файл предложения по проекту на соответствие формальным требованиям "
     "формы предложений КЕЛМ. Пользуйтесь ею до отправки предложения в КЕЛМ или после отправки, "
