@@ -40,6 +40,7 @@ void BM_LineWalk(benchmark::State& state) {
     Walk w;
     w.pageCount = copy.pageCount();
     copy.cursorToDocumentStart();
+    copy.splitTableAtCursor();  // as the run does when the title table opens the document
     state.ResumeTiming();
     lineWalk(run, w);
     benchmark::DoNotOptimize(st.tablesSeen);
