@@ -183,6 +183,14 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
              for (int c = 1; c <= m.tableColumnCount(t); ++c)
                if (m.selectCell(t, r, c)) m.setCellFont(t, r, c, t == sampleTableNumber(0, 3) ? "Arial" : "Verdana");
        }},
+      {"mixed line.docx",
+       [](ModelDocument& m) {
+         // One line of two fonts: no finding, and the lines after it keep theirs.
+         const int at = m.findParagraph(sectionTitle(0, 21)) + 1;
+         m.setParagraphText(at, "Part in Verdana, part in Times.", "Verdana");
+         auto& p = m.blocks()[at].paragraph;
+         for (size_t i = 17; i < p.font.size(); ++i) p.font[i] = 0;  // Times New Roman
+       }},
       {"cell font.doc", [](ModelDocument& m) { m.setCellFont(sampleTableNumber(0, 2), 2, 2, "Verdana"); }},
       {"mixed cell.doc",
        [](ModelDocument& m) {

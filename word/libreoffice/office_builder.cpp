@@ -38,7 +38,8 @@ const char* filterFor(const std::string& path) {
 }
 
 // Writes a paragraph's text at the cursor, each run of one font with it.
-// plain: the text at the cursor has the default font so far.
+// plain: no run of another font was written into this text yet; until then
+// the style gives every run the default font.
 void writeRuns(const Reference<XText>& text, const Reference<XTextCursor>& cursor, const ModelParagraph& p,
                const std::vector<std::string>& fonts, bool& plain) {
   if (p.text.empty()) {
@@ -46,7 +47,7 @@ void writeRuns(const Reference<XText>& text, const Reference<XTextCursor>& curso
     const std::string& font = fonts.at(p.markFont);
     if (font != ModelDocument::kDefaultFont || !plain) {
       Reference<XPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValue("CharFontName", uno::Any(utf8ToOUString(font)));
-      plain = font == ModelDocument::kDefaultFont;
+      if (font != ModelDocument::kDefaultFont) plain = false;
     }
     return;
   }
@@ -55,14 +56,15 @@ void writeRuns(const Reference<XText>& text, const Reference<XTextCursor>& curso
     size_t j = i;
     while (j < p.text.size() && p.font[j] == p.font[i]) ++j;
     text->insertString(up<XTextRange>(cursor), cp1251ToOUString(std::string_view(p.text).substr(i, j - i)), false);
-    // Every run gets its font: typed text takes the font before it.
+    // Runs after a run of another font in the paragraph or the one before
+    // get their font set: typed text takes the font before it.
     const std::string& font = fonts.at(p.font[i]);
     if (font != ModelDocument::kDefaultFont || !plain) {
       cursor->goLeft(static_cast<sal_Int16>(j - i), true);
       Reference<XPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValue("CharFontName", uno::Any(utf8ToOUString(font)));
       cursor->collapseToEnd();
-      plain = font == ModelDocument::kDefaultFont;
     }
+    if (font != ModelDocument::kDefaultFont) plain = false;
     i = j;
   }
 }

@@ -512,12 +512,27 @@ std::string OfficeDocument::selectionFontName() {
       state = selectionState();
     }
     if (!props.is() || !state.is()) return {};
-    calls_.add();
-    if (state->getPropertyState("CharFontName") == css::beans::PropertyState_AMBIGUOUS_VALUE) return {};
+    // A name other than the default can only be the one font of the whole
+    // selection (see tableFont); otherwise the state tells mixed from default.
     OUString name;
     props->getPropertyValue("CharFontName") >>= name;
     calls_.add();
-    return ouStringToCp1251(name);
+    std::string font = ouStringToCp1251(name);
+    if (!defaultFont_) {
+      OUString fallback;
+      state->getPropertyDefault("CharFontName") >>= fallback;
+      calls_.add();
+      defaultFont_ = ouStringToCp1251(fallback);
+    }
+    if (!font.empty() && font != *defaultFont_) return font;
+    calls_.add();
+    if (state->getPropertyState("CharFontName") == css::beans::PropertyState_AMBIGUOUS_VALUE) return {};
+    if (font.empty()) {
+      props->getPropertyValue("CharFontName") >>= name;
+      calls_.add();
+      font = ouStringToCp1251(name);
+    }
+    return font;
   }
   GUARD(std::string())
 }
