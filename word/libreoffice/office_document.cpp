@@ -106,6 +106,7 @@ OfficeDocument::OfficeDocument(const Reference<css::lang::XComponent>& component
 }
 
 void OfficeDocument::enter(Mode mode) {
+  if (mode != Mode::Caret) lineStartPending_ = false;
   selectionProps_.clear();
   selectionState_.clear();
   selectionPara_.clear();
@@ -117,6 +118,7 @@ void OfficeDocument::enter(Mode mode) {
 }
 
 void OfficeDocument::moved() {
+  lineStartPending_ = false;
   atLineStart_ = false;
   page_.reset();
   inTable_.reset();
@@ -233,6 +235,12 @@ void OfficeDocument::cursorToLineStart() {
       atLineStart_ = known;
     }
     if (!atLineStart_) {
+      // On a table line the walk only moves on: the start is taken when
+      // something needs it.
+      if (inTable_ && *inTable_ == 1) {
+        lineStartPending_ = true;
+        return;
+      }
       lineCursor_->gotoStartOfLine(false);
       calls_.add();
     }
@@ -240,6 +248,15 @@ void OfficeDocument::cursorToLineStart() {
     atLineStart_ = true;
   } catch (...) {
   }
+}
+
+void OfficeDocument::takePendingLineStart() {
+  if (!lineStartPending_) return;
+  lineStartPending_ = false;
+  if (mode_ != Mode::Caret) return;
+  lineCursor_->gotoStartOfLine(false);
+  calls_.add();
+  atLineStart_ = true;
 }
 
 void OfficeDocument::cursorToDocumentStart() {
@@ -257,6 +274,7 @@ void OfficeDocument::cursorToDocumentStart() {
 void OfficeDocument::selectToLineEnd() {
   if (mode_ == Mode::Cell) return;
   try {
+    takePendingLineStart();
     const bool fromStart = mode_ == Mode::Caret && atLineStart_;
     lineCursor_->gotoEndOfLine(true);
     calls_.add();
@@ -396,6 +414,7 @@ int OfficeDocument::selectionInfo(SelectionInfo what) {
 
 void OfficeDocument::splitTableAtCursor() {
   try {
+    takePendingLineStart();
     placeCursorInCell();
     Reference<XTextTable> table;
     cursorProps_->getPropertyValue("TextTable") >>= table;
@@ -501,6 +520,7 @@ std::string OfficeDocument::selectionFontName() {
       props = cursorProps_;
       state = cursorState_;
     } else if (mode_ == Mode::Caret) {
+      takePendingLineStart();
       props = cursorProps_;
       if (!cursorState_.is()) {
         cursorState_.set(cursor_, UNO_QUERY);
@@ -787,6 +807,7 @@ bool OfficeDocument::atTextEdge(bool end) {
 
 void OfficeDocument::moveRightCharacter() {
   try {
+    takePendingLineStart();
     if (mode_ == Mode::Cell) {
       placeCursorInCell();
       enter(Mode::Caret);
@@ -809,6 +830,7 @@ void OfficeDocument::moveRightCharacter() {
 
 void OfficeDocument::extendLeftCharacter() {
   try {
+    takePendingLineStart();
     if (mode_ == Mode::Cell) return;
     if (atTextEdge(false)) return;
     cursor_->goLeft(1, true);
@@ -820,6 +842,7 @@ void OfficeDocument::extendLeftCharacter() {
 
 void OfficeDocument::typeText(const std::string& typed) {
   try {
+    takePendingLineStart();
     if (mode_ == Mode::Cell) placeCursorInCell();
     Reference<XText> text = cursor_->getText();
     Reference<XTextCursor> at = text->createTextCursorByRange(up<XTextRange>(cursor_));

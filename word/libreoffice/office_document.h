@@ -85,6 +85,7 @@ class OfficeDocument : public Document {
   bool moveLine(bool down);
   bool atTextEdge(bool end);
   void textChanged();
+  void takePendingLineStart();
 
   CallCounter& calls_;
   Reference<css::lang::XComponent> component_;
@@ -105,7 +106,8 @@ class OfficeDocument : public Document {
   Reference<css::table::XCell> cell_;
   bool cursorInCell_ = false;
   bool atLineStart_ = false;        // the caret stands where gotoStartOfLine put it
-  bool rangeFromLineStart_ = false;  // the selection began at a line start  // the view cursor stands at the selected cell's start
+  bool rangeFromLineStart_ = false;  // the selection began at a line start
+  bool lineStartPending_ = false;    // cursorToLineStart deferred on a table line  // the view cursor stands at the selected cell's start
   Reference<css::text::XTextCursor> selection_;
   Reference<css::beans::XPropertySet> selectionProps_;
   Reference<css::beans::XPropertyState> selectionState_;
