@@ -63,26 +63,14 @@ class DetailedRun {
   }
   // Inserts a row of cells before `before` (0: at the end).
   void addRow(int section, const std::vector<std::string>& cells, int before = 0, int n = 1) {
-    ModelTable& t = doc.table(table(section, n));
-    const int at = before > 0 ? before : static_cast<int>(t.rows.size()) + 1;
-    t.rows.insert(t.rows.begin() + (at - 1), std::vector<ModelCell>(cells.size()));
-    for (size_t c = 0; c < cells.size(); ++c) doc.setCellText(table(section, n), at, static_cast<int>(c) + 1, cells[c]);
+    doc.insertRow(table(section, n), cells, before);
   }
-  void removeRow(int section, int row, int n = 1) {
-    ModelTable& t = doc.table(table(section, n));
-    t.rows.erase(t.rows.begin() + (row - 1));
-  }
-  void addColumn(int section, int n = 1) {
-    ModelTable& t = doc.table(table(section, n));
-    for (auto& row : t.rows) row.emplace_back();
-    t.columns += 1;
-  }
+  void removeRow(int section, int row, int n = 1) { doc.removeRow(table(section, n), row); }
+  void addColumn(int section, int n = 1) { doc.addColumn(table(section, n)); }
   // Deletes a table and writes a line of text in its place ("None.").
   void replaceTable(int section, int n, const std::string& text) {
     const int number = table(section, n);
-    int block = -1;
-    for (int b = 0, seen = 0; b < static_cast<int>(doc.blocks().size()); ++b)
-      if (doc.blocks()[b].isTable && ++seen == number) block = b;
+    const int block = doc.blockOfTable(number);
     ASSERT_GE(block, 0);
     doc.removeBlock(block);
     doc.insertParagraph(block, text);

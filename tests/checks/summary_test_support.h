@@ -35,23 +35,11 @@ class SummaryRun {
   std::string cell(int section, int row, int column, int n = 1) const {
     return doc.cellText(table(section, n), row, column);
   }
-  // Adds a row of `columns` cells, or removes the last one.
   void addRow(int section, const std::vector<std::string>& cells, int n = 1) {
-    ModelTable& t = doc.table(table(section, n));
-    std::vector<ModelCell> row(cells.size());
-    t.rows.push_back(std::move(row));
-    for (size_t c = 0; c < cells.size(); ++c) doc.setCellText(table(section, n), static_cast<int>(t.rows.size()),
-                                                             static_cast<int>(c) + 1, cells[c]);
+    doc.insertRow(table(section, n), cells);
   }
-  void removeRow(int section, int row, int n = 1) {
-    ModelTable& t = doc.table(table(section, n));
-    t.rows.erase(t.rows.begin() + (row - 1));
-  }
-  void addColumn(int section, int n = 1) {
-    ModelTable& t = doc.table(table(section, n));
-    for (auto& row : t.rows) row.emplace_back();
-    t.columns += 1;
-  }
+  void removeRow(int section, int row, int n = 1) { doc.removeRow(table(section, n), row); }
+  void addColumn(int section, int n = 1) { doc.addColumn(table(section, n)); }
 
   // Calls the check as the schedule does (its expected shape) on the n-th
   // table of the section, with the given occurrence.

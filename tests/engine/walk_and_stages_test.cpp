@@ -24,6 +24,8 @@ int paragraph(const ModelDocument& doc, const std::string& utf8) {
 // The block index just after a section's header.
 int after(const ModelDocument& doc, int section) { return paragraph(doc, title(section)) + 1; }
 
+void removeTable(ModelDocument& doc, int number) { doc.removeBlock(doc.blockOfTable(number)); }
+
 void pageBreaks(ModelDocument& doc, int before, int count) {
   for (int i = 0; i < count; ++i) {
     doc.insertParagraph(before, "");
@@ -144,23 +146,15 @@ TEST(StageTwo, TextsNamesAndDeletedTables) {
     Change change;
     std::vector<std::string> expected;
   };
-  const auto removeTable = [](ModelDocument& d, int n) {
-    int seen = 0;
-    for (size_t i = 0; i < d.blocks().size(); ++i)
-      if (d.blocks()[i].isTable && ++seen == n) {
-        d.removeBlock(static_cast<int>(i));
-        return;
-      }
-  };
   const Case cases[] = {
       {"collaborators deleted, None written",
-       [&](ModelDocument& d) {
+       [](ModelDocument& d) {
          removeTable(d, sampleTableNumber(0, 8));
          d.insertParagraph(after(d, 8), "None.");
        },
        {}},
       {"collaborators deleted, nothing written",
-       [&](ModelDocument& d) { removeTable(d, sampleTableNumber(0, 8)); },
+       [](ModelDocument& d) { removeTable(d, sampleTableNumber(0, 8)); },
        {error(16, 8), "", entry(4)}},
       {"other text under collaborators",
        [](ModelDocument& d) { d.insertParagraph(after(d, 8), "See the attached list"); },
@@ -169,13 +163,13 @@ TEST(StageTwo, TextsNamesAndDeletedTables) {
        [](ModelDocument& d) { d.insertParagraph(after(d, 8), "a b c"); },
        {}},
       {"institutions deleted with None, participant kept",
-       [&](ModelDocument& d) {
+       [](ModelDocument& d) {
          removeTable(d, sampleTableNumber(0, 6));
          d.insertParagraph(after(d, 6), "None");
        },
        {"ERROR : " + entry(36), "", entry(4)}},
       {"institutions deleted with None, participant gone",
-       [&](ModelDocument& d) {
+       [](ModelDocument& d) {
          removeTable(d, sampleTableNumber(0, 6));
          d.insertParagraph(after(d, 6), "None");
          for (int s : {38, 39, 40}) {
@@ -209,13 +203,13 @@ TEST(StageTwo, TextsNamesAndDeletedTables) {
        [](ModelDocument& d) { d.removeBlock(after(d, 56)); },
        {error(12, 56), "", entry(4)}},
       {"category II deleted without None",
-       [&](ModelDocument& d) {
+       [](ModelDocument& d) {
          removeTable(d, sampleTableNumber(0, 39, 1));
          removeTable(d, sampleTableNumber(0, 39, 2) - 1);
        },
        {error(16, 39), "", entry(4)}},
       {"category II deleted with None",
-       [&](ModelDocument& d) {
+       [](ModelDocument& d) {
          removeTable(d, sampleTableNumber(0, 39, 1));
          removeTable(d, sampleTableNumber(0, 39, 2) - 1);
          d.insertParagraph(after(d, 39), "None.");
@@ -294,24 +288,16 @@ TEST(StageTwo, PartnerProjectsRelaxThreeRules) {
 }
 
 TEST(StageThree, TableCounts) {
-  const auto removeTable = [](ModelDocument& d, int n) {
-    int seen = 0;
-    for (size_t i = 0; i < d.blocks().size(); ++i)
-      if (d.blocks()[i].isTable && ++seen == n) {
-        d.removeBlock(static_cast<int>(i));
-        return;
-      }
-  };
-  EXPECT_EQ(findingsAfter([&](ModelDocument& d) { removeTable(d, sampleTableNumber(0, 11)); }),
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) { removeTable(d, sampleTableNumber(0, 11)); }),
             (std::vector<std::string>{error(7, 11), "", entry(8)}));
-  EXPECT_EQ(findingsAfter([&](ModelDocument& d) {
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) {
               const int b = after(d, 45);
               d.blocks().insert(d.blocks().begin() + b, d.blocks()[b]);
               d.insertParagraph(b + 1, "");
             }),
             (std::vector<std::string>{error(7, 45), "", entry(8)}));
   // Two tables that touch are one table to the walk but two to the count.
-  EXPECT_EQ(findingsAfter([&](ModelDocument& d) {
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) {
               const int b = after(d, 45);
               d.blocks().insert(d.blocks().begin() + b, d.blocks()[b]);
             }),

@@ -68,14 +68,7 @@ void ModelDocument::addTable(const std::vector<std::vector<std::string>>& rows, 
     std::vector<ModelCell> cells;
     for (const auto& text : row) {
       ModelCell cell;
-      cell.paragraphs.clear();
-      size_t pos = 0;
-      while (true) {
-        const size_t cr = text.find('\r', pos);
-        cell.paragraphs.push_back(makeParagraph(text.substr(pos, cr == std::string::npos ? std::string::npos : cr - pos), font));
-        if (cr == std::string::npos) break;
-        pos = cr + 1;
-      }
+      fillCell(cell, text, font);
       cells.push_back(std::move(cell));
     }
     b.table.columns = std::max(b.table.columns, static_cast<int>(cells.size()));
@@ -106,8 +99,11 @@ ModelTable& ModelDocument::table(int number) {
 }
 
 void ModelDocument::setCellText(int t, int row, int column, const std::string& text, const std::string& font) {
-  ModelTable& tb = table(t);
-  ModelCell& cell = tb.rows.at(row - 1).at(column - 1);
+  fillCell(table(t).rows.at(row - 1).at(column - 1), text, font);
+  invalidate();
+}
+
+void ModelDocument::fillCell(ModelCell& cell, const std::string& text, const std::string& font) {
   cell.paragraphs.clear();
   size_t pos = 0;
   while (true) {
@@ -116,6 +112,28 @@ void ModelDocument::setCellText(int t, int row, int column, const std::string& t
     if (cr == std::string::npos) break;
     pos = cr + 1;
   }
+}
+
+void ModelDocument::insertRow(int t, const std::vector<std::string>& cells, int before) {
+  ModelTable& tb = table(t);
+  const int at = before > 0 ? before - 1 : static_cast<int>(tb.rows.size());
+  std::vector<ModelCell> row(cells.size());
+  for (size_t c = 0; c < cells.size(); ++c) fillCell(row[c], cells[c], kDefaultFont);
+  tb.rows.insert(tb.rows.begin() + at, std::move(row));
+  tb.columns = std::max(tb.columns, static_cast<int>(cells.size()));
+  invalidate();
+}
+
+void ModelDocument::removeRow(int t, int row) {
+  ModelTable& tb = table(t);
+  tb.rows.erase(tb.rows.begin() + (row - 1));
+  invalidate();
+}
+
+void ModelDocument::addColumn(int t) {
+  ModelTable& tb = table(t);
+  for (auto& row : tb.rows) row.emplace_back();
+  tb.columns += 1;
   invalidate();
 }
 

@@ -77,6 +77,12 @@ class ModelDocument : public Document {
   std::string cellText(int table, int row, int column) const;  // paragraphs joined by "\r"
   void setCellFont(int table, int row, int column, const std::string& font);
   void failCell(int table, int row, int column) { this->table(table).failingCells.insert({row, column}); }
+  // Inserts a row of cells before row `before` (1-based; 0 appends).
+  void insertRow(int table, const std::vector<std::string>& cells, int before = 0);
+  void removeRow(int table, int row);
+  void addColumn(int table);  // an empty cell at the end of every row
+  // Block index of a top-level table, or -1.
+  int blockOfTable(int number) const;
   // Index of the first body paragraph whose text contains part, or -1.
   int findParagraph(const std::string& part) const;
   void setParagraphText(int block, const std::string& text, const std::string& font = kDefaultFont);
@@ -147,8 +153,8 @@ class ModelDocument : public Document {
   ModelParagraph makeParagraph(const std::string& text, const std::string& font);
   ModelParagraph& paragraph(const ParaRef& ref);
   const ModelParagraph& paragraph(const ParaRef& ref) const;
-  int blockOfTable(int number) const;
   int tableNumberOfBlock(int block) const;
+  void fillCell(ModelCell& cell, const std::string& text, const std::string& font);
   void ensureLayout();
   void invalidate() { layoutValid_ = false; }
   int currentLine();
