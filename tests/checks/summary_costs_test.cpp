@@ -9,32 +9,11 @@
 namespace prodex::test {
 namespace {
 
-using Lines = std::vector<std::string>;
 constexpr int kLocation = 11;
 constexpr int kEffort = 12;
 constexpr int kCosts = 14;
 
-struct Case {
-  const char* name;
-  std::function<void(SummaryRun&)> change;
-  std::function<Lines(const SummaryRun&)> lines;
-  Lines marks;
-};
-
-Lines none(const SummaryRun&) { return {}; }
-
-void runCases(const char* check, int section, const std::vector<Case>& cases) {
-  for (int lang : {kEnglishForm, kRussianForm}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (lang ? " (Russian form)" : " (English form)"));
-      SummaryRun r(lang);
-      c.change(r);
-      r.run(check, section);
-      EXPECT_EQ(r.lines(), c.lines(r));
-      EXPECT_EQ(r.marks(section), c.marks);
-    }
-  }
-}
+using Case = CheckCase;
 
 std::string pick(const SummaryRun& r, const char* en, const char8_t* ru) { return r.lang ? cp(ru) : en; }
 

@@ -7,7 +7,6 @@
 namespace prodex::test {
 namespace {
 
-using Lines = std::vector<std::string>;
 using Amounts = std::vector<float>;
 constexpr int kFunding = 15;
 constexpr int kTasks = 31;
@@ -21,8 +20,6 @@ struct Case {
   Amounts nonFinancial;
   int requestedNotNumeric = 0;
 };
-
-Lines none(const SummaryRun&) { return {}; }
 
 Amounts listOf(const std::array<float, kListSize + 1>& list, int count) {
   return Amounts(list.begin() + 1, list.begin() + 1 + count);

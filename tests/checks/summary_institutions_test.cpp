@@ -7,38 +7,15 @@
 namespace prodex::test {
 namespace {
 
-using Lines = std::vector<std::string>;
 constexpr int kLeading = 5;
 constexpr int kOther = 6;
 constexpr int kCollaborators = 8;
 constexpr int kPartners = 9;
 
-struct Case {
-  const char* name;
-  std::function<void(SummaryRun&)> change;
-  std::function<Lines(const SummaryRun&)> lines;
-  Lines marks;
-};
-
-Lines none(const SummaryRun&) { return {}; }
+using Case = CheckCase;
 
 // As after the project manager check of the sample.
 void withManager(SummaryRun& r) { r.st.managerNameKey = r.lang ? cp(u8"Иван") : "Ivan"; }
-
-void runCases(const char* check, int section, const std::vector<Case>& cases,
-              const std::function<void(SummaryRun&)>& prepare = withManager) {
-  for (int lang : {kEnglishForm, kRussianForm}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (lang ? " (Russian form)" : " (English form)"));
-      SummaryRun r(lang);
-      prepare(r);
-      c.change(r);
-      r.run(check, section);
-      EXPECT_EQ(r.lines(), c.lines(r));
-      EXPECT_EQ(r.marks(section), c.marks);
-    }
-  }
-}
 
 std::string pick(const SummaryRun& r, const char* en, const char8_t* ru) { return r.lang ? cp(ru) : en; }
 
@@ -84,7 +61,7 @@ TEST(LeadingInstitution, Cases) {
        [](const SummaryRun& r) { return Lines{r.shapeError(kLeading)}; },
        {"table rose"}},
   };
-  runCases("checkLeadingInstitution", kLeading, cases);
+  runCases("checkLeadingInstitution", kLeading, cases, withManager);
 }
 
 TEST(LeadingInstitution, CollectsTheSignatureAuthority) {
@@ -215,7 +192,7 @@ TEST(Collaborator, Cases) {
        [](const SummaryRun& r) { return Lines{r.shapeError(kCollaborators)}; },
        {"table rose"}},
   };
-  runCases("checkCollaborator", kCollaborators, cases);
+  runCases("checkCollaborator", kCollaborators, cases, withManager);
 }
 
 // The sample has no partner; one is appended to the document.

@@ -2,6 +2,7 @@
 // and describing what it left: the report lines and the marks.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,36 @@ class SummaryRun {
 inline std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
   return a;
+}
+
+using Lines = std::vector<std::string>;
+
+inline Lines none(const SummaryRun&) { return {}; }
+
+// The sample with one change, the check run on it, and what it must report
+// and mark.
+struct CheckCase {
+  const char* name;
+  std::function<void(SummaryRun&)> change;
+  std::function<Lines(const SummaryRun&)> lines;
+  Lines marks;
+};
+
+// Runs every case over both forms; prepare sets up what earlier checks of a
+// run would have left.
+inline void runCases(const char* check, int section, const std::vector<CheckCase>& cases,
+                     const std::function<void(SummaryRun&)>& prepare = {}) {
+  for (int lang : {kEnglishForm, kRussianForm}) {
+    for (const CheckCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (lang ? " (Russian form)" : " (English form)"));
+      SummaryRun r(lang);
+      if (prepare) prepare(r);
+      c.change(r);
+      r.run(check, section);
+      EXPECT_EQ(r.lines(), c.lines(r));
+      EXPECT_EQ(r.marks(section), c.marks);
+    }
+  }
 }
 
 }  // namespace prodex::test

@@ -7,31 +7,10 @@
 namespace prodex::test {
 namespace {
 
-using Lines = std::vector<std::string>;
 constexpr int kTitle = 2;
 constexpr int kManager = 3;
 
-struct Case {
-  const char* name;
-  std::function<void(SummaryRun&)> change;
-  std::function<Lines(const SummaryRun&)> lines;
-  Lines marks;
-};
-
-void runCases(const char* check, int section, const std::vector<Case>& cases) {
-  for (int lang : {kEnglishForm, kRussianForm}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (lang ? " (Russian form)" : " (English form)"));
-      SummaryRun r(lang);
-      c.change(r);
-      r.run(check, section);
-      EXPECT_EQ(r.lines(), c.lines(r));
-      EXPECT_EQ(r.marks(section), c.marks);
-    }
-  }
-}
-
-Lines none(const SummaryRun&) { return {}; }
+using Case = CheckCase;
 
 TEST(ProjectTitle, Cases) {
   const std::vector<Case> cases = {

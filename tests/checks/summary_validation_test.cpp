@@ -13,7 +13,6 @@
 namespace prodex::test {
 namespace {
 
-using Lines = std::vector<std::string>;
 const char* const kPath = "/proposals/sample.doc";
 
 struct Validation {
