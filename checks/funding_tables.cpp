@@ -30,6 +30,22 @@ std::string sourceComparison(float document, float summary) {
   return " ( ?=" + numberText7(document) + " - !=" + numberText7(summary) + ")";
 }
 
+// Each amount of rows 2..R against the source of table I.8.2 at the same
+// place. I.8.2 keeps 50 sources; a row past them has nothing to compare with.
+void compareWithSummary(RunContext& run, int table, int section, int R, int column,
+                        const std::array<float, kListSize + 1>& summary, int entry) {
+  RunState& st = run.state;
+  for (int r = 2; r <= R; ++r) {
+    checkNumericCell(run, table, section, r, column);
+    const float v = readCellAmount(run, table, r, column);
+    if (r - 1 > kListSize) continue;
+    const float expected = summary[r - 1];
+    if (v == expected) continue;
+    addError(st, messageText(st.language, entry) + sourceComparison(v, expected), entry, section);
+    highlightCell(run, table, r, column);
+  }
+}
+
 }  // namespace
 
 PRODEX_SECTION_CHECK(checkFundingTotal) {
@@ -84,16 +100,7 @@ PRODEX_SECTION_CHECK(checkFinancialSources) {
     return;
   }
   if (st.requestedNotNumeric != 0) return;
-  for (int r = 2; r <= R; ++r) {
-    checkNumericCell(run, table, section, r, 3);
-    const float v = readCellAmount(run, table, r, 3);
-    // I.8.2 keeps 50 sources; a row past them has nothing to compare with.
-    if (r - 1 > kListSize) continue;
-    const float expected = st.financialSources[r - 1];
-    if (v == expected) continue;
-    addError(st, messageText(st.language, 39) + sourceComparison(v, expected), 39, section);
-    highlightCell(run, table, r, 3);
-  }
+  compareWithSummary(run, table, section, R, 3, st.financialSources, 39);
 }
 
 PRODEX_SECTION_CHECK(checkNonFinancialSources) {
@@ -127,16 +134,7 @@ PRODEX_SECTION_CHECK(checkNonFinancialSources) {
   }
 
   if (st.requestedNotNumeric != 0) return;
-  for (int r = 2; r <= R; ++r) {
-    checkNumericCell(run, table, section, r, 4);
-    const float v = readCellAmount(run, table, r, 4);
-    // Rows past the 50 sources I.8.2 keeps are only counted.
-    if (r - 1 > kListSize) continue;
-    const float expected = st.nonFinancialSources[r - 1];
-    if (v == expected) continue;
-    addError(st, messageText(st.language, 69) + sourceComparison(v, expected), 69, section);
-    highlightCell(run, table, r, 4);
-  }
+  compareWithSummary(run, table, section, R, 4, st.nonFinancialSources, 69);
   if (R - 1 != st.nonFinancialSourceCount) addError(st, messageText(st.language, 71), 71, section);
 }
 
