@@ -219,7 +219,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       CollectingUi ui;
       WordSession session;
       session.app = wp.get();
-      r = validateProposal(st, session, ui, path);
+      if (!wp->validateInOffice(st, session, path, &r)) r = validateProposal(st, session, ui, path);
       fr.failure.clear();
       if (r.outcome == RunOutcome::NotOpened) {
         fr.failure = !session.failureDetail.empty() ? session.failureDetail
@@ -254,8 +254,8 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
   }
   if (stats && wp) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    io.err << "prodex-check: " << files.size() << " file(s), " << wp->remoteCalls() << " office calls, " << seconds
-           << " s\n";
+    io.err << "prodex-check: " << files.size() << " file(s), " << wp->remoteCalls() << " office calls, "
+           << wp->inOfficeCalls() << " calls inside the office, " << seconds << " s\n";
   }
   return status;
 }

@@ -53,6 +53,27 @@ RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0) {
   return run;
 }
 
+// The same run made inside the office's process.
+RunOutput runInOffice(OfficeWordProcessor& wp, const std::string& path, int language = 0) {
+  RunOutput run;
+  run.state.language = language;
+  WordSession session;
+  session.app = &wp;
+  EXPECT_TRUE(wp.validateInOffice(run.state, session, path, &run.result)) << "the office has no component of ours";
+  run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ") " +
+                wp.documentTrouble();
+  return run;
+}
+
+enum class Route { Calls, InOffice };
+const Route kRoutes[] = {Route::Calls, Route::InOffice};
+const char* routeName(Route r) { return r == Route::Calls ? "calls" : "in office"; }
+
+RunOutput runBy(Route route, const std::string& path, int language = 0) {
+  return route == Route::Calls ? runOn(sharedOffice(), path, language)
+                               : runInOffice(sharedOffice(), path, language);
+}
+
 // The same run on the in-memory document: what the engine expects.
 RunOutput modelRun(const ModelDocument& model, const std::string& path, int language = 0) {
   ModelWordProcessor wp;
@@ -124,41 +145,43 @@ TEST_F(OfficeRunTest, ValidSampleGivesTheExpectedReportAndCopy) {
       {kEnglishForm, 0, "sample.doc", "sample_ready.doc"},
       {kRussianForm, 1, "sample ru.docx", "sample ru_ready.docx"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const std::string path = writeSample(c.name, c.form);
-    const RunOutput got = runOn(sharedOffice(), path, c.language);
-    ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;
-    EXPECT_EQ(got.result.copyPath, file(c.copy));
-    EXPECT_TRUE(got.result.copySaved);
-    EXPECT_TRUE(got.result.markSaved);
+  for (const Route route : kRoutes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + routeName(route));
+      const std::string path = writeSample(c.name, c.form);
+      const RunOutput got = runBy(route, path, c.language);
+      ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;
+      EXPECT_EQ(got.result.copyPath, file(c.copy));
+      EXPECT_TRUE(got.result.copySaved);
+      EXPECT_TRUE(got.result.markSaved);
 
-    std::string why;
-    auto copy = sharedOffice().openDocument(file(c.copy), &why);
-    ASSERT_TRUE(copy) << why;
-    const auto paras = bodyParagraphs(*copy);
-    ASSERT_GT(paras.size(), 10u);
-    EXPECT_EQ(paras[0], path);  // the report's first line, above everything
-    const size_t table = std::find(paras.begin(), paras.end(), "<table>") - paras.begin();
-    EXPECT_GT(table, 5u) << "the report stands above the title table";
-    sharedOffice().closeDocument(std::move(copy));
+      std::string why;
+      auto copy = sharedOffice().openDocument(file(c.copy), &why);
+      ASSERT_TRUE(copy) << why;
+      const auto paras = bodyParagraphs(*copy);
+      ASSERT_GT(paras.size(), 10u);
+      EXPECT_EQ(paras[0], path);  // the report's first line, above everything
+      const size_t table = std::find(paras.begin(), paras.end(), "<table>") - paras.begin();
+      EXPECT_GT(table, 5u) << "the report stands above the title table";
+      sharedOffice().closeDocument(std::move(copy));
 
-    auto original = sharedOffice().openDocument(path, &why);
-    ASSERT_TRUE(original) << why;
-    const auto mark = cellTextProps(*original, 1, 1, 3);
-    EXPECT_EQ(ouStringToUtf8(Reference<css::text::XTextRange>(mark, UNO_QUERY_THROW)->getString()), " ");
-    EXPECT_EQ(prop<sal_Int32>(mark, "CharColor"), 0xFFFFFF);
-    // The empty paragraph made above the title table is saved with the
-    // mark; the report is not.
-    const auto originalParas = bodyParagraphs(*original);
-    ASSERT_GE(originalParas.size(), 2u);
-    EXPECT_EQ(originalParas[0], "");
-    EXPECT_EQ(originalParas[1], "<table>");
-    sharedOffice().closeDocument(std::move(original));
+      auto original = sharedOffice().openDocument(path, &why);
+      ASSERT_TRUE(original) << why;
+      const auto mark = cellTextProps(*original, 1, 1, 3);
+      EXPECT_EQ(ouStringToUtf8(Reference<css::text::XTextRange>(mark, UNO_QUERY_THROW)->getString()), " ");
+      EXPECT_EQ(prop<sal_Int32>(mark, "CharColor"), 0xFFFFFF);
+      // The empty paragraph made above the title table is saved with the
+      // mark; the report is not.
+      const auto originalParas = bodyParagraphs(*original);
+      ASSERT_GE(originalParas.size(), 2u);
+      EXPECT_EQ(originalParas[0], "");
+      EXPECT_EQ(originalParas[1], "<table>");
+      sharedOffice().closeDocument(std::move(original));
 
-    // The in-memory run writes its own files: it comes last.
-    const RunOutput expected = modelRun(sampleProposal(c.form, path), path, c.language);
-    EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
+      // The in-memory run writes its own files: it comes last.
+      const RunOutput expected = modelRun(sampleProposal(c.form, path), path, c.language);
+      EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
+    }
   }
 }
 
@@ -200,17 +223,22 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
          m.setCellFont(sampleTableNumber(0, 5), 1, 1, "Verdana");
        }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    ModelDocument model = sampleProposal(kEnglishForm, file(c.name));
-    c.change(model);
-    const std::string path = writeModel(model, c.name);
-    const RunOutput got = runOn(sharedOffice(), path);
-    const RunOutput expected = modelRun(model, path);
-    ASSERT_EQ(got.result.outcome, RunOutcome::Checked);
-    EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
-    EXPECT_EQ(got.result.markSaved, expected.result.markSaved);
-    EXPECT_EQ(got.result.copyPath, expected.result.copyPath);
+  for (const Route route : kRoutes) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + routeName(route));
+      ModelDocument model = sampleProposal(kEnglishForm, file(c.name));
+      c.change(model);
+      const std::string path = writeModel(model, c.name);
+      const RunOutput got = runBy(route, path);
+      const RunOutput expected = modelRun(model, path);
+      ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;
+      EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
+      EXPECT_EQ(got.state.errorCount, expected.state.errorCount);
+      EXPECT_EQ(got.state.warningCount, expected.state.warningCount);
+      EXPECT_EQ(got.state.findings.size(), expected.state.findings.size());
+      EXPECT_EQ(got.result.markSaved, expected.result.markSaved);
+      EXPECT_EQ(got.result.copyPath, expected.result.copyPath);
+    }
   }
 }
 
@@ -358,6 +386,37 @@ TEST_F(OfficeRunTest, CrashAndHangAreRecovered) {
   doc = impatient->openDocument(path, &why);
   EXPECT_FALSE(doc);
   EXPECT_NE(why.find("did not finish"), std::string::npos) << why;
+}
+
+// A run inside the office is given up on a hang like any other; an office
+// without our component (library missing or broken) leaves the run to us.
+TEST_F(OfficeRunTest, InOfficeRunHangAndMissingComponent) {
+  const std::string path = writeSample("in office.doc");
+  OfficeOptions hasty;
+  hasty.documentTimeout = std::chrono::milliseconds(1);
+  auto impatient = makeOfficeProcessor(hasty);
+  const RunOutput hung = runInOffice(*impatient, path);
+  EXPECT_EQ(hung.result.outcome, RunOutcome::NotOpened);
+  EXPECT_NE(impatient->documentTrouble().find("did not finish"), std::string::npos) << hung.failure;
+  EXPECT_FALSE(impatient->troubleWasCrash());
+  EXPECT_EQ(impatient->officePid(), 0);
+
+  const std::string broken = file("libbroken.so");
+  std::ofstream(broken) << "not a library";
+  for (const std::string& library : {file("missing/libprodex_inoffice.so"), broken}) {
+    SCOPED_TRACE(library);
+    OfficeOptions options;
+    options.componentLibrary = library;
+    auto wp = makeOfficeProcessor(options);
+    RunState state;
+    WordSession session;
+    session.app = wp.get();
+    RunResult result;
+    EXPECT_FALSE(wp->validateInOffice(state, session, path, &result));
+    const RunOutput run = runOn(*wp, path);
+    EXPECT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
+    EXPECT_EQ(wp->inOfficeCalls(), 0);
+  }
 }
 
 }  // namespace

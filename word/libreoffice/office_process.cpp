@@ -14,6 +14,9 @@
 #include <random>
 #include <vector>
 
+#include "word/libreoffice/in_office_run.h"
+#include "word/libreoffice/office.h"
+
 #ifndef PRODEX_OFFICE_PROGRAM
 #define PRODEX_OFFICE_PROGRAM "/usr/lib/libreoffice/program"
 #endif
@@ -164,6 +167,20 @@ void OfficeProcess::launcherMain(std::string* why) {
       "--nolockcheck",
       "--accept=pipe,name=" + pipeName_ + ";urp;StarOffice.ComponentContext",
   };
+  if (!componentLibrary_.empty()) {
+    // Our component joins the office's own; the office has no extensions
+    // of its own to lose by this.
+    const std::string registry = folder_ + "/prodex-services.rdb";
+    std::ofstream(registry, std::ios::trunc)
+        << "<?xml version=\"1.0\"?>\n"
+           "<components xmlns=\"http://openoffice.org/2010/uno-components\">"
+           "<component loader=\"com.sun.star.loader.SharedLibrary\" environment=\"gcc3\" uri=\""
+        << fileUrlOf(componentLibrary_)
+        << "\"><implementation name=\"" << kInOfficeImplementation << "\"><service name=\"" << kInOfficeService
+        << "\"/></implementation></component></components>\n";
+    args.push_back("-env:URE_MORE_SERVICES=<" + fileUrlOf(PRODEX_OFFICE_PROGRAM "/services") + ">* " +
+                   fileUrlOf(registry));
+  }
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e)
     if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
@@ -256,7 +273,7 @@ void OfficeProcess::removeLeftovers() {
   std::error_code ec;
   for (const auto& pipe : pipesUsed_) fs::remove(fs::path("/tmp") / (pipeSocketPrefix() + pipe), ec);
   pipesUsed_.clear();
-  if (!folder_.empty() && healthy_ && !fromTemplate_ && !running_ && !templateUsable(templatePath())) {
+  if (!running_ && profileWorthKeeping()) {
     // Keep this profile for the offices to come: moved in place whole, so
     // no office ever sees half a template.
     const fs::path profile = fs::path(folder_) / "profile";
@@ -269,6 +286,10 @@ void OfficeProcess::removeLeftovers() {
   }
   if (!folder_.empty()) fs::remove_all(folder_, ec);
   folder_.clear();
+}
+
+bool OfficeProcess::profileWorthKeeping() const {
+  return !folder_.empty() && healthy_ && !fromTemplate_ && !templateUsable(templatePath());
 }
 
 void OfficeProcess::discardTemplate() {

@@ -20,6 +20,10 @@ class OfficeProcess {
   OfficeProcess(const OfficeProcess&) = delete;
   OfficeProcess& operator=(const OfficeProcess&) = delete;
 
+  // A component library of ours for the office to load into its own
+  // process; "" for none. Takes effect at the next start.
+  void setComponentLibrary(const std::string& path) { componentLibrary_ = path; }
+
   // Creates the private folder (first call only) and starts soffice.bin.
   // false with a reason when it cannot be started.
   bool start(std::string* why);
@@ -47,12 +51,15 @@ class OfficeProcess {
   // A profile from the template still needed a restart: drop the template.
   void discardTemplate();
   bool profileFromTemplate() const { return fromTemplate_; }
+  // This office's profile will be kept as the template when it ends.
+  bool profileWorthKeeping() const;
 
  private:
   void launcherMain(std::string* why);
   void removeLeftovers();
   void joinLauncher();
 
+  std::string componentLibrary_;
   std::string folder_;  // private temporary folder: profile and TMPDIR
   std::string pipeName_;
   std::vector<std::string> pipesUsed_;  // every pipe of this object's starts

@@ -1,10 +1,15 @@
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
-#include <com/sun/star/document/MacroExecMode.hpp>
-#include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/container/XNameReplace.hpp>
+#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/task/XJob.hpp>
+#include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
 #include <sys/stat.h>
@@ -20,9 +25,11 @@
 #include <mutex>
 #include <thread>
 
+#include "word/libreoffice/in_office_run.h"
 #include "word/libreoffice/office.h"
 #include "word/libreoffice/office_builder.h"
 #include "word/libreoffice/office_document.h"
+#include "word/libreoffice/office_open.h"
 #include "word/libreoffice/office_process.h"
 #include "word/libreoffice/office_uno.h"
 
@@ -50,8 +57,6 @@ std::string fileUrlOf(const std::string& path) {
 namespace office {
 namespace {
 
-using css::beans::PropertyValue;
-
 // The client side of UNO, once per process.
 Reference<uno::XComponentContext> localContext(std::string* why) {
   static std::once_flag once;
@@ -67,6 +72,42 @@ Reference<uno::XComponentContext> localContext(std::string* why) {
   });
   if (!context.is() && why) *why = failure;
   return context;
+}
+
+// The office runs its renderer self-test at every start until its profile
+// records the running version as seen; a headless office never records it
+// itself. The test costs most of the start and decides nothing for us.
+// Returns whether the profile had to be changed.
+bool recordCurrentVersion(const Reference<uno::XComponentContext>& context, CallCounter& calls) {
+  try {
+    Reference<css::lang::XMultiServiceFactory> provider = css::configuration::theDefaultProvider::get(context);
+    css::beans::NamedValue node(OUString("nodepath"), uno::Any(OUString("/org.openoffice.Setup/Product")));
+    const uno::Any arg(node);
+    const uno::Sequence<uno::Any> args(&arg, 1);
+    Reference<css::container::XNameAccess> product(
+        provider->createInstanceWithArguments("com.sun.star.configuration.ConfigurationUpdateAccess", args),
+        UNO_QUERY_THROW);
+    OUString version, last;
+    product->getByName("ooSetupVersion") >>= version;
+    product->getByName("ooSetupLastVersion") >>= last;
+    calls.add(4);
+    if (version.isEmpty() || version == last) return false;
+    Reference<css::container::XNameReplace>(product, UNO_QUERY_THROW)->replaceByName("ooSetupLastVersion",
+                                                                                   uno::Any(version));
+    Reference<css::util::XChangesBatch>(product, UNO_QUERY_THROW)->commitChanges();
+    calls.add(2);
+    return true;
+  } catch (const uno::Exception&) {
+    return false;
+  }
+}
+
+// lib/libprodex_inoffice.so beside the running program's bin/ folder.
+std::string besideProgram() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return {};
+  return (exe.parent_path().parent_path() / "lib" / "libprodex_inoffice.so").string();
 }
 
 // Gives up a document that keeps the office busy too long: the office is
@@ -129,14 +170,15 @@ class Watchdog {
   std::thread thread_;
 };
 
-bool isWordFilter(const OUString& filter) {
-  return filter.startsWith("MS Word") || filter.startsWith("MS WinWord") || filter.startsWith("Office Open XML Text") ||
-         filter == "Rich Text Format";
-}
-
 class OfficeProcessor : public OfficeWordProcessor {
  public:
-  explicit OfficeProcessor(const OfficeOptions& options) : options_(options), watchdog_(process_) {}
+  explicit OfficeProcessor(const OfficeOptions& options) : options_(options), watchdog_(process_) {
+    if (options_.inOffice) {
+      std::string library = options_.componentLibrary.empty() ? besideProgram() : options_.componentLibrary;
+      if (!library.empty() && ::access(library.c_str(), R_OK) == 0) process_.setComponentLibrary(library);
+      else inOfficeMissing_ = true;
+    }
+  }
   ~OfficeProcessor() override { shutDown(); }
 
   bool attachOrStart() override {
@@ -145,17 +187,13 @@ class OfficeProcessor : public OfficeWordProcessor {
     return start(&why);
   }
 
-  std::optional<std::uintmax_t> fileSize(const std::string& path) override {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-    return static_cast<std::uintmax_t>(st.st_size);
-  }
+  std::optional<std::uintmax_t> fileSize(const std::string& path) override { return regularFileSize(path); }
 
   std::unique_ptr<Document> openDocument(const std::string& path, std::string* why) override {
     trouble_.clear();
     crash_ = false;
     std::string reason;
-    if (!checkFile(path, &reason)) {
+    if (!checkDocumentFile(path, &reason)) {
       if (why) *why = reason;
       return nullptr;
     }
@@ -208,6 +246,65 @@ class OfficeProcessor : public OfficeWordProcessor {
   bool troubleWasCrash() const override { return crash_; }
   int officePid() const override { return process_.running() ? process_.pid() : 0; }
   long remoteCalls() const override { return calls_.calls.load(); }
+  long inOfficeCalls() const override { return inOfficeCalls_; }
+
+  bool validateInOffice(RunState& state, WordSession& session, const std::string& path,
+                        RunResult* result) override {
+    if (!options_.inOffice || inOfficeMissing_ || !attachOrStart()) return false;
+    trouble_.clear();
+    crash_ = false;
+    Reference<css::task::XJob> job;
+    try {
+      Reference<css::lang::XMultiComponentFactory> factory = remoteContext_->getServiceManager();
+      job.set(factory->createInstanceWithContext(OUString::createFromAscii(kInOfficeService), remoteContext_),
+              UNO_QUERY);
+      calls_.add(3);
+    } catch (const uno::Exception&) {
+    }
+    if (!job.is()) {
+      inOfficeMissing_ = true;  // not registered in this office: run here from now on
+      return false;
+    }
+    css::beans::NamedValue args[] = {
+        css::beans::NamedValue(OUString::createFromAscii(kInOfficePathArgument), uno::Any(utf8ToOUString(path))),
+        css::beans::NamedValue(OUString::createFromAscii(kInOfficeLanguageArgument),
+                               uno::Any(static_cast<sal_Int32>(state.language))),
+    };
+    uno::Sequence<sal_Int8> bytes;
+    std::string failure;
+    watchdog_.arm(options_.documentTimeout);
+    try {
+      job->execute(uno::Sequence<css::beans::NamedValue>(args, 2)) >>= bytes;
+    } catch (const uno::Exception& e) {
+      failure = "the office failed on the document: " + oneLine(e.Message);
+    }
+    calls_.add();
+    const bool fired = watchdog_.disarm();
+    *result = RunResult{};
+    if (fired) {
+      trouble_ = "the office did not finish with the document within " +
+                 std::to_string(options_.documentTimeout.count() / 1000) + " s and was stopped";
+      forgetOffice();
+      return true;
+    }
+    if (!process_.running()) {
+      trouble_ = "the office ended unexpectedly while working on the document";
+      crash_ = true;
+      forgetOffice();
+      return true;
+    }
+    const auto run = failure.empty() ? decodeRun(std::string_view(reinterpret_cast<const char*>(bytes.getConstArray()),
+                                                                  static_cast<size_t>(bytes.getLength())))
+                                     : std::nullopt;
+    if (!run) {
+      trouble_ = failure.empty() ? "the office's answer could not be read" : failure;
+      return true;
+    }
+    applyRun(*run, state, session);
+    *result = run->result;
+    inOfficeCalls_ += run->officeCalls;
+    return true;
+  }
 
   bool writeModelDocument(const ModelDocument& model, const std::string& path, std::string* why) override {
     if (!attachOrStart()) {
@@ -218,104 +315,16 @@ class OfficeProcessor : public OfficeWordProcessor {
   }
 
  private:
-  bool checkFile(const std::string& path, std::string* why) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
-      *why = errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno);
-      return false;
-    }
-    if (S_ISDIR(st.st_mode)) {
-      *why = "a folder, not a document";
-      return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-      *why = "not a regular file";
-      return false;
-    }
-    if (::access(path.c_str(), R_OK) != 0 || !std::ifstream(path, std::ios::binary)) {
-      *why = std::string("cannot be read: ") + std::strerror(errno ? errno : EACCES);
-      return false;
-    }
-    if (st.st_size == 0) {
-      *why = "the file is empty";
-      return false;
-    }
-    return true;
-  }
-
   std::unique_ptr<Document> load(const std::string& path, std::string* why, bool* retry) {
+    LoadOutcome out = loadWordDocument(desktop_, path, calls_);
     *retry = false;
-    Reference<css::lang::XComponent> component;
-    try {
-      PropertyValue args[] = {
-          property("Hidden", uno::Any(true)),
-          property("MacroExecutionMode", uno::Any(css::document::MacroExecMode::NEVER_EXECUTE)),
-          property("UpdateDocMode", uno::Any(css::document::UpdateDocMode::NO_UPDATE)),
-          property("Silent", uno::Any(true)),
-      };
-      Reference<css::frame::XComponentLoader> loader(desktop_, UNO_QUERY_THROW);
-      component = loader->loadComponentFromURL(utf8ToOUString(fileUrlOf(path)), "_blank", 0,
-                                               uno::Sequence<PropertyValue>(args, 4));
-      calls_.add(2);
-    } catch (const uno::Exception& e) {
-      calls_.add(2);
-      if (!process_.running()) {
-        *why = "the office ended while opening the document";
-        *retry = true;
-        return nullptr;
-      }
-      *why = "the office cannot open it (damaged, protected by a password, or not a document)";
-      const std::string detail = oneLine(e.Message);
-      if (!detail.empty()) *why += ": " + detail;
+    if (out.officeTrouble && !process_.running()) {
+      *why = "the office ended while opening the document";
+      *retry = true;
       return nullptr;
     }
-    if (!component.is()) {
-      if (!process_.running()) {
-        *why = "the office ended while opening the document";
-        *retry = true;
-      } else {
-        *why = "the office cannot open it (damaged, protected by a password, or not a document)";
-      }
-      return nullptr;
-    }
-    try {
-      Reference<css::frame::XModel> model(component, UNO_QUERY);
-      Reference<css::text::XTextDocument> text(component, UNO_QUERY);
-      calls_.add(2);
-      OUString filter;
-      if (model.is()) {
-        const uno::Sequence<PropertyValue> used = model->getArgs();
-        calls_.add();
-        for (const auto& p : used)
-          if (p.Name == "FilterName") p.Value >>= filter;
-      }
-      if (!text.is() || !isWordFilter(filter)) {
-        closeComponent(component);
-        *why = "not a Word document" + (filter.isEmpty() ? std::string() : " (read as " + ouStringToUtf8(filter) + ")");
-        return nullptr;
-      }
-      auto doc = std::make_unique<OfficeDocument>(component, calls_, true);
-      if (!doc->ready()) {
-        closeComponent(component);
-        *why = "the office opened it but offers no text view of it";
-        return nullptr;
-      }
-      return doc;
-    } catch (...) {
-      closeComponent(component);
-      *why = "the office cannot open it";
-      return nullptr;
-    }
-  }
-
-  void closeComponent(const Reference<css::lang::XComponent>& component) {
-    try {
-      Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
-      if (closeable.is()) closeable->close(true);
-      else component->dispose();
-      calls_.add(2);
-    } catch (...) {
-    }
+    if (!out.doc) *why = out.why;
+    return std::move(out.doc);
   }
 
   bool start(std::string* why) {
@@ -335,8 +344,12 @@ class OfficeProcessor : public OfficeWordProcessor {
           try {
             Reference<uno::XComponentContext> remote(resolver->resolve(utf8ToOUString(url)), UNO_QUERY_THROW);
             desktop_ = css::frame::Desktop::create(remote);
+            remoteContext_ = remote;
             calls_.add(3);
             process_.markHealthy();
+            // A profile that had to learn the version goes into the
+            // template anew when this office ends.
+            if (recordCurrentVersion(remote, calls_) && process_.profileFromTemplate()) process_.discardTemplate();
             return true;
           } catch (const css::connection::NoConnectException&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));
@@ -360,6 +373,7 @@ class OfficeProcessor : public OfficeWordProcessor {
 
   void forgetOffice() {
     desktop_.clear();
+    remoteContext_.clear();
     if (process_.running() && process_.exitStatus() == -1 && watchdog_.fired()) process_.kill();
     if (!process_.running()) process_.kill();  // reaps and joins
   }
@@ -375,14 +389,21 @@ class OfficeProcessor : public OfficeWordProcessor {
       watchdog_.disarm();
     }
     desktop_.clear();
-    process_.stop(std::chrono::milliseconds(3000));
+    remoteContext_.clear();
+    // Our documents are closed and the profile goes with the folder: only a
+    // profile about to be kept for later offices needs a clean exit.
+    if (process_.profileWorthKeeping()) process_.stop(std::chrono::milliseconds(3000));
+    else process_.kill();
   }
 
   OfficeOptions options_;
   OfficeProcess process_;
   Watchdog watchdog_;
   Reference<css::frame::XDesktop2> desktop_;
+  Reference<uno::XComponentContext> remoteContext_;
   CallCounter calls_;
+  long inOfficeCalls_ = 0;
+  bool inOfficeMissing_ = false;
   std::string trouble_;
   bool crash_ = false;
 };

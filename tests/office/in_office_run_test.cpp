@@ -1,0 +1,86 @@
+// The bytes a run inside the office sends back: every field survives, and
+// anything that is not exactly one encoded run is refused.
+#include <gtest/gtest.h>
+
+#include "word/libreoffice/in_office_run.h"
+
+namespace prodex::test {
+namespace {
+
+using office::decodeRun;
+using office::encodeRun;
+using office::InOfficeRun;
+
+InOfficeRun sampleRun() {
+  InOfficeRun run;
+  run.result.outcome = RunOutcome::Checked;
+  run.result.copyPath = "/tmp/d\xd0\xb8r/prop_warns.doc";
+  run.result.copySaved = true;
+  run.result.markSaved = false;
+  run.result.message = std::string("Result\r\x00\xff", 9);
+  run.failure = OpenFailure::None;
+  run.reportText = std::string("line one\n\xc8\xcc\xdf\n\x00tail", 19);
+  run.errorCount = 2;
+  run.warningCount = 1;
+  run.findings = {{Severity::Error, 25, 3, "code \xc0"},
+                  {Severity::Warning, 0, 0, ""},
+                  {Severity::Bare, 1, 18, std::string(70000, 'x')}};
+  run.officeCalls = 2856;
+  return run;
+}
+
+TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
+  const InOfficeRun a = sampleRun();
+  const auto b = decodeRun(encodeRun(a));
+  ASSERT_TRUE(b);
+  EXPECT_EQ(b->result.outcome, a.result.outcome);
+  EXPECT_EQ(b->result.copyPath, a.result.copyPath);
+  EXPECT_EQ(b->result.copySaved, a.result.copySaved);
+  EXPECT_EQ(b->result.markSaved, a.result.markSaved);
+  EXPECT_EQ(b->result.message, a.result.message);
+  EXPECT_EQ(b->reportText, a.reportText);
+  EXPECT_EQ(b->errorCount, a.errorCount);
+  EXPECT_EQ(b->warningCount, a.warningCount);
+  ASSERT_EQ(b->findings.size(), a.findings.size());
+  for (size_t i = 0; i < a.findings.size(); ++i) {
+    EXPECT_EQ(b->findings[i].severity, a.findings[i].severity);
+    EXPECT_EQ(b->findings[i].entry, a.findings[i].entry);
+    EXPECT_EQ(b->findings[i].section, a.findings[i].section);
+    EXPECT_EQ(b->findings[i].text, a.findings[i].text);
+  }
+  EXPECT_EQ(b->officeCalls, a.officeCalls);
+
+  InOfficeRun failed;
+  failed.failure = OpenFailure::CannotOpen;
+  failed.failureDetail = "the file is empty";
+  const auto c = decodeRun(encodeRun(failed));
+  ASSERT_TRUE(c);
+  EXPECT_EQ(c->result.outcome, RunOutcome::NotOpened);
+  EXPECT_EQ(c->failure, OpenFailure::CannotOpen);
+  EXPECT_EQ(c->failureDetail, "the file is empty");
+  EXPECT_TRUE(c->findings.empty());
+}
+
+TEST(InOfficeRunEncoding, RefusesAnythingElse) {
+  const std::string good = encodeRun(sampleRun());
+  // Cut anywhere, or followed by anything.
+  for (size_t n = 0; n < good.size(); n += (n < 400 ? 1 : 997)) EXPECT_FALSE(decodeRun(good.substr(0, n))) << n;
+  EXPECT_FALSE(decodeRun(good + '\0'));
+
+  // Out-of-range values in otherwise whole encodings.
+  auto patched = [&](size_t at, std::uint8_t byte) {
+    std::string s = good;
+    s[at] = static_cast<char>(byte);
+    return s;
+  };
+  EXPECT_FALSE(decodeRun(patched(0, 0x02))) << "another format";
+  EXPECT_FALSE(decodeRun(patched(8, 7))) << "no such outcome";
+  EXPECT_FALSE(decodeRun(patched(15, 0x80))) << "negative outcome";
+  EXPECT_FALSE(decodeRun(patched(20, 0x01))) << "a length beyond the end";
+  std::string huge = good;
+  for (int i = 16; i < 24; ++i) huge[i] = '\x7f';
+  EXPECT_FALSE(decodeRun(huge)) << "a length beyond any size";
+}
+
+}  // namespace
+}  // namespace prodex::test

@@ -1,0 +1,112 @@
+// The validation run as a component the office loads into its own process:
+// the engine's calls into the document then cost no round trip. We register
+// it for our private offices only; it is a job that takes a path and a
+// language and returns the encoded run.
+#include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/lang/IllegalArgumentException.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
+#include <com/sun/star/lang/XSingleComponentFactory.hpp>
+#include <com/sun/star/task/XJob.hpp>
+#include <cppuhelper/factory.hxx>
+#include <cppuhelper/implbase2.hxx>
+#include <cppuhelper/supportsservice.hxx>
+
+#include <cstring>
+
+#include "word/libreoffice/in_office_run.h"
+#include "word/libreoffice/office_document.h"
+#include "word/libreoffice/office_open.h"
+#include "word/libreoffice/office_uno.h"
+
+namespace prodex::office {
+namespace {
+
+// The word processor as seen from inside the office: no process to start.
+class LocalOffice : public WordProcessor {
+ public:
+  LocalOffice(const Reference<uno::XComponentContext>& context, CallCounter& calls)
+      : context_(context), calls_(calls) {}
+
+  bool attachOrStart() override {
+    if (!desktop_.is()) {
+      try {
+        desktop_ = css::frame::Desktop::create(context_);
+      } catch (const uno::Exception&) {
+      }
+    }
+    return desktop_.is();
+  }
+  std::optional<std::uintmax_t> fileSize(const std::string& path) override { return regularFileSize(path); }
+  std::unique_ptr<Document> openDocument(const std::string& path, std::string* why) override {
+    std::string reason;
+    if (!checkDocumentFile(path, &reason)) {
+      if (why) *why = reason;
+      return nullptr;
+    }
+    LoadOutcome out = loadWordDocument(desktop_, path, calls_);
+    if (!out.doc && why) *why = out.why;
+    return std::move(out.doc);
+  }
+  void closeDocument(std::unique_ptr<Document> doc) override {
+    if (doc) closeOfficeComponent(static_cast<OfficeDocument*>(doc.get())->component(), calls_);
+  }
+
+ private:
+  Reference<uno::XComponentContext> context_;
+  CallCounter& calls_;
+  Reference<css::frame::XDesktop2> desktop_;
+};
+
+class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
+ public:
+  explicit InOfficeValidation(const Reference<uno::XComponentContext>& context) : context_(context) {}
+
+  uno::Any SAL_CALL execute(const uno::Sequence<css::beans::NamedValue>& arguments) override {
+    OUString path;
+    sal_Int32 language = 0;
+    for (const auto& a : arguments) {
+      if (a.Name.equalsAscii(kInOfficePathArgument)) a.Value >>= path;
+      else if (a.Name.equalsAscii(kInOfficeLanguageArgument)) a.Value >>= language;
+    }
+    if (path.isEmpty() || language < 0 || language > 1)
+      throw css::lang::IllegalArgumentException("a path and a language of 0 or 1 are needed", *this, 0);
+    CallCounter calls;
+    LocalOffice office(context_, calls);
+    InOfficeRun run = runValidation(office, ouStringToUtf8(path), static_cast<int>(language));
+    run.officeCalls = calls.calls.load();
+    const std::string bytes = encodeRun(run);
+    return uno::Any(uno::Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(bytes.data()),
+                                            static_cast<sal_Int32>(bytes.size())));
+  }
+
+  OUString SAL_CALL getImplementationName() override { return OUString::createFromAscii(kInOfficeImplementation); }
+  sal_Bool SAL_CALL supportsService(const OUString& name) override { return cppu::supportsService(this, name); }
+  uno::Sequence<OUString> SAL_CALL getSupportedServiceNames() override { return serviceNames(); }
+
+  static uno::Sequence<OUString> serviceNames() {
+    const OUString name = OUString::createFromAscii(kInOfficeService);
+    return uno::Sequence<OUString>(&name, 1);
+  }
+
+ private:
+  Reference<uno::XComponentContext> context_;
+};
+
+Reference<uno::XInterface> SAL_CALL create(const Reference<uno::XComponentContext>& context) {
+  return static_cast<cppu::OWeakObject*>(new InOfficeValidation(context));
+}
+
+}  // namespace
+}  // namespace prodex::office
+
+extern "C" SAL_DLLPUBLIC_EXPORT void* component_getFactory(const char* name, void* /*serviceManager*/,
+                                                           void* /*registryKey*/) {
+  using namespace prodex::office;
+  if (!name || std::strcmp(name, kInOfficeImplementation) != 0) return nullptr;
+  Reference<css::lang::XSingleComponentFactory> factory = cppu::createSingleComponentFactory(
+      create, OUString::createFromAscii(kInOfficeImplementation), InOfficeValidation::serviceNames());
+  if (!factory.is()) return nullptr;
+  factory->acquire();
+  return factory.get();
+}

@@ -1,0 +1,150 @@
+#include "word/libreoffice/in_office_run.h"
+
+#include <cstdint>
+
+#include "engine/user_interface.h"
+
+namespace prodex::office {
+
+namespace {
+
+class Writer {
+ public:
+  void number(std::int64_t v) {
+    for (int i = 0; i < 8; ++i) out.push_back(static_cast<char>((static_cast<std::uint64_t>(v) >> (8 * i)) & 0xFF));
+  }
+  void text(const std::string& s) {
+    number(static_cast<std::int64_t>(s.size()));
+    out += s;
+  }
+  std::string out;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view in) : in_(in) {}
+  bool number(std::int64_t* v) {
+    if (in_.size() - pos_ < 8) return fail();
+    std::uint64_t u = 0;
+    for (int i = 0; i < 8; ++i) u |= static_cast<std::uint64_t>(static_cast<unsigned char>(in_[pos_ + i])) << (8 * i);
+    pos_ += 8;
+    *v = static_cast<std::int64_t>(u);
+    return true;
+  }
+  bool small(int* v, int low, int high) {
+    std::int64_t n = 0;
+    if (!number(&n) || n < low || n > high) return fail();
+    *v = static_cast<int>(n);
+    return true;
+  }
+  bool flag(bool* v) {
+    int n = 0;
+    if (!small(&n, 0, 1)) return false;
+    *v = n == 1;
+    return true;
+  }
+  bool text(std::string* s) {
+    std::int64_t n = 0;
+    if (!number(&n) || n < 0 || static_cast<std::uint64_t>(n) > in_.size() - pos_) return fail();
+    s->assign(in_.substr(pos_, static_cast<size_t>(n)));
+    pos_ += static_cast<size_t>(n);
+    return true;
+  }
+  bool done() const { return ok_ && pos_ == in_.size(); }
+
+ private:
+  bool fail() {
+    ok_ = false;
+    return false;
+  }
+  std::string_view in_;
+  size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+constexpr std::int64_t kFormat = 0x50524458'00000001;  // "PRDX", version 1
+constexpr int kMaxCount = 1 << 30;
+
+}  // namespace
+
+InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language) {
+  RunState st;
+  st.language = language;
+  SilentUserInterface ui;
+  WordSession session;
+  session.app = &wordProcessor;
+  InOfficeRun run;
+  run.result = validateProposal(st, session, ui, path);
+  run.failure = session.failure;
+  run.failureDetail = session.failureDetail;
+  run.reportText = std::move(st.reportText);
+  run.errorCount = st.errorCount;
+  run.warningCount = st.warningCount;
+  run.findings = std::move(st.findings);
+  return run;
+}
+
+void applyRun(const InOfficeRun& run, RunState& state, WordSession& session) {
+  state.reportText = run.reportText;
+  state.errorCount = run.errorCount;
+  state.warningCount = run.warningCount;
+  state.findings = run.findings;
+  session.failure = run.failure;
+  session.failureDetail = run.failureDetail;
+}
+
+std::string encodeRun(const InOfficeRun& run) {
+  Writer w;
+  w.number(kFormat);
+  w.number(static_cast<int>(run.result.outcome));
+  w.text(run.result.copyPath);
+  w.number(run.result.copySaved ? 1 : 0);
+  w.number(run.result.markSaved ? 1 : 0);
+  w.text(run.result.message);
+  w.number(static_cast<int>(run.failure));
+  w.text(run.failureDetail);
+  w.text(run.reportText);
+  w.number(run.errorCount);
+  w.number(run.warningCount);
+  w.number(static_cast<std::int64_t>(run.findings.size()));
+  for (const Finding& f : run.findings) {
+    w.number(static_cast<int>(f.severity));
+    w.number(f.entry);
+    w.number(f.section);
+    w.text(f.text);
+  }
+  w.number(run.officeCalls);
+  return std::move(w.out);
+}
+
+std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
+  Reader r(bytes);
+  InOfficeRun run;
+  std::int64_t format = 0;
+  int outcome = 0, failure = 0, count = 0;
+  if (!r.number(&format) || format != kFormat) return std::nullopt;
+  if (!r.small(&outcome, static_cast<int>(RunOutcome::NotOpened), static_cast<int>(RunOutcome::Checked)) ||
+      !r.text(&run.result.copyPath) || !r.flag(&run.result.copySaved) || !r.flag(&run.result.markSaved) ||
+      !r.text(&run.result.message) ||
+      !r.small(&failure, static_cast<int>(OpenFailure::None), static_cast<int>(OpenFailure::CannotOpen)) ||
+      !r.text(&run.failureDetail) || !r.text(&run.reportText) || !r.small(&run.errorCount, 0, kMaxCount) ||
+      !r.small(&run.warningCount, 0, kMaxCount) || !r.small(&count, 0, kMaxCount))
+    return std::nullopt;
+  run.result.outcome = static_cast<RunOutcome>(outcome);
+  run.failure = static_cast<OpenFailure>(failure);
+  for (int i = 0; i < count; ++i) {
+    Finding f;
+    int severity = 0;
+    if (!r.small(&severity, static_cast<int>(Severity::Error), static_cast<int>(Severity::Bare)) ||
+        !r.small(&f.entry, 0, kMaxCount) || !r.small(&f.section, 0, kMaxCount) || !r.text(&f.text))
+      return std::nullopt;
+    f.severity = static_cast<Severity>(severity);
+    run.findings.push_back(std::move(f));
+  }
+  std::int64_t calls = 0;
+  if (!r.number(&calls) || !r.done()) return std::nullopt;
+  run.officeCalls = static_cast<long>(calls);
+  return run;
+}
+
+}  // namespace prodex::office

@@ -1,0 +1,48 @@
+// A whole validation run done inside the office's own process: one call
+// from us instead of thousands of round trips. Both sides share this: the
+// component that runs it and the client that asks for it.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/run_state.h"
+#include "engine/validate.h"
+#include "word/word_session.h"
+
+namespace prodex::office {
+
+inline constexpr const char* kInOfficeService = "org.prodex.InOfficeValidation";
+inline constexpr const char* kInOfficeImplementation = "org.prodex.comp.InOfficeValidation";
+// The job's arguments: the document's native path (UTF-8) and the
+// user-interface language (0 English, 1 Russian).
+inline constexpr const char* kInOfficePathArgument = "Path";
+inline constexpr const char* kInOfficeLanguageArgument = "Language";
+
+// What the client needs of a run: the outcome, the opening failure and the
+// report with its findings.
+struct InOfficeRun {
+  RunResult result;
+  OpenFailure failure = OpenFailure::None;
+  std::string failureDetail;  // UTF-8
+  std::string reportText;     // cp1251
+  int errorCount = 0;
+  int warningCount = 0;
+  std::vector<Finding> findings;
+  long officeCalls = 0;  // calls the run made, all inside the office
+};
+
+// Runs one validation on a word processor and keeps what the client needs.
+InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language);
+
+// Into RunState and WordSession as if the run had been made here.
+void applyRun(const InOfficeRun& run, RunState& state, WordSession& session);
+
+// The bytes that cross between the processes. decode refuses anything that
+// is not exactly one encoded run.
+std::string encodeRun(const InOfficeRun& run);
+std::optional<InOfficeRun> decodeRun(std::string_view bytes);
+
+}  // namespace prodex::office
