@@ -225,10 +225,22 @@ TEST_F(CliTest, OversizedFileIsAFinding) {
 TEST_F(CliTest, OfficeDiesWithTheKilledClient) {
   const std::string path = writeSample("slow.doc");
   const fs::path out = folder_ / "out", err = folder_ / "err";
-  const int pid = spawnCheck({path, path, path}, out, err);
+  // Enough work that the client is still busy when it is killed.
+  const int pid = spawnCheck(std::vector<std::string>(200, path), out, err);
   ASSERT_GT(pid, 0);
+  // Killed once its office answered: it has found the office's socket by then.
+  auto socketRecords = [pid] {
+    std::vector<std::string> sockets;
+    for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {
+      if (e.path().filename().string().rfind("prodex-office-" + std::to_string(pid) + "-", 0) != 0) continue;
+      std::string socket;
+      std::getline(std::ifstream(e.path() / "ipc-socket"), socket);
+      if (!socket.empty()) sockets.push_back(socket);
+    }
+    return sockets;
+  };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (officesOf(pid) == 0 && std::chrono::steady_clock::now() < deadline)
+  while (socketRecords().empty() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(officesOf(pid), 1);
   kill(pid, SIGKILL);
@@ -237,9 +249,14 @@ TEST_F(CliTest, OfficeDiesWithTheKilledClient) {
   while (officesOf(pid) > 0 && std::chrono::steady_clock::now() < gone)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(officesOf(pid), 0);
+  // The killed office could not remove its own socket; the next run does.
+  const std::vector<std::string> sockets = socketRecords();
+  ASSERT_EQ(sockets.size(), 1u);
+  EXPECT_EQ(fs::symlink_status(sockets[0]).type(), fs::file_type::socket) << sockets[0];
 
   check({file("missing.doc")});  // starts no office
   check({path});
+  EXPECT_FALSE(fs::exists(fs::symlink_status(sockets[0]))) << sockets[0];
   for (const auto& e : fs::directory_iterator(fs::temp_directory_path()))
     EXPECT_EQ(e.path().filename().string().rfind("prodex-office-" + std::to_string(pid) + "-", 0), std::string::npos)
         << e.path();

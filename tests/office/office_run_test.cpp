@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <thread>
 
 #include "checks/table_helpers.h"
@@ -386,6 +387,30 @@ TEST_F(OfficeRunTest, CrashAndHangAreRecovered) {
   doc = impatient->openDocument(path, &why);
   EXPECT_FALSE(doc);
   EXPECT_NE(why.find("did not finish"), std::string::npos) << why;
+}
+
+// The office's own socket goes with it, though we end it by killing it.
+TEST_F(OfficeRunTest, EndedOfficeLeavesNoSocket) {
+  auto records = [] {
+    std::set<std::filesystem::path> found;
+    const std::string prefix = "prodex-office-" + std::to_string(::getpid()) + "-";
+    for (const auto& e : std::filesystem::directory_iterator(std::filesystem::temp_directory_path()))
+      if (e.path().filename().string().rfind(prefix, 0) == 0 && std::filesystem::exists(e.path() / "ipc-socket"))
+        found.insert(e.path() / "ipc-socket");
+    return found;
+  };
+  const auto before = records();
+  auto wp = makeOfficeProcessor();
+  ASSERT_TRUE(wp->attachOrStart());
+  std::vector<std::filesystem::path> added;
+  for (const auto& r : records())
+    if (!before.count(r)) added.push_back(r);
+  ASSERT_EQ(added.size(), 1u);
+  std::string socket;
+  std::getline(std::ifstream(added[0]), socket);
+  EXPECT_EQ(std::filesystem::symlink_status(socket).type(), std::filesystem::file_type::socket) << socket;
+  wp.reset();
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(socket))) << socket;
 }
 
 // A run inside the office is given up on a hang like any other; an office

@@ -7,11 +7,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <sstream>
 #include <vector>
 
 #include "word/libreoffice/in_office_run.h"
@@ -82,6 +84,24 @@ bool templateUsable(const fs::path& dir) {
 
 std::string pipeSocketPrefix() { return "OSL_PIPE_" + std::to_string(::getuid()) + "_"; }
 
+constexpr const char* kIpcRecord = "ipc-socket";  // in the private folder: the office's own socket
+
+// The office's own single-instance socket, which it cannot remove when it is
+// killed. Only a socket of ours by name and type is ever removed.
+void removeIpcSocket(const std::string& path) {
+  const fs::path p(path);
+  struct stat st {};
+  if (p.parent_path() != "/tmp" || p.filename().string().rfind(pipeSocketPrefix() + "SingleOfficeIPC_", 0) != 0 ||
+      ::lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
+    return;
+  ::unlink(path.c_str());
+}
+
+void removeRecordedIpcSocket(const fs::path& folder) {
+  std::string path;
+  if (std::ifstream in(folder / kIpcRecord); in && std::getline(in, path)) removeIpcSocket(path);
+}
+
 }  // namespace
 
 OfficeProcess::~OfficeProcess() {
@@ -99,7 +119,9 @@ void OfficeProcess::removeStaleLeftovers() {
       long pid = ownerPid(name, kFolderPrefix);
       if (pid < 0) pid = ownerPid(name, pipeSocketPrefix() + kPipePrefix);
       std::error_code ignored;
-      if (processGone(pid)) fs::remove_all(entry.path(), ignored);
+      if (!processGone(pid)) continue;
+      removeRecordedIpcSocket(entry.path());
+      fs::remove_all(entry.path(), ignored);
     }
   }
 }
@@ -269,8 +291,37 @@ void OfficeProcess::joinLauncher() {
   if (launcher_.joinable()) launcher_.join();
 }
 
+void OfficeProcess::noteIpcSocket() {
+  const int pid = pid_.load();
+  if (pid <= 0 || folder_.empty()) return;
+  // The office's open sockets by inode, then their paths from the table of
+  // Unix sockets.
+  std::vector<std::string> inodes;
+  std::error_code ec;
+  for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec)) {
+    const std::string target = fs::read_symlink(fd.path(), ec).string();
+    if (!ec && target.rfind("socket:[", 0) == 0) inodes.push_back(target.substr(8, target.size() - 9));
+  }
+  std::ifstream table("/proc/net/unix");
+  std::string line;
+  const std::string wanted = "/tmp/" + pipeSocketPrefix() + "SingleOfficeIPC_";
+  while (std::getline(table, line)) {
+    const size_t at = line.find(wanted);
+    if (at == std::string::npos) continue;
+    std::istringstream fields(line.substr(0, at));
+    std::string field, inode;
+    for (int i = 0; i < 7 && fields >> field; ++i) inode = field;
+    if (std::find(inodes.begin(), inodes.end(), inode) == inodes.end()) continue;
+    ipcSocket_ = line.substr(at);
+    std::ofstream(folder_ + "/" + kIpcRecord) << ipcSocket_ << "\n";
+    return;
+  }
+}
+
 void OfficeProcess::removeLeftovers() {
   std::error_code ec;
+  if (!ipcSocket_.empty() && !running_) removeIpcSocket(ipcSocket_);
+  ipcSocket_.clear();
   for (const auto& pipe : pipesUsed_) fs::remove(fs::path("/tmp") / (pipeSocketPrefix() + pipe), ec);
   pipesUsed_.clear();
   if (!running_ && profileWorthKeeping()) {

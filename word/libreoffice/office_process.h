@@ -48,6 +48,9 @@ class OfficeProcess {
   // The office answered: its profile is good to start the next offices
   // from, which saves the restart a fresh profile costs.
   void markHealthy() { healthy_ = true; }
+  // Finds the socket the running office made for itself, to remove it when
+  // the office is gone: a killed office leaves it behind.
+  void noteIpcSocket();
   // A profile from the template still needed a restart: drop the template.
   void discardTemplate();
   bool profileFromTemplate() const { return fromTemplate_; }
@@ -60,6 +63,7 @@ class OfficeProcess {
   void joinLauncher();
 
   std::string componentLibrary_;
+  std::string ipcSocket_;
   std::string folder_;  // private temporary folder: profile and TMPDIR
   std::string pipeName_;
   std::vector<std::string> pipesUsed_;  // every pipe of this object's starts

@@ -347,6 +347,7 @@ class OfficeProcessor : public OfficeWordProcessor {
             remoteContext_ = remote;
             calls_.add(3);
             process_.markHealthy();
+            process_.noteIpcSocket();
             // A profile that had to learn the version goes into the
             // template anew when this office ends.
             if (recordCurrentVersion(remote, calls_) && process_.profileFromTemplate()) process_.discardTemplate();
