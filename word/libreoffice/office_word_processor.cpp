@@ -230,16 +230,7 @@ class OfficeProcessor : public OfficeWordProcessor {
       }
     }
     doc.reset();
-    const bool fired = watchdog_.disarm();
-    if (fired) {
-      trouble_ = "the office did not finish with the document within " +
-                 std::to_string(options_.documentTimeout.count() / 1000) + " s and was stopped";
-      forgetOffice();
-    } else if (!process_.running()) {
-      trouble_ = "the office ended unexpectedly while working on the document";
-      crash_ = true;
-      forgetOffice();
-    }
+    settleWork();
   }
 
   std::string documentTrouble() const override { return trouble_; }
@@ -279,20 +270,8 @@ class OfficeProcessor : public OfficeWordProcessor {
       failure = "the office failed on the document: " + oneLine(e.Message);
     }
     calls_.add();
-    const bool fired = watchdog_.disarm();
     *result = RunResult{};
-    if (fired) {
-      trouble_ = "the office did not finish with the document within " +
-                 std::to_string(options_.documentTimeout.count() / 1000) + " s and was stopped";
-      forgetOffice();
-      return true;
-    }
-    if (!process_.running()) {
-      trouble_ = "the office ended unexpectedly while working on the document";
-      crash_ = true;
-      forgetOffice();
-      return true;
-    }
+    if (settleWork()) return true;
     const auto run = failure.empty() ? decodeRun(std::string_view(reinterpret_cast<const char*>(bytes.getConstArray()),
                                                                   static_cast<size_t>(bytes.getLength())))
                                      : std::nullopt;
@@ -370,6 +349,22 @@ class OfficeProcessor : public OfficeWordProcessor {
     }
     if (why && why->empty()) *why = "the office ended at its start";
     return false;
+  }
+
+  // After the work on a document: a watchdog that fired or an office that
+  // died becomes the document's trouble. Returns whether there was any.
+  bool settleWork() {
+    if (watchdog_.disarm()) {
+      trouble_ = "the office did not finish with the document within " +
+                 std::to_string(options_.documentTimeout.count() / 1000) + " s and was stopped";
+    } else if (!process_.running()) {
+      trouble_ = "the office ended unexpectedly while working on the document";
+      crash_ = true;
+    } else {
+      return false;
+    }
+    forgetOffice();
+    return true;
   }
 
   void forgetOffice() {
