@@ -74,7 +74,13 @@ InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path,
   WordSession session;
   session.app = &wordProcessor;
   InOfficeRun run;
-  run.result = validateProposal(st, session, ui, path);
+  try {
+    run.result = validateProposal(st, session, ui, path);
+  } catch (...) {
+    // The office keeps running: leave no document open in it.
+    if (session.doc) wordProcessor.closeDocument(std::move(session.doc));
+    throw;
+  }
   run.failure = session.failure;
   run.failureDetail = session.failureDetail;
   run.reportText = std::move(st.reportText);

@@ -259,7 +259,7 @@ class OfficeProcessor : public OfficeWordProcessor {
     css::beans::NamedValue args[] = {
         css::beans::NamedValue(OUString::createFromAscii(kInOfficePathArgument), uno::Any(utf8ToOUString(path))),
         css::beans::NamedValue(OUString::createFromAscii(kInOfficeLanguageArgument),
-                               uno::Any(static_cast<sal_Int32>(state.language))),
+                               uno::Any(static_cast<sal_Int32>(state.language ? 1 : 0))),
     };
     uno::Sequence<sal_Int8> bytes;
     std::string failure;

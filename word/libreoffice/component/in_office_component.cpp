@@ -8,11 +8,13 @@
 #include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/lang/XSingleComponentFactory.hpp>
 #include <com/sun/star/task/XJob.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <cppuhelper/factory.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <cppuhelper/supportsservice.hxx>
 
 #include <cstring>
+#include <exception>
 
 #include "word/libreoffice/in_office_run.h"
 #include "word/libreoffice/office_document.h"
@@ -73,9 +75,20 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
       throw css::lang::IllegalArgumentException("a path and a language of 0 or 1 are needed", *this, 0);
     CallCounter calls;
     LocalOffice office(context_, calls);
-    InOfficeRun run = runValidation(office, ouStringToUtf8(path), static_cast<int>(language));
-    run.officeCalls = calls.calls.load();
-    const std::string bytes = encodeRun(run);
+    std::string bytes;
+    // Only UNO exceptions may cross into the office's bridge; anything else
+    // would take the whole office down.
+    try {
+      InOfficeRun run = runValidation(office, ouStringToUtf8(path), static_cast<int>(language));
+      run.officeCalls = calls.calls.load();
+      bytes = encodeRun(run);
+    } catch (const uno::Exception&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw uno::RuntimeException("validation stopped: " + utf8ToOUString(e.what()), *this);
+    } catch (...) {
+      throw uno::RuntimeException("validation stopped on an unknown error", *this);
+    }
     return uno::Any(uno::Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(bytes.data()),
                                             static_cast<sal_Int32>(bytes.size())));
   }
