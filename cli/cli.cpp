@@ -219,7 +219,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       CollectingUi ui;
       WordSession session;
       session.app = wp.get();
-      if (!wp->validateInOffice(st, session, path, &r)) r = validateProposal(st, session, ui, path);
+      r = validateProposal(st, session, ui, path);
       fr.failure.clear();
       if (r.outcome == RunOutcome::NotOpened) {
         fr.failure = !session.failureDetail.empty() ? session.failureDetail

@@ -25,6 +25,12 @@ InOfficeRun sampleRun() {
   run.findings = {{Severity::Error, 25, 3, "code \xc0"},
                   {Severity::Warning, 0, 0, ""},
                   {Severity::Bare, 1, 18, std::string(70000, 'x')}};
+  run.formLanguage = 1;
+  run.shown = {{office::UiEvent::Busy, ""},
+               {office::UiEvent::Status, "/tmp/d\xe8r/prop.doc"},
+               {office::UiEvent::Step, ""},
+               {office::UiEvent::Message, "\xc8 result\r"},
+               {office::UiEvent::Idle, ""}};
   run.officeCalls = 2856;
   return run;
 }
@@ -47,6 +53,12 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
     EXPECT_EQ(b->findings[i].entry, a.findings[i].entry);
     EXPECT_EQ(b->findings[i].section, a.findings[i].section);
     EXPECT_EQ(b->findings[i].text, a.findings[i].text);
+  }
+  EXPECT_EQ(b->formLanguage, a.formLanguage);
+  ASSERT_EQ(b->shown.size(), a.shown.size());
+  for (size_t i = 0; i < a.shown.size(); ++i) {
+    EXPECT_EQ(b->shown[i].kind, a.shown[i].kind);
+    EXPECT_EQ(b->shown[i].text, a.shown[i].text);
   }
   EXPECT_EQ(b->officeCalls, a.officeCalls);
 
@@ -73,7 +85,7 @@ TEST(InOfficeRunEncoding, RefusesAnythingElse) {
     s[at] = static_cast<char>(byte);
     return s;
   };
-  EXPECT_FALSE(decodeRun(patched(0, 0x02))) << "another format";
+  EXPECT_FALSE(decodeRun(patched(0, 0x01))) << "an older format";
   EXPECT_FALSE(decodeRun(patched(8, 7))) << "no such outcome";
   EXPECT_FALSE(decodeRun(patched(15, 0x80))) << "negative outcome";
   EXPECT_FALSE(decodeRun(patched(20, 0x01))) << "a length beyond the end";

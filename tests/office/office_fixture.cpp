@@ -11,11 +11,19 @@ std::unique_ptr<OfficeWordProcessor>& officeSlot() {
   return office;
 }
 
+std::unique_ptr<OfficeWordProcessor>& callsOfficeSlot() {
+  static std::unique_ptr<OfficeWordProcessor> office;
+  return office;
+}
+
 // The office is quit while the UNO runtime still stands: at static
 // destruction it is already gone.
 class OfficeEnvironment : public ::testing::Environment {
  public:
-  void TearDown() override { officeSlot().reset(); }
+  void TearDown() override {
+    officeSlot().reset();
+    callsOfficeSlot().reset();
+  }
 };
 
 [[maybe_unused]] ::testing::Environment* const environment =
@@ -26,6 +34,16 @@ class OfficeEnvironment : public ::testing::Environment {
 OfficeWordProcessor& sharedOffice() {
   auto& office = officeSlot();
   if (!office) office = makeOfficeProcessor();
+  return *office;
+}
+
+OfficeWordProcessor& callsOffice() {
+  auto& office = callsOfficeSlot();
+  if (!office) {
+    OfficeOptions options;
+    options.inOffice = false;
+    office = makeOfficeProcessor(options);
+  }
   return *office;
 }
 

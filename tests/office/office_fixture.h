@@ -14,6 +14,8 @@ namespace prodex::test {
 
 // The office shared by the tests of this program (started on first use).
 OfficeWordProcessor& sharedOffice();
+// One that makes a call into the office for every document operation.
+OfficeWordProcessor& callsOffice();
 
 class OfficeTest : public ::testing::Test {
  protected:

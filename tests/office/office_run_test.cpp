@@ -41,6 +41,7 @@ struct RunOutput {
   RunState state;
   RunResult result;
   std::string failure;
+  RecordingUi ui;
 };
 
 RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0) {
@@ -48,31 +49,24 @@ RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0) {
   run.state.language = language;
   WordSession session;
   session.app = &wp;
-  SilentUserInterface ui;
-  run.result = validateProposal(run.state, session, ui, path);
+  run.result = validateProposal(run.state, session, run.ui, path);
   run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ")";
   return run;
 }
 
-// The same run made inside the office's process.
-RunOutput runInOffice(OfficeWordProcessor& wp, const std::string& path, int language = 0) {
-  RunOutput run;
-  run.state.language = language;
-  WordSession session;
-  session.app = &wp;
-  EXPECT_TRUE(wp.validateInOffice(run.state, session, path, &run.result)) << "the office has no component of ours";
-  run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ") " +
-                wp.documentTrouble();
-  return run;
-}
-
+// Every run either makes one call per document operation or goes whole into
+// the office's own process.
 enum class Route { Calls, InOffice };
 const Route kRoutes[] = {Route::Calls, Route::InOffice};
 const char* routeName(Route r) { return r == Route::Calls ? "calls" : "in office"; }
 
 RunOutput runBy(Route route, const std::string& path, int language = 0) {
-  return route == Route::Calls ? runOn(sharedOffice(), path, language)
-                               : runInOffice(sharedOffice(), path, language);
+  OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
+  const long before = office.inOfficeCalls();
+  RunOutput run = runOn(office, path, language);
+  if (route == Route::InOffice) EXPECT_GT(office.inOfficeCalls(), before) << "the run was not made in the office";
+  else EXPECT_EQ(office.inOfficeCalls(), 0);
+  return run;
 }
 
 // The same run on the in-memory document: what the engine expects.
@@ -234,6 +228,11 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
       const RunOutput expected = modelRun(model, path);
       ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;
       EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
+      // What the user was shown, in the same order.
+      EXPECT_EQ(got.ui.events, expected.ui.events);
+      EXPECT_EQ(got.ui.statuses, expected.ui.statuses);
+      EXPECT_EQ(got.ui.messages, expected.ui.messages);
+      EXPECT_EQ(got.ui.progressSteps, expected.ui.progressSteps);
       EXPECT_EQ(got.state.errorCount, expected.state.errorCount);
       EXPECT_EQ(got.state.warningCount, expected.state.warningCount);
       EXPECT_EQ(got.state.findings.size(), expected.state.findings.size());
@@ -420,11 +419,13 @@ TEST_F(OfficeRunTest, InOfficeRunHangAndMissingComponent) {
   OfficeOptions hasty;
   hasty.documentTimeout = std::chrono::milliseconds(1);
   auto impatient = makeOfficeProcessor(hasty);
-  const RunOutput hung = runInOffice(*impatient, path);
+  const RunOutput hung = runOn(*impatient, path);
   EXPECT_EQ(hung.result.outcome, RunOutcome::NotOpened);
   EXPECT_NE(impatient->documentTrouble().find("did not finish"), std::string::npos) << hung.failure;
   EXPECT_FALSE(impatient->troubleWasCrash());
   EXPECT_EQ(impatient->officePid(), 0);
+  // The user is told that the word processor could not handle the document.
+  EXPECT_EQ(hung.ui.errorBoxes, std::vector<std::string>{cannotOpenText(0)});
 
   const std::string broken = file("libbroken.so");
   std::ofstream(broken) << "not a library";
@@ -437,7 +438,9 @@ TEST_F(OfficeRunTest, InOfficeRunHangAndMissingComponent) {
     WordSession session;
     session.app = wp.get();
     RunResult result;
-    EXPECT_FALSE(wp->validateInOffice(state, session, path, &result));
+    RecordingUi ui;
+    EXPECT_FALSE(wp->runWholeValidation(state, session, ui, path, &result));
+    EXPECT_TRUE(ui.events.empty());
     const RunOutput run = runOn(*wp, path);
     EXPECT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
     EXPECT_EQ(wp->inOfficeCalls(), 0);

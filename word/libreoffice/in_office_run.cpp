@@ -62,7 +62,38 @@ class Reader {
   bool ok_ = true;
 };
 
-constexpr std::int64_t kFormat = 0x50524458'00000001;  // "PRDX", version 1
+constexpr std::int64_t kFormat = 0x50524458'00000002;  // "PRDX", version 2
+
+// Keeps what a run shows, in order.
+class RecordingUi : public UserInterface {
+ public:
+  void showStatus(const std::string& text) override { add(UiEvent::Status, text); }
+  void stepProgress() override { add(UiEvent::Step); }
+  void resetProgress() override { add(UiEvent::Reset); }
+  void redrawMainWindow() override { add(UiEvent::Redraw); }
+  void showInstructions() override { add(UiEvent::Instructions); }
+  void showMessage(const std::string& text) override { add(UiEvent::Message, text); }
+  void showErrorBox(const std::string& text) override { add(UiEvent::ErrorBox, text); }
+  void setBusy(bool busy) override { add(busy ? UiEvent::Busy : UiEvent::Idle); }
+  std::vector<UiEvent> events;
+
+ private:
+  void add(UiEvent::Kind kind, const std::string& text = {}) { events.push_back(UiEvent{kind, text}); }
+};
+
+void replay(const UiEvent& e, UserInterface& ui) {
+  switch (e.kind) {
+    case UiEvent::Status: ui.showStatus(e.text); break;
+    case UiEvent::Step: ui.stepProgress(); break;
+    case UiEvent::Reset: ui.resetProgress(); break;
+    case UiEvent::Redraw: ui.redrawMainWindow(); break;
+    case UiEvent::Instructions: ui.showInstructions(); break;
+    case UiEvent::Message: ui.showMessage(e.text); break;
+    case UiEvent::ErrorBox: ui.showErrorBox(e.text); break;
+    case UiEvent::Busy: ui.setBusy(true); break;
+    case UiEvent::Idle: ui.setBusy(false); break;
+  }
+}
 constexpr int kMaxCount = 1 << 30;
 
 }  // namespace
@@ -70,7 +101,7 @@ constexpr int kMaxCount = 1 << 30;
 InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language) {
   RunState st;
   st.language = language;
-  SilentUserInterface ui;
+  RecordingUi ui;
   WordSession session;
   session.app = &wordProcessor;
   InOfficeRun run;
@@ -84,19 +115,23 @@ InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path,
   run.failure = session.failure;
   run.failureDetail = session.failureDetail;
   run.reportText = std::move(st.reportText);
+  run.formLanguage = st.formLanguage;
+  run.shown = std::move(ui.events);
   run.errorCount = st.errorCount;
   run.warningCount = st.warningCount;
   run.findings = std::move(st.findings);
   return run;
 }
 
-void applyRun(const InOfficeRun& run, RunState& state, WordSession& session) {
+void applyRun(const InOfficeRun& run, RunState& state, WordSession& session, UserInterface& ui) {
   state.reportText = run.reportText;
+  state.formLanguage = run.formLanguage;
   state.errorCount = run.errorCount;
   state.warningCount = run.warningCount;
   state.findings = run.findings;
   session.failure = run.failure;
   session.failureDetail = run.failureDetail;
+  for (const UiEvent& e : run.shown) replay(e, ui);
 }
 
 std::string encodeRun(const InOfficeRun& run) {
@@ -110,6 +145,7 @@ std::string encodeRun(const InOfficeRun& run) {
   w.number(static_cast<int>(run.failure));
   w.text(run.failureDetail);
   w.text(run.reportText);
+  w.number(run.formLanguage);
   w.number(run.errorCount);
   w.number(run.warningCount);
   w.number(static_cast<std::int64_t>(run.findings.size()));
@@ -118,6 +154,11 @@ std::string encodeRun(const InOfficeRun& run) {
     w.number(f.entry);
     w.number(f.section);
     w.text(f.text);
+  }
+  w.number(static_cast<std::int64_t>(run.shown.size()));
+  for (const UiEvent& e : run.shown) {
+    w.number(e.kind);
+    w.text(e.text);
   }
   w.number(run.officeCalls);
   return std::move(w.out);
@@ -133,7 +174,8 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
       !r.text(&run.result.copyPath) || !r.flag(&run.result.copySaved) || !r.flag(&run.result.markSaved) ||
       !r.text(&run.result.message) ||
       !r.small(&failure, static_cast<int>(OpenFailure::None), static_cast<int>(OpenFailure::CannotOpen)) ||
-      !r.text(&run.failureDetail) || !r.text(&run.reportText) || !r.small(&run.errorCount, 0, kMaxCount) ||
+      !r.text(&run.failureDetail) || !r.text(&run.reportText) || !r.small(&run.formLanguage, 0, 1) ||
+      !r.small(&run.errorCount, 0, kMaxCount) ||
       !r.small(&run.warningCount, 0, kMaxCount) || !r.small(&count, 0, kMaxCount))
     return std::nullopt;
   run.result.outcome = static_cast<RunOutcome>(outcome);
@@ -146,6 +188,14 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
       return std::nullopt;
     f.severity = static_cast<Severity>(severity);
     run.findings.push_back(std::move(f));
+  }
+  if (!r.small(&count, 0, kMaxCount)) return std::nullopt;
+  for (int i = 0; i < count; ++i) {
+    UiEvent e;
+    int kind = 0;
+    if (!r.small(&kind, UiEvent::Status, UiEvent::Idle) || !r.text(&e.text)) return std::nullopt;
+    e.kind = static_cast<UiEvent::Kind>(kind);
+    run.shown.push_back(std::move(e));
   }
   std::int64_t calls = 0;
   if (!r.number(&calls) || !r.done()) return std::nullopt;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/run_state.h"
+#include "engine/user_interface.h"
 #include "engine/validate.h"
 #include "word/word_session.h"
 
@@ -21,24 +22,34 @@ inline constexpr const char* kInOfficeImplementation = "org.prodex.comp.InOffice
 inline constexpr const char* kInOfficePathArgument = "Path";
 inline constexpr const char* kInOfficeLanguageArgument = "Language";
 
-// What the client needs of a run: the outcome, the opening failure and the
-// report with its findings.
+// One thing the run showed the user, to be shown again on our side.
+struct UiEvent {
+  enum Kind { Status, Step, Reset, Redraw, Instructions, Message, ErrorBox, Busy, Idle };
+  Kind kind = Status;
+  std::string text;  // cp1251, for Status, Message and ErrorBox
+};
+
+// What the client needs of a run: the outcome, the opening failure, the
+// report with its findings and what the run showed.
 struct InOfficeRun {
   RunResult result;
   OpenFailure failure = OpenFailure::None;
   std::string failureDetail;  // UTF-8
   std::string reportText;     // cp1251
+  int formLanguage = 0;
   int errorCount = 0;
   int warningCount = 0;
   std::vector<Finding> findings;
+  std::vector<UiEvent> shown;
   long officeCalls = 0;  // calls the run made, all inside the office
 };
 
 // Runs one validation on a word processor and keeps what the client needs.
 InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language);
 
-// Into RunState and WordSession as if the run had been made here.
-void applyRun(const InOfficeRun& run, RunState& state, WordSession& session);
+// Into RunState, WordSession and the user interface as if the run had been
+// made here.
+void applyRun(const InOfficeRun& run, RunState& state, WordSession& session, UserInterface& ui);
 
 // The bytes that cross between the processes. decode refuses anything that
 // is not exactly one encoded run.

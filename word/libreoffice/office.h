@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "engine/validate.h"
 #include "word/word_session.h"
 
 namespace prodex {
@@ -21,7 +20,7 @@ struct OfficeOptions {
   std::chrono::milliseconds documentTimeout{45000};
   std::chrono::milliseconds startTimeout{30000};
   // Whole runs go into the office's own process when our component is
-  // there (validateInOffice); off, every document operation is a call.
+  // there (runWholeValidation); off, every document operation is a call.
   bool inOffice = true;
   // The component library; "" finds it in lib/ beside the program's bin/.
   std::string componentLibrary;
@@ -40,11 +39,8 @@ class OfficeWordProcessor : public WordProcessor {
   virtual long remoteCalls() const = 0;
   // Number of calls runs made inside the office's own process.
   virtual long inOfficeCalls() const = 0;
-  // Runs a whole validation inside the office, filling state and session as
-  // validateProposal would. false when this office cannot, and nothing was
-  // done: the caller runs it here. A hang or crash shows in documentTrouble.
-  virtual bool validateInOffice(RunState& state, WordSession& session, const std::string& path,
-                                RunResult* result) = 0;
+  // runWholeValidation runs inside the office when our component is there;
+  // a hang or crash there shows in documentTrouble.
   // Builds a real document from an in-memory one and saves it at path
   // (.doc or .docx by the extension). false with a reason in *why.
   virtual bool writeModelDocument(const ModelDocument& model, const std::string& path, std::string* why) = 0;

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/validate.h"
 #include "word/libreoffice/in_office_run.h"
 #include "word/libreoffice/office.h"
 #include "word/libreoffice/office_builder.h"
@@ -239,8 +240,8 @@ class OfficeProcessor : public OfficeWordProcessor {
   long remoteCalls() const override { return calls_.calls.load(); }
   long inOfficeCalls() const override { return inOfficeCalls_; }
 
-  bool validateInOffice(RunState& state, WordSession& session, const std::string& path,
-                        RunResult* result) override {
+  bool runWholeValidation(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
+                          RunResult* result) override {
     if (!options_.inOffice || inOfficeMissing_ || !attachOrStart()) return false;
     trouble_.clear();
     crash_ = false;
@@ -271,15 +272,15 @@ class OfficeProcessor : public OfficeWordProcessor {
     }
     calls_.add();
     *result = RunResult{};
-    if (settleWork()) return true;
+    if (settleWork()) return givenUp(state, session, ui);
     const auto run = failure.empty() ? decodeRun(std::string_view(reinterpret_cast<const char*>(bytes.getConstArray()),
                                                                   static_cast<size_t>(bytes.getLength())))
                                      : std::nullopt;
     if (!run) {
       trouble_ = failure.empty() ? "the office's answer could not be read" : failure;
-      return true;
+      return givenUp(state, session, ui);
     }
-    applyRun(*run, state, session);
+    applyRun(*run, state, session, ui);
     *result = run->result;
     inOfficeCalls_ += run->officeCalls;
     return true;
@@ -349,6 +350,14 @@ class OfficeProcessor : public OfficeWordProcessor {
     }
     if (why && why->empty()) *why = "the office ended at its start";
     return false;
+  }
+
+  // A run the office gave up is told as a document it could not open.
+  bool givenUp(const RunState& state, WordSession& session, UserInterface& ui) {
+    session.failure = OpenFailure::CannotOpen;
+    session.failureDetail = trouble_;
+    ui.showErrorBox(cannotOpenText(state.language));
+    return true;
   }
 
   // After the work on a document: a watchdog that fired or an office that
