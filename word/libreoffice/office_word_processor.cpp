@@ -1,9 +1,9 @@
+#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
 #include <com/sun/star/connection/NoConnectException.hpp>
 #include <com/sun/star/container/XNameReplace.hpp>
-#include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
@@ -242,7 +242,16 @@ class OfficeProcessor : public OfficeWordProcessor {
 
   bool runWholeValidation(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
                           RunResult* result) override {
-    if (!options_.inOffice || inOfficeMissing_ || !attachOrStart()) return false;
+    if (!options_.inOffice || inOfficeMissing_) return false;
+    if (!attachOrStart()) {
+      // As the opening would say it, without a second wait for an office
+      // that does not start.
+      *result = RunResult{};
+      session.failure = OpenFailure::NoWordProcessor;
+      session.failureDetail = "the office cannot be started";
+      ui.showErrorBox(noWordProcessorText(state.language));
+      return true;
+    }
     trouble_.clear();
     crash_ = false;
     Reference<css::task::XJob> job;
