@@ -162,6 +162,32 @@ TEST_F(CliTest, ManyFilesShareOneRun) {
   EXPECT_TRUE(fs::exists(file("b_ready.docx")));
 }
 
+// Documents of the corpus that bring the office down do not take the files
+// after them along: each gets a fresh office.
+TEST_F(CliTest, FilesAfterAnOfficeCrashAreStillValidated) {
+  const fs::path corpus(PRODEX_CORPUS);
+  if (!fs::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << PRODEX_CORPUS;
+  std::vector<std::string> args = {"--json"};
+  for (const char* name : {"Fuzzed.doc", "MarkAuthorsTable.doc", "testComment.docx", "comment.docx"}) {
+    if (!fs::exists(corpus / name)) continue;
+    fs::copy_file(corpus / name, folder_ / name);
+    args.push_back(file(name));
+    args.push_back(writeSample(std::string("after ") + name));
+  }
+  if (args.size() == 1) GTEST_SKIP() << "none of the crashing documents in the corpus";
+  const CheckRun r = check(args);
+  std::istringstream in(r.out);
+  std::string line;
+  size_t answered = 0;
+  while (std::getline(in, line)) {
+    ++answered;
+    if (answered % 2 == 0) {
+      EXPECT_NE(line.find("\"verdict\":\"ready\""), std::string::npos) << line;
+    }
+  }
+  EXPECT_EQ(answered, args.size() - 1);
+}
+
 // The report on standard output is, byte for byte, the report typed into
 // the copy (its CR LF makes an empty paragraph there, as typing it does).
 TEST_F(CliTest, ReportIsTheTypedReportInUtf8) {

@@ -3,6 +3,7 @@
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -76,6 +77,11 @@ LoadOutcome loadWordDocument(const Reference<css::frame::XDesktop2>& desktop, co
     component = loader->loadComponentFromURL(utf8ToOUString(fileUrlOf(path)), "_blank", 0,
                                              uno::Sequence<PropertyValue>(args, 4));
     calls.add(2);
+  } catch (const css::lang::DisposedException&) {
+    calls.add(2);
+    out.officeTrouble = out.bridgeGone = true;
+    out.why = kCannotOpen;
+    return out;
   } catch (const uno::Exception& e) {
     calls.add(2);
     out.officeTrouble = true;
@@ -112,6 +118,9 @@ LoadOutcome loadWordDocument(const Reference<css::frame::XDesktop2>& desktop, co
       return out;
     }
     out.doc = std::move(doc);
+  } catch (const css::lang::DisposedException&) {
+    out.officeTrouble = out.bridgeGone = true;
+    out.why = "the office cannot open it";
   } catch (...) {
     closeOfficeComponent(component, calls);
     out.why = "the office cannot open it";

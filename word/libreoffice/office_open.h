@@ -25,6 +25,7 @@ struct LoadOutcome {
   std::unique_ptr<OfficeDocument> doc;
   std::string why;           // UTF-8, one line, when doc is null
   bool officeTrouble = false;  // the load threw or returned nothing: the office may have died
+  bool bridgeGone = false;     // the connection to the office is gone: it died
 };
 
 LoadOutcome loadWordDocument(const Reference<css::frame::XDesktop2>& desktop, const std::string& path,

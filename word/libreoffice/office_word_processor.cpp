@@ -6,6 +6,7 @@
 #include <com/sun/star/container/XNameReplace.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/task/XJob.hpp>
@@ -139,10 +140,6 @@ class Watchdog {
     armed_ = false;
     return fired_;
   }
-  bool fired() {
-    std::lock_guard lock(mutex_);
-    return fired_;
-  }
 
  private:
   void run() {
@@ -210,7 +207,7 @@ class OfficeProcessor : public OfficeWordProcessor {
       const bool fired = watchdog_.disarm();
       if (fired) reason = "the office did not finish with the document within " +
                           std::to_string(options_.documentTimeout.count() / 1000) + " s";
-      if (!process_.running() || fired) forgetOffice();
+      if (retry || fired || !process_.running()) forgetOffice();
       if (!retry || fired) break;
     }
     if (why) *why = reason;
@@ -220,6 +217,7 @@ class OfficeProcessor : public OfficeWordProcessor {
   void closeDocument(std::unique_ptr<Document> doc) override {
     if (!doc) return;
     auto* office = static_cast<OfficeDocument*>(doc.get());
+    bool bridgeGone = false;
     if (process_.running()) {
       try {
         Reference<css::util::XCloseable> closeable(office->component(), UNO_QUERY);
@@ -227,11 +225,13 @@ class OfficeProcessor : public OfficeWordProcessor {
         if (closeable.is()) closeable->close(true);
         else office->component()->dispose();
         calls_.add();
+      } catch (const css::lang::DisposedException&) {
+        bridgeGone = true;
       } catch (...) {
       }
     }
     doc.reset();
-    settleWork();
+    settleWork(bridgeGone);
   }
 
   std::string documentTrouble() const override { return trouble_; }
@@ -273,15 +273,18 @@ class OfficeProcessor : public OfficeWordProcessor {
     };
     uno::Sequence<sal_Int8> bytes;
     std::string failure;
+    bool bridgeGone = false;
     watchdog_.arm(options_.documentTimeout);
     try {
       job->execute(uno::Sequence<css::beans::NamedValue>(args, 2)) >>= bytes;
+    } catch (const css::lang::DisposedException&) {
+      bridgeGone = true;
     } catch (const uno::Exception& e) {
       failure = "the office failed on the document: " + oneLine(e.Message);
     }
     calls_.add();
     *result = RunResult{};
-    if (settleWork()) return givenUp(state, session, ui);
+    if (settleWork(bridgeGone)) return givenUp(state, session, ui);
     const auto run = failure.empty() ? decodeRun(std::string_view(reinterpret_cast<const char*>(bytes.getConstArray()),
                                                                   static_cast<size_t>(bytes.getLength())))
                                      : std::nullopt;
@@ -307,7 +310,7 @@ class OfficeProcessor : public OfficeWordProcessor {
   std::unique_ptr<Document> load(const std::string& path, std::string* why, bool* retry) {
     LoadOutcome out = loadWordDocument(desktop_, path, calls_);
     *retry = false;
-    if (out.officeTrouble && !process_.running()) {
+    if (out.bridgeGone || (out.officeTrouble && !process_.running())) {
       *why = "the office ended while opening the document";
       *retry = true;
       return nullptr;
@@ -370,12 +373,14 @@ class OfficeProcessor : public OfficeWordProcessor {
   }
 
   // After the work on a document: a watchdog that fired or an office that
-  // died becomes the document's trouble. Returns whether there was any.
-  bool settleWork() {
+  // died becomes the document's trouble. Returns whether there was any. A
+  // connection found gone means a dying office even while its process
+  // still runs.
+  bool settleWork(bool bridgeGone = false) {
     if (watchdog_.disarm()) {
       trouble_ = "the office did not finish with the document within " +
                  std::to_string(options_.documentTimeout.count() / 1000) + " s and was stopped";
-    } else if (!process_.running()) {
+    } else if (bridgeGone || !process_.running()) {
       trouble_ = "the office ended unexpectedly while working on the document";
       crash_ = true;
     } else {
@@ -385,11 +390,12 @@ class OfficeProcessor : public OfficeWordProcessor {
     return true;
   }
 
+  // Drops an office we can no longer use: one that still runs (hung, or
+  // dying with its connection gone) is killed, one that ended is reaped.
   void forgetOffice() {
     desktop_.clear();
     remoteContext_.clear();
-    if (process_.running() && process_.exitStatus() == -1 && watchdog_.fired()) process_.kill();
-    if (!process_.running()) process_.kill();  // reaps and joins
+    process_.kill();
   }
 
   void shutDown() {
