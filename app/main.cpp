@@ -41,6 +41,8 @@ void closeOnTermination() {
 
 int main(int argc, char** argv) {
   closeOnTermination();
+  // A write over the file size limit fails and is reported, not fatal.
+  ::signal(SIGXFSZ, SIG_IGN);
   // Command-line arguments have no effect, Qt's own options included.
   int qtArgc = argc > 0 ? 1 : 0;
   QApplication app(qtArgc, argv);

@@ -317,8 +317,9 @@ void MainWindow::proposalTemplate() {
   if (path) {
 #ifdef PRODEX_HAVE_EMBEDDED
     std::string why;
+    // The save dialog asked before a file was chosen over an existing one.
     const bool ok = writeEmbeddedDocument(EmbeddedDocument::Template, state_.language,
-                                          QFile::encodeName(*path).toStdString(), &why);
+                                          QFile::encodeName(*path).toStdString(), true, &why);
     confirmWritten(ok, *path, QString::fromUtf8(why));
 #else
     showMessageDialog(this, missingDocumentsText(state_.language), units_);
@@ -333,7 +334,8 @@ void MainWindow::writeGuide(int which) {
   const EmbeddedDocument doc = which == kFormattingGuide ? EmbeddedDocument::Formatting : EmbeddedDocument::Preparation;
   const QString name = QString::fromStdString(embeddedFileName(doc, state_.language));
   std::string why;
-  const bool ok = writeEmbeddedDocument(doc, state_.language, QFile::encodeName(name).toStdString(), &why);
+  // The guides have fixed names: an earlier guide of that name is replaced.
+  const bool ok = writeEmbeddedDocument(doc, state_.language, QFile::encodeName(name).toStdString(), true, &why);
   confirmWritten(ok, name, QString::fromUtf8(why));
 #else
   (void)which;

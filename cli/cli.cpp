@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 
 #include <chrono>
+#include <filesystem>
+#include <map>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -70,13 +72,20 @@ struct FileResult {
   std::string copyPath;
   std::string failure;  // UTF-8, one line; "" when validated
   const RunState* state = nullptr;
+  const RunResult* run = nullptr;
   bool validated = false;
 };
+
+// Whether the validation mark was written into the file itself.
+const char* markName(const RunResult& r) {
+  if (!r.markDue) return "not due";
+  return r.markSaved ? "saved" : "not saved";
+}
 
 std::string jsonOf(const FileResult& r) {
   std::ostringstream o;
   o << "{\"path\":" << jsonString(r.path) << ",\"seconds\":" << r.seconds;
-  if (!r.validated) {
+  if (!r.validated || !r.run) {
     o << ",\"verdict\":\"not validated\",\"error\":" << jsonString(r.failure) << "}";
     return o.str();
   }
@@ -89,6 +98,11 @@ std::string jsonOf(const FileResult& r) {
       << ",\"section\":" << f.section << ",\"text\":" << jsonString(cp1251ToUtf8(f.text)) << "}";
   }
   o << "]";
+  const RunResult& run = *r.run;
+  o << ",\"copy_saved\":" << (run.copySaved ? "true" : "false");
+  if (!run.copySaved) o << ",\"copy_error\":" << jsonString(run.copyWrite.detail);
+  o << ",\"mark\":\"" << markName(run) << "\"";
+  if (run.markDue && !run.markSaved) o << ",\"mark_error\":" << jsonString(run.markWrite.detail);
   if (!r.failure.empty()) o << ",\"error\":" << jsonString(r.failure);
   o << "}";
   return o.str();
@@ -108,13 +122,27 @@ std::string oneLineOf(const std::string& utf8) {
 }
 
 #ifdef PRODEX_HAVE_EMBEDDED
-int writeEmbedded(EmbeddedDocument which, int language, std::string path, std::ostream& err) {
-  if (path.empty()) path = embeddedFileName(which, language);
+// The name a document gets inside a folder given as its path.
+std::string ownFileName(EmbeddedDocument which, int language) {
+  if (which == EmbeddedDocument::Template) return language == 0 ? "PP_Form_ENG.doc" : "PP_Form_RUS.doc";
+  return embeddedFileName(which, language);
+}
+
+int writeEmbedded(EmbeddedDocument which, int language, std::string path, bool force, CliStreams& io) {
+  if (path.empty()) path = ownFileName(which, language);
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    if (path.back() != '/') path += '/';
+    path += ownFileName(which, language);
+  }
   std::string why;
-  if (!writeEmbeddedDocument(which, language, path, &why)) {
-    err << "prodex-check: " << path << ": " << oneLineOf(why) << "\n";
+  if (!writeEmbeddedDocument(which, language, path, force, &why)) {
+    io.err << "prodex-check: " << path << ": " << oneLineOf(why);
+    if (!force && why.find("exists") != std::string::npos) io.err << " (--force replaces it)";
+    io.err << "\n";
     return kExitNotChecked;
   }
+  io.out << path << "\n";
   return kExitClean;
 }
 
@@ -137,11 +165,13 @@ std::string usageText() {
   std::string text =
       "usage: prodex-check [--lang en|ru] [--json] FILE...\n"
       "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
-      "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated, 64 usage.\n";
+      "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated,\n"
+      "  3 validated but its copy or its validation mark could not be written, 64 usage.\n";
 #ifdef PRODEX_HAVE_EMBEDDED
   text +=
-      "       prodex-check --write-template en|ru PATH\n"
-      "       prodex-check --write-guide preparation|formatting en|ru [PATH]\n";
+      "       prodex-check [--force] --write-template en|ru PATH\n"
+      "       prodex-check [--force] --write-guide preparation|formatting en|ru [PATH]\n"
+      "  Writes a blank form or a guide; an existing file is replaced only with --force.\n";
 #endif
   return text;
 }
@@ -151,7 +181,9 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
   int language = 0;
   bool json = false;
   bool stats = false;  // calls into the office and time, for measuring
+  bool force = false;  // an existing file may be replaced by a form or a guide
   std::vector<std::string> files;
+  std::function<int()> writeDocument;
   bool optionsDone = false;
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
@@ -166,6 +198,8 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       json = true;
     } else if (a == "--stats") {
       stats = true;
+    } else if (a == "--force") {
+      force = true;
     } else if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
       std::string value;
       if (a == "--lang") {
@@ -182,36 +216,75 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       int lang = 0;
       if (i + 2 >= args.size() || !languageOf(args[i + 1], &lang))
         return usageError(io.err, "--write-template needs en|ru and a path");
-      if (i + 3 != args.size()) return usageError(io.err, "--write-template takes no other arguments");
-      return writeEmbedded(EmbeddedDocument::Template, lang, args[i + 2], io.err);
+      if (writeDocument) return usageError(io.err, "one document at a time");
+      const std::string target = args[i + 2];
+      writeDocument = [=, &force, &io] { return writeEmbedded(EmbeddedDocument::Template, lang, target, force, io); };
+      i += 2;
     } else if (a == "--write-guide") {
       int lang = 0;
       if (i + 2 >= args.size() || (args[i + 1] != "preparation" && args[i + 1] != "formatting") ||
           !languageOf(args[i + 2], &lang))
         return usageError(io.err, "--write-guide needs preparation|formatting and en|ru");
-      if (i + 4 < args.size()) return usageError(io.err, "--write-guide takes no other arguments");
+      if (writeDocument) return usageError(io.err, "one document at a time");
       const auto which = args[i + 1] == "preparation" ? EmbeddedDocument::Preparation : EmbeddedDocument::Formatting;
-      return writeEmbedded(which, lang, i + 3 < args.size() ? args[i + 3] : std::string(), io.err);
+      std::string target;
+      if (i + 3 < args.size() && (args[i + 3].empty() || args[i + 3][0] != '-')) target = args[i + 3];
+      writeDocument = [=, &force, &io] { return writeEmbedded(which, lang, target, force, io); };
+      i += target.empty() ? 2 : 3;
 #endif
     } else {
       return usageError(io.err, "unknown option " + a);
     }
+  }
+  if (writeDocument) {
+    if (!files.empty()) return usageError(io.err, "a form or a guide is written alone, without files to validate");
+    return writeDocument();
   }
   if (files.empty()) return usageError(io.err, "no file given");
 
   const auto started = std::chrono::steady_clock::now();
   std::unique_ptr<OfficeWordProcessor> wp;
   int status = kExitClean;
+  // The status of the most serious trouble wins.
+  auto worse = [](int a, int b) {
+    auto rank = [](int s) { return s == kExitNotChecked ? 3 : s == kExitNotWritten ? 2 : s == kExitErrors ? 1 : 0; };
+    return rank(b) > rank(a) ? b : a;
+  };
+  // Copies written by this call, by name: a later file whose copy would
+  // take one of these names is refused rather than replacing it.
+  std::map<std::string, std::string> copiesWritten;
+  auto copyKey = [](const std::string& p) {
+    std::error_code ec;
+    const auto abs = std::filesystem::absolute(p, ec);
+    return ec ? p : abs.lexically_normal().string();
+  };
   for (size_t n = 0; n < files.size(); ++n) {
     const std::string& path = files[n];
     if (io.progress) io.err << "prodex-check: [" << (n + 1) << "/" << files.size() << "] " << path << "\n" << std::flush;
     const auto fileStarted = std::chrono::steady_clock::now();
-    if (!wp) wp = office();
     RunState st;
     FileResult fr;
     fr.path = path;
     fr.state = &st;
     RunResult r;
+    fr.run = &r;
+    std::string clash;
+    for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"}) {
+      const auto earlier = copiesWritten.find(copyKey(copyPathFor(path, suffix)));
+      if (earlier != copiesWritten.end()) {
+        clash = "not validated: its copy would replace " + earlier->second + ", the copy made from an earlier file of this call; validate it on its own";
+        break;
+      }
+    }
+    if (!clash.empty()) {
+      fr.failure = clash;
+      if (json) io.out << jsonOf(fr) << "\n";
+      io.err << "prodex-check: " << path << ": " << clash << "\n";
+      io.out.flush();
+      status = worse(status, kExitNotChecked);
+      continue;
+    }
+    if (!wp) wp = office();
     // An office that crashed under a document gets one more try with a fresh office.
     for (int attempt = 0; attempt < 2; ++attempt) {
       st = RunState{};
@@ -237,11 +310,15 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
     fr.copyPath = r.copyPath;
     fr.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fileStarted).count();
     int fileStatus = kExitClean;
+    std::string markTrouble;
     if (!fr.validated) {
       fileStatus = kExitNotChecked;
     } else {
-      if (!r.copySaved) fr.failure = "the copy could not be saved as " + r.copyPath;
-      fileStatus = !r.copySaved ? kExitNotChecked : st.errorCount > 0 ? kExitErrors : kExitClean;
+      if (r.copySaved) copiesWritten[copyKey(r.copyPath)] = r.copyPath;
+      if (!r.copySaved) fr.failure = "the copy could not be saved as " + r.copyPath + ": " + r.copyWrite.detail;
+      if (r.markDue && !r.markSaved)
+        markTrouble = "the validation mark could not be saved: " + r.markWrite.detail + "; your file is unchanged";
+      fileStatus = !r.copySaved || !markTrouble.empty() ? kExitNotWritten : st.errorCount > 0 ? kExitErrors : kExitClean;
     }
     if (json) {
       io.out << jsonOf(fr) << "\n";
@@ -249,8 +326,9 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       io.out << cp1251ToUtf8(st.reportText + "\n");
     }
     if (!fr.failure.empty()) io.err << "prodex-check: " << path << ": " << oneLineOf(fr.failure) << "\n";
+    if (!markTrouble.empty()) io.err << "prodex-check: " << path << ": " << oneLineOf(markTrouble) << "\n";
     io.out.flush();
-    if (fileStatus == kExitNotChecked || (fileStatus == kExitErrors && status == kExitClean)) status = fileStatus;
+    status = worse(status, fileStatus);
   }
   if (stats && wp) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();

@@ -8,6 +8,7 @@
 
 #include "embedded/packed_documents.h"
 #include "embedded/packing.h"
+#include "word/safe_write.h"
 
 namespace prodex {
 namespace {
@@ -25,10 +26,6 @@ std::string packedDocument(EmbeddedDocument which, int language) {
   return {};
 }
 
-bool fail(std::string* why, const char* what, const std::string& path, int error) {
-  if (why) *why = std::string(what) + " " + path + ": " + std::generic_category().message(error);
-  return false;
-}
 
 }  // namespace
 
@@ -51,29 +48,24 @@ std::string embeddedFileName(EmbeddedDocument which, int language) {
   return {};
 }
 
-bool writeEmbeddedDocument(EmbeddedDocument which, int language, const std::string& path, std::string* why) {
+bool writeEmbeddedDocument(EmbeddedDocument which, int language, const std::string& path, bool replace,
+                           std::string* why) {
   if (path.empty()) {
     if (why) *why = "no file name given";
     return false;
   }
   const std::string bytes = embeddedDocument(which, language);
-
-  // unlink, unlike remove, leaves a folder of that name alone.
-  if (::unlink(path.c_str()) != 0 && errno != ENOENT) return fail(why, "cannot replace", path, errno);
-
-  // Exclusive create: whatever appeared at the path since the delete
-  // (a link planted by someone else included) is not written through.
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
-  if (!file) return fail(why, "cannot create", path, errno);
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  const int closeError = errno;
-  if (!written || !closed) {
-    std::remove(path.c_str());  // a cut-off document is worse than none
-    return fail(why, "cannot write", path, !written ? writeError : closeError);
+  if (bytes.empty()) {
+    if (why) *why = "the document inside the program is damaged";
+    return false;
   }
-  return true;
+  const WriteResult w = writeBytesWhole(path, bytes, replace ? Replace::RegularFile : Replace::Never);
+  if (w.ok()) return true;
+  if (why) {
+    *why = w.problem == WriteResult::Problem::Exists ? "a file of that name exists and was left as it is"
+                                                     : "cannot write " + path + ": " + w.detail;
+  }
+  return false;
 }
 
 }  // namespace prodex

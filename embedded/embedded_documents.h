@@ -14,8 +14,10 @@ std::string embeddedDocument(EmbeddedDocument which, int language);
 // "" for the template, whose name the user chooses.
 std::string embeddedFileName(EmbeddedDocument which, int language);
 
-// Deletes path, creates it and writes the document. false with a one-line
-// reason (UTF-8) in *why when that fails.
-bool writeEmbeddedDocument(EmbeddedDocument which, int language, const std::string& path, std::string* why);
+// Writes the document at path, whole or not at all. An existing file there
+// is replaced only when replace is set, and a link or a folder never is.
+// false with a one-line reason (UTF-8) in *why when that fails.
+bool writeEmbeddedDocument(EmbeddedDocument which, int language, const std::string& path, bool replace,
+                           std::string* why);
 
 }  // namespace prodex

@@ -337,12 +337,37 @@ bool stageTableCounts(RunContext& run) {
   return false;
 }
 
-std::string copyNotSavedText(int language, const std::string& copyPath) {
+// Why a file was not written, in the user's language where we know the words.
+std::string writeProblemText(int language, const WriteResult& w) {
+  using P = WriteResult::Problem;
+  switch (w.problem) {
+    case P::DiskFull:
+      if (w.detail == "disk full") return language ? utf8ToCp1251("диск заполнен") : std::string("disk full");
+      break;
+    case P::WriteProtected:
+      return language ? utf8ToCp1251("файл защищен от записи") : std::string("the file is write-protected");
+    case P::FolderNotWritable:
+      return language ? utf8ToCp1251("в папку нельзя записывать (") + utf8ToCp1251(w.detail) + ")"
+                      : "the folder cannot be written to (" + w.detail + ")";
+    default: break;
+  }
+  return utf8ToCp1251(w.detail);
+}
+
+std::string copyNotSavedText(int language, const std::string& copyPath, const WriteResult& why) {
   const std::string path = utf8ToCp1251(copyPath);
-  return language ? utf8ToCp1251("Не удалось сохранить копию с отчетом:\r\n") + path +
-                        utf8ToCp1251("\r\nПроверьте, что папка доступна для записи, и повторите проверку.")
-                  : "The copy with the report could not be saved:\r\n" + path +
-                        "\r\nCheck that the folder can be written to and validate again.";
+  const std::string reason = writeProblemText(language, why);
+  return language ? utf8ToCp1251("Не удалось сохранить копию с отчетом:\r\n") + path + "\r\n(" + reason +
+                        utf8ToCp1251(")\r\nПроверьте, что папка доступна для записи, и повторите проверку.")
+                  : "The copy with the report could not be saved:\r\n" + path + "\r\n(" + reason +
+                        ")\r\nCheck that the folder can be written to and validate again.";
+}
+
+std::string markNotSavedText(int language, const WriteResult& why) {
+  const std::string reason = writeProblemText(language, why);
+  return language ? utf8ToCp1251("Не удалось сохранить отметку о проверке: ") + reason +
+                        utf8ToCp1251("; ваш файл не изменен.")
+                  : "The validation mark could not be saved: " + reason + "; your file is unchanged.";
 }
 
 }  // namespace
@@ -406,7 +431,9 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
     doc.typeText(" ");
     doc.extendLeftCharacter();
     doc.setSelectionFontColour(16777215);
-    result.markSaved = doc.saveDocument();
+    result.markDue = true;
+    result.markWrite = doc.saveDocument();
+    result.markSaved = result.markWrite.ok();
   }
   doc.cursorToDocumentStart();
   doc.typeText(st.reportText + "\n");
@@ -422,16 +449,18 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   }
   result.outcome = RunOutcome::Checked;
   result.copyPath = copyPathFor(path, suffix);
-  result.copySaved = doc.saveDocumentAs(result.copyPath);
+  result.copyWrite = doc.saveDocumentAs(result.copyPath);
+  result.copySaved = result.copyWrite.ok();
   const size_t slash = result.copyPath.find_last_of('/');
   const std::string fileName = utf8ToCp1251(slash == std::string::npos ? result.copyPath : result.copyPath.substr(slash + 1));
 
   ui.resetProgress();
   closeProposal(session, ui);
-  if (!result.copySaved) result.message = copyNotSavedText(st.language, result.copyPath);
+  if (!result.copySaved) result.message = copyNotSavedText(st.language, result.copyPath, result.copyWrite);
   else if (entry == 54) result.message = messageText(st.language, 54) + fileName;
   else if (entry == 53) result.message = messageText(st.language, 53) + fileName + messageText(st.language, 73);
   else result.message = messageText(st.language, 52);
+  if (result.markDue && !result.markSaved) result.message += "\r\n\r\n" + markNotSavedText(st.language, result.markWrite);
   ui.showMessage(result.message);
   ui.showInstructions();
   return result;

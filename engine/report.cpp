@@ -43,7 +43,14 @@ std::string copyPathFor(const std::string& path, const std::string& suffix) {
     lowered += (cp.size() == 1 && cp != "?") ? cp1251ToUtf8(lowerCp1251(cp)) : ch;
     i += len;
   }
-  return folder + replaceAll(lowered, ".doc", suffix);
+  if (lowered.find(".doc") != std::string::npos) return folder + replaceAll(lowered, ".doc", suffix);
+  // Never the chosen file's own name: the word goes before the extension.
+  const std::string word = suffix.size() > 4 && suffix.compare(suffix.size() - 4, 4, ".doc") == 0
+                               ? suffix.substr(0, suffix.size() - 4)
+                               : suffix;
+  const size_t dot = lowered.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) return folder + lowered + word;
+  return folder + lowered.substr(0, dot) + word + lowered.substr(dot);
 }
 
 }  // namespace prodex

@@ -21,8 +21,11 @@ struct RunResult {
   RunOutcome outcome = RunOutcome::NotOpened;
   std::string copyPath;  // native path of the report copy
   bool copySaved = false;
-  bool markSaved = false;  // the chosen file itself received the validation mark
-  std::string message;     // the result message shown (cp1251)
+  WriteResult copyWrite;    // why the copy was not saved
+  bool markDue = false;     // the run was clean and the file had no mark yet
+  bool markSaved = false;   // the chosen file itself received the validation mark
+  WriteResult markWrite;    // why the mark was not saved; the file is then unchanged
+  std::string message;      // the result message shown (cp1251)
 };
 
 // path is native (UTF-8). state.language must hold the user-interface
@@ -41,7 +44,9 @@ std::string noWordProcessorText(int language);
 std::string cannotOpenText(int language);
 
 // The report copy's path: the chosen file's folder, its lower-cased name with
-// every ".doc" replaced by the suffix.
+// every ".doc" replaced by the suffix ("_error.doc"). A name without ".doc"
+// keeps its own extension and gets the suffix's word before it:
+// "proposal.rtf" gives "proposal_error.rtf", "proposal" gives "proposal_error".
 std::string copyPathFor(const std::string& path, const std::string& suffix);
 
 // Appends the counts and the verdict to the report.

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "word/safe_write.h"
+
 namespace prodex {
 
 enum class SelectionInfo {
@@ -50,9 +52,10 @@ class Document {
   virtual void setTableShading(int table, int colour) = 0;
 
   // saveDocument keeps the document's own path and format; saveDocumentAs
-  // takes a native (UTF-8) path whose extension chooses the format.
-  virtual bool saveDocument() = 0;
-  virtual bool saveDocumentAs(const std::string& path) = 0;
+  // takes a native (UTF-8) path whose extension chooses the format, and
+  // never replaces the document's own file. Both write whole or not at all.
+  virtual WriteResult saveDocument() = 0;
+  virtual WriteResult saveDocumentAs(const std::string& path) = 0;
 };
 
 }  // namespace prodex

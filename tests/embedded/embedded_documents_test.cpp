@@ -77,32 +77,43 @@ class WriteEmbeddedDocumentTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(WriteEmbeddedDocumentTest, WritesAndReplacesTheDocument) {
+TEST_F(WriteEmbeddedDocumentTest, WritesAndReplacesOnlyWhenAsked) {
   const std::string english = embeddedDocument(EmbeddedDocument::Template, 0);
   const fs::path path = dir_ / "Form.doc";
   std::string why;
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 0, path.string(), &why)) << why;
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 0, path.string(), false, &why)) << why;
   EXPECT_EQ(readFile(path), english);
 
-  // A longer file already there is replaced, not overwritten in place.
+  // A filled proposal of that name stays unless replacing was asked for.
   writeFile(path, std::string(english.size() * 3, 'x'));
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), &why)) << why;
+  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), false, &why));
+  EXPECT_NE(why.find("exists"), std::string::npos) << why;
+  EXPECT_EQ(readFile(path), std::string(english.size() * 3, 'x'));
+
+  // Asked, a longer file is replaced whole, keeping its permissions.
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), true, &why)) << why;
   EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, 1));
-  // Twice in a row gives the same file.
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), nullptr));
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), true, nullptr));
   EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, 1));
+  // Nothing else is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
-TEST_F(WriteEmbeddedDocumentTest, ReplacesALinkWithoutWritingThroughIt) {
+TEST_F(WriteEmbeddedDocumentTest, NeverWritesThroughOrReplacesALink) {
   const fs::path target = dir_ / "elsewhere.txt";
   writeFile(target, "keep me");
   const fs::path link = dir_ / "PP_Help_ENG.doc";
   fs::create_symlink(target, link);
-  std::string why;
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Preparation, 0, link.string(), &why)) << why;
-  EXPECT_FALSE(fs::is_symlink(link));
-  EXPECT_EQ(readFile(link), embeddedDocument(EmbeddedDocument::Preparation, 0));
-  EXPECT_EQ(readFile(target), "keep me");
+  for (bool replace : {false, true}) {
+    std::string why;
+    EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Preparation, 0, link.string(), replace, &why));
+    EXPECT_NE(why.find("link"), std::string::npos) << why;
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readFile(target), "keep me");
+  }
 }
 
 TEST_F(WriteEmbeddedDocumentTest, FailuresSayWhyAndLeaveThingsAlone) {
@@ -113,14 +124,14 @@ TEST_F(WriteEmbeddedDocumentTest, FailuresSayWhyAndLeaveThingsAlone) {
     std::string path;
     const char* reason;
   } cases[] = {
-      {"missing folder", (dir_ / "no" / "such" / "Form.doc").string(), "cannot create"},
-      {"path is a folder", folder.string(), "cannot replace"},
+      {"missing folder", (dir_ / "no" / "such" / "Form.doc").string(), "does not exist"},
+      {"path is a folder", folder.string(), "a folder stands"},
       {"empty path", "", "no file name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string why;
-    EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, 1, c.path, &why));
+    EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, 1, c.path, true, &why));
     EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     EXPECT_NE(why.find(c.path), std::string::npos) << why;
     EXPECT_EQ(why.find('\n'), std::string::npos);
@@ -134,8 +145,18 @@ TEST_F(WriteEmbeddedDocumentTest, ReadOnlyFolderKeepsTheOldFile) {
   writeFile(path, "old");
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   std::string why;
-  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, 0, path.string(), &why));
-  EXPECT_NE(why.find("cannot replace"), std::string::npos) << why;
+  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, 0, path.string(), true, &why));
+  EXPECT_NE(why.find("permission denied"), std::string::npos) << why;
+  EXPECT_EQ(readFile(path), "old");
+}
+
+TEST_F(WriteEmbeddedDocumentTest, WriteProtectedFileIsNotReplaced) {
+  const fs::path path = dir_ / "PP_Format_ENG.doc";
+  writeFile(path, "old");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+  std::string why;
+  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, 0, path.string(), true, &why));
+  EXPECT_NE(why.find("write-protected"), std::string::npos) << why;
   EXPECT_EQ(readFile(path), "old");
 }
 

@@ -266,7 +266,7 @@ TEST_F(OfficeRunTest, MarksSurviveSavingAsDocAndDocx) {
     doc->cursorToLineStart();
     doc->splitTableAtCursor();
     doc->typeText("Report line one\nline two\n");
-    ASSERT_TRUE(doc->saveDocumentAs(file(copyName)));
+    ASSERT_TRUE(doc->saveDocumentAs(file(copyName)).ok());
     sharedOffice().closeDocument(std::move(doc));
 
     auto copy = sharedOffice().openDocument(file(copyName), &why);

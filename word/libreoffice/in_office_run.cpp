@@ -62,7 +62,7 @@ class Reader {
   bool ok_ = true;
 };
 
-constexpr std::int64_t kFormat = 0x50524458'00000002;  // "PRDX", version 2
+constexpr std::int64_t kFormat = 0x50524458'00000003;  // "PRDX", version 3
 
 // Keeps what a run shows, in order.
 class RecordingUi : public UserInterface {
@@ -140,7 +140,12 @@ std::string encodeRun(const InOfficeRun& run) {
   w.number(static_cast<int>(run.result.outcome));
   w.text(run.result.copyPath);
   w.number(run.result.copySaved ? 1 : 0);
+  w.number(static_cast<int>(run.result.copyWrite.problem));
+  w.text(run.result.copyWrite.detail);
+  w.number(run.result.markDue ? 1 : 0);
   w.number(run.result.markSaved ? 1 : 0);
+  w.number(static_cast<int>(run.result.markWrite.problem));
+  w.text(run.result.markWrite.detail);
   w.text(run.result.message);
   w.number(static_cast<int>(run.failure));
   w.text(run.failureDetail);
@@ -168,10 +173,14 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
   Reader r(bytes);
   InOfficeRun run;
   std::int64_t format = 0;
-  int outcome = 0, failure = 0, count = 0;
+  int outcome = 0, failure = 0, count = 0, copyProblem = 0, markProblem = 0;
+  constexpr int kLastProblem = static_cast<int>(WriteResult::Problem::Other);
   if (!r.number(&format) || format != kFormat) return std::nullopt;
   if (!r.small(&outcome, static_cast<int>(RunOutcome::NotOpened), static_cast<int>(RunOutcome::Checked)) ||
-      !r.text(&run.result.copyPath) || !r.flag(&run.result.copySaved) || !r.flag(&run.result.markSaved) ||
+      !r.text(&run.result.copyPath) || !r.flag(&run.result.copySaved) ||
+      !r.small(&copyProblem, 0, kLastProblem) || !r.text(&run.result.copyWrite.detail) ||
+      !r.flag(&run.result.markDue) || !r.flag(&run.result.markSaved) || !r.small(&markProblem, 0, kLastProblem) ||
+      !r.text(&run.result.markWrite.detail) ||
       !r.text(&run.result.message) ||
       !r.small(&failure, static_cast<int>(OpenFailure::None), static_cast<int>(OpenFailure::CannotOpen)) ||
       !r.text(&run.failureDetail) || !r.text(&run.reportText) || !r.small(&run.formLanguage, 0, 1) ||
@@ -179,6 +188,8 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
       !r.small(&run.warningCount, 0, kMaxCount) || !r.small(&count, 0, kMaxCount))
     return std::nullopt;
   run.result.outcome = static_cast<RunOutcome>(outcome);
+  run.result.copyWrite.problem = static_cast<WriteResult::Problem>(copyProblem);
+  run.result.markWrite.problem = static_cast<WriteResult::Problem>(markProblem);
   run.failure = static_cast<OpenFailure>(failure);
   for (int i = 0; i < count; ++i) {
     Finding f;

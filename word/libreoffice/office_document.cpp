@@ -5,6 +5,7 @@
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -18,9 +19,15 @@
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <filesystem>
 
 #include "word/libreoffice/office.h"
+#include "word/libreoffice/stored_file.h"
 
 namespace prodex::office {
 
@@ -876,38 +883,68 @@ void OfficeDocument::typeText(const std::string& typed) {
   }
 }
 
-bool OfficeDocument::saveDocument() {
-  if (!canStore_) return false;
+// The office stores into a private folder of ours, never beside the user's
+// file: its own save leaves lu*.tmp files there when it is killed, and on a
+// full disk it has put a cut-off file in place. What it stored is checked
+// and then written into place whole by us.
+WriteResult OfficeDocument::storeThroughPrivateFile(const std::string& target, const OUString& filter, FileId keep) {
+  using P = WriteResult::Problem;
+  if (WriteResult r = checkWritable(target, Replace::RegularFile, keep); !r.ok()) return r;
+  std::error_code ec;
+  std::string pattern =
+      (std::filesystem::temp_directory_path(ec) / ("prodex-office-" + std::to_string(::getpid()) + "-save-XXXXXX"))
+          .string();
+  if (!::mkdtemp(pattern.data())) return writeFailure(errno, "cannot make a private folder to save into");
+  const std::string folder = pattern;
+  const std::string stored = folder + "/stored";
+  WriteResult result;
   try {
-    Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
-    storable->store();
-    calls_.add(2);
-    return true;
-  }
-  GUARD(false)
-}
-
-bool OfficeDocument::saveDocumentAs(const std::string& path) {
-  try {
-    std::string ext;
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = path.substr(dot);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    const char* filter = "MS Word 97";
-    if (ext == ".docx" || ext == ".docm") filter = "MS Word 2007 XML";
-    else if (ext == ".rtf") filter = "Rich Text Format";
-    else if (ext == ".odt") filter = "writer8";
-    css::beans::PropertyValue args[] = {property("FilterName", uno::Any(OUString::createFromAscii(filter))),
-                                        property("Overwrite", uno::Any(true))};
+    css::beans::PropertyValue args[] = {property("FilterName", uno::Any(filter)), property("Overwrite", uno::Any(true))};
     Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
     // A copy: the document keeps its own location, so no lock or second
     // name is left with the office.
-    storable->storeToURL(utf8ToOUString(fileUrlOf(path)), uno::Sequence<css::beans::PropertyValue>(args, 2));
+    storable->storeToURL(utf8ToOUString(fileUrlOf(stored)), uno::Sequence<css::beans::PropertyValue>(args, 2));
     calls_.add(2);
-    return true;
+    std::string why;
+    if (!storedFileIsWhole(stored, &why)) result = WriteResult::failure(P::Incomplete, "the office did not save it whole (" + why + "); is the disk full?");
+    else result = copyFileWhole(stored, target, Replace::RegularFile, keep);
+  } catch (const css::lang::DisposedException&) {
+    result = WriteResult::failure(P::Other, "the office ended while saving it");
+  } catch (const uno::Exception& e) {
+    calls_.add(2);
+    const std::string detail = oneLine(e.Message);
+    result = WriteResult::failure(P::Other, "the office could not save it" + (detail.empty() ? std::string() : ": " + detail));
   }
-  GUARD(false)
+  std::filesystem::remove_all(folder, ec);
+  return result;
+}
+
+WriteResult OfficeDocument::saveDocument() {
+  if (!canStore_ || ownPath_.empty())
+    return WriteResult::failure(WriteResult::Problem::Other, "this document is not saved where it came from");
+  OUString filter;
+  try {
+    for (const auto& p : model_->getArgs())
+      if (p.Name == "FilterName") p.Value >>= filter;
+    calls_.add();
+  } catch (const uno::Exception& e) {
+    return WriteResult::failure(WriteResult::Problem::Other, "the office does not say the document's format: " + oneLine(e.Message));
+  }
+  if (filter.isEmpty()) return WriteResult::failure(WriteResult::Problem::Other, "the office does not say the document's format");
+  return storeThroughPrivateFile(ownPath_, filter, {});
+}
+
+WriteResult OfficeDocument::saveDocumentAs(const std::string& path) {
+  std::string ext;
+  const size_t dot = path.find_last_of('.');
+  const size_t slash = path.find_last_of('/');
+  if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = path.substr(dot);
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const char* filter = "MS Word 97";
+  if (ext == ".docx" || ext == ".docm") filter = "MS Word 2007 XML";
+  else if (ext == ".rtf") filter = "Rich Text Format";
+  else if (ext == ".odt") filter = "writer8";
+  return storeThroughPrivateFile(path, OUString::createFromAscii(filter), ownPath_.empty() ? FileId{} : fileIdOf(ownPath_));
 }
 
 }  // namespace prodex::office

@@ -52,8 +52,10 @@ class OfficeDocument : public Document {
   int tableRowCount(int table) override;
   int tableColumnCount(int table) override;
   void setTableShading(int table, int colour) override;
-  bool saveDocument() override;
-  bool saveDocumentAs(const std::string& path) override;
+  WriteResult saveDocument() override;
+  WriteResult saveDocumentAs(const std::string& path) override;
+  // The native path the document was opened from, where the mark is saved.
+  void setOwnPath(const std::string& path) { ownPath_ = path; }
 
  private:
   enum class Mode { Caret, Range, Cell };
@@ -98,7 +100,10 @@ class OfficeDocument : public Document {
   Reference<css::view::XViewCursor> viewCursor_;
   Reference<css::text::XPageCursor> pageCursor_;
   Reference<css::beans::XPropertySet> cursorProps_;
+  WriteResult storeThroughPrivateFile(const std::string& target, const OUString& filter, FileId keep);
+
   bool ready_ = false;
+  std::string ownPath_;
   bool canStore_ = true;
 
   Mode mode_ = Mode::Caret;

@@ -112,6 +112,7 @@ LoadOutcome loadWordDocument(const Reference<css::frame::XDesktop2>& desktop, co
       return out;
     }
     auto doc = std::make_unique<OfficeDocument>(component, calls, true);
+    doc->setOwnPath(path);
     if (!doc->ready()) {
       closeOfficeComponent(component, calls);
       out.why = "the office opened it but offers no text view of it";

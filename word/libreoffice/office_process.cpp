@@ -225,6 +225,9 @@ void OfficeProcess::launcherMain(std::string* why) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
+    // A write over the file size limit fails with EFBIG instead of killing
+    // the office in the middle of a save.
+    ::signal(SIGXFSZ, SIG_IGN);
     if (devnull >= 0) {
       ::dup2(devnull, 0);
       ::dup2(devnull, 1);

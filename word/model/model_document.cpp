@@ -679,26 +679,16 @@ std::string ModelDocument::render() const {
   return out;
 }
 
-namespace {
-
-bool writeFile(const std::string& path, const std::string& content) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  if (!f) return false;
-  f << content;
-  return static_cast<bool>(f);
-}
-
-}  // namespace
-
-bool ModelDocument::saveDocument() {
+WriteResult ModelDocument::saveDocument() {
   ++saveCount_;
-  return writeFile(path_, render());
+  return writeBytesWhole(path_, render(), Replace::RegularFile);
 }
 
-bool ModelDocument::saveDocumentAs(const std::string& path) {
+WriteResult ModelDocument::saveDocumentAs(const std::string& path) {
   savedAs_.push_back(path);
-  if (failSaveAs_) return false;
-  return writeFile(path, render());
+  if (failSaveAs_) return WriteResult::failure(WriteResult::Problem::Other, "made to fail");
+  return writeFileWhole(
+      path, Replace::RegularFile, [&](int fd) { return writeAll(fd, render()); }, fileIdOf(path_));
 }
 
 }  // namespace prodex

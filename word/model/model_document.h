@@ -123,8 +123,8 @@ class ModelDocument : public Document {
   int tableRowCount(int table) override;
   int tableColumnCount(int table) override;
   void setTableShading(int table, int colour) override;
-  bool saveDocument() override;
-  bool saveDocumentAs(const std::string& path) override;
+  WriteResult saveDocument() override;
+  WriteResult saveDocumentAs(const std::string& path) override;
 
  private:
   struct ParaRef {

@@ -1,0 +1,313 @@
+#include "word/safe_write.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace prodex {
+namespace {
+
+// Temporary names are hidden and carry our pid, so that the next write into
+// the folder can remove what a killed process left.
+constexpr const char* kTempPrefix = ".~prodex-";
+constexpr const char* kTempSuffix = ".tmp";
+
+struct Fd {
+  int fd = -1;
+  explicit Fd(int f = -1) : fd(f) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+void splitPath(const std::string& path, std::string* folder, std::string* name) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) {
+    *folder = ".";
+    *name = path;
+  } else {
+    *folder = slash == 0 ? "/" : path.substr(0, slash);
+    *name = path.substr(slash + 1);
+  }
+}
+
+std::string tempName() {
+  std::random_device rd;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s%ld-%08x%s", kTempPrefix, static_cast<long>(::getpid()), rd(), kTempSuffix);
+  return buf;
+}
+
+// Removes our temporary files whose process is gone: only a process killed
+// between naming its file and renaming it leaves one.
+void removeStaleTemps(int dirfd) {
+  const int dup = ::dup(dirfd);
+  if (dup < 0) return;
+  DIR* dir = ::fdopendir(dup);
+  if (!dir) {
+    ::close(dup);
+    return;
+  }
+  const size_t prefix = std::strlen(kTempPrefix);
+  while (dirent* e = ::readdir(dir)) {
+    const std::string name = e->d_name;
+    if (name.compare(0, prefix, kTempPrefix) != 0 || name.size() < prefix + 5 ||
+        name.compare(name.size() - 4, 4, kTempSuffix) != 0)
+      continue;
+    char* end = nullptr;
+    const long pid = std::strtol(name.c_str() + prefix, &end, 10);
+    if (pid <= 0 || !end || *end != '-') continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st {};
+    if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_uid != ::geteuid())
+      continue;
+    ::unlinkat(dirfd, name.c_str(), 0);
+  }
+  ::closedir(dir);
+}
+
+// What stands at the name, checked against the policy.
+WriteResult checkTarget(int dirfd, const std::string& name, Replace policy, FileId keep, struct stat* old,
+                        bool* exists) {
+  *exists = false;
+  if (::fstatat(dirfd, name.c_str(), old, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (errno == ENOENT) return {};
+    return writeFailure(errno, "cannot look at the name");
+  }
+  *exists = true;
+  if (S_ISLNK(old->st_mode)) return WriteResult::failure(WriteResult::Problem::NotAFile, "a link stands at that name");
+  if (S_ISDIR(old->st_mode)) return WriteResult::failure(WriteResult::Problem::NotAFile, "a folder stands at that name");
+  if (!S_ISREG(old->st_mode))
+    return WriteResult::failure(WriteResult::Problem::NotAFile, "something other than a file stands at that name");
+  if (policy == Replace::Never) return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name exists");
+  if (keep.known && keep.device == old->st_dev && keep.inode == old->st_ino)
+    return WriteResult::failure(WriteResult::Problem::Exists, "it would replace the proposal itself");
+  // No write bit for anyone: the owner asked for it to stay as it is, and
+  // root honours that too.
+  if ((old->st_mode & 0222) == 0)
+    return WriteResult::failure(WriteResult::Problem::WriteProtected, "the file is write-protected");
+  return {};
+}
+
+enum class TempKind { Unnamed, Named };
+
+// One attempt: the new file, filled, flushed and named. unsupported is set
+// when an unnamed file cannot be made or named here, so a named one is tried.
+WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId keep,
+                    const std::function<WriteResult(int)>& fill, TempKind kind, bool* unsupported) {
+  *unsupported = false;
+  struct stat old {};
+  bool exists = false;
+  if (WriteResult r = checkTarget(dirfd, name, policy, keep, &old, &exists); !r.ok()) return r;
+  const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
+
+  std::string temp;
+  Fd file;
+  if (kind == TempKind::Unnamed) {
+    file.fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (file.fd < 0) {
+      if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT) {
+        *unsupported = true;
+        return WriteResult::failure(WriteResult::Problem::Other, "no unnamed file here");
+      }
+      return writeFailure(errno, "cannot make a new file in the folder");
+    }
+  } else {
+    removeStaleTemps(dirfd);
+    temp = tempName();
+    file.fd = ::openat(dirfd, temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (file.fd < 0) return writeFailure(errno, "cannot make a new file in the folder");
+  }
+  auto dropTemp = [&] {
+    if (!temp.empty()) ::unlinkat(dirfd, temp.c_str(), 0);
+    temp.clear();
+  };
+
+  WriteResult filled = fill(file.fd);
+  if (!filled.ok()) {
+    dropTemp();
+    return filled;
+  }
+  // The new file gets the mode of the one it replaces, or what a new file
+  // gets under the umask.
+  mode_t want = mode;
+  if (!exists) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    want = mode & ~mask;
+  }
+  if (::fchmod(file.fd, want) != 0) {
+    const int e = errno;
+    dropTemp();
+    return writeFailure(e, "cannot set the new file's permissions");
+  }
+  // Ownership can only be kept by root; anyone else's replacement is theirs.
+  if (exists && ::geteuid() == 0 && ::fchown(file.fd, old.st_uid, old.st_gid) != 0) {
+    const int e = errno;
+    dropTemp();
+    return writeFailure(e, "cannot keep the file's owner");
+  }
+  if (::fsync(file.fd) != 0) {
+    const int e = errno;
+    dropTemp();
+    return writeFailure(e, "cannot flush the new file to disk");
+  }
+
+  if (kind == TempKind::Unnamed) {
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", file.fd);
+    // A free name is taken directly: linkat never replaces, so nothing that
+    // appeared there meanwhile is lost.
+    const std::string first = exists ? tempName() : name;
+    if (::linkat(AT_FDCWD, proc, dirfd, first.c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      const int e = errno;
+      if (e == EEXIST) return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name appeared meanwhile");
+      if (e == ENOENT || e == EPERM || e == EXDEV || e == EOPNOTSUPP) {
+        *unsupported = true;  // no /proc, or the file system cannot name it
+        return WriteResult::failure(WriteResult::Problem::Other, "cannot name an unnamed file here");
+      }
+      return writeFailure(e, "cannot name the new file");
+    }
+    if (!exists) {
+      ::fsync(dirfd);
+      return {};
+    }
+    temp = first;
+  } else if (!exists) {
+    if (::linkat(dirfd, temp.c_str(), dirfd, name.c_str(), 0) != 0) {
+      const int e = errno;
+      dropTemp();
+      if (e == EEXIST) return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name appeared meanwhile");
+      return writeFailure(e, "cannot name the new file");
+    }
+    dropTemp();
+    ::fsync(dirfd);
+    return {};
+  }
+
+  // Replacing: what stands at the name must still be what was checked.
+  struct stat now {};
+  if (::fstatat(dirfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != old.st_dev ||
+      now.st_ino != old.st_ino) {
+    dropTemp();
+    return WriteResult::failure(WriteResult::Problem::Exists, "the file was changed by someone else meanwhile");
+  }
+  if (::renameat(dirfd, temp.c_str(), dirfd, name.c_str()) != 0) {
+    const int e = errno;
+    dropTemp();
+    return writeFailure(e, "cannot put the new file in place");
+  }
+  ::fsync(dirfd);
+  return {};
+}
+
+}  // namespace
+
+FileId fileIdOf(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return {};
+  return FileId{st.st_dev, st.st_ino, true};
+}
+
+WriteResult writeFailure(int error, const std::string& doing) {
+  using P = WriteResult::Problem;
+  switch (error) {
+    case ENOSPC:
+    case EDQUOT: return WriteResult::failure(P::DiskFull, "disk full");
+    case EFBIG: return WriteResult::failure(P::DiskFull, "the file size limit was reached");
+    case EACCES:
+    case EPERM: return WriteResult::failure(P::FolderNotWritable, doing + ": permission denied");
+    case EROFS: return WriteResult::failure(P::FolderNotWritable, doing + ": the disk is read-only");
+    case ENOENT: return WriteResult::failure(P::FolderNotWritable, doing + ": the folder does not exist");
+    case ENOTDIR: return WriteResult::failure(P::FolderNotWritable, doing + ": not a folder");
+    default: return WriteResult::failure(P::Other, doing + ": " + std::strerror(error));
+  }
+}
+
+WriteResult writeAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return writeFailure(errno, "cannot write");
+    }
+    if (n == 0) return writeFailure(ENOSPC, "cannot write");
+    done += static_cast<size_t>(n);
+  }
+  return {};
+}
+
+WriteResult checkWritable(const std::string& path, Replace policy, FileId keep) {
+  std::string folder, name;
+  splitPath(path, &folder, &name);
+  if (name.empty() || name == "." || name == "..")
+    return WriteResult::failure(WriteResult::Problem::NotAFile, "no file name given");
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0) return writeFailure(errno, "cannot open the folder");
+  struct stat old {};
+  bool exists = false;
+  if (WriteResult r = checkTarget(dir.fd, name, policy, keep, &old, &exists); !r.ok()) return r;
+  if (::faccessat(dir.fd, ".", W_OK | X_OK, AT_EACCESS) != 0)
+    return writeFailure(errno, "the folder cannot be written");
+  return {};
+}
+
+WriteResult writeFileWhole(const std::string& path, Replace policy, const std::function<WriteResult(int)>& fill,
+                           FileId keep) {
+  std::string folder, name;
+  splitPath(path, &folder, &name);
+  if (name.empty() || name == "." || name == "..")
+    return WriteResult::failure(WriteResult::Problem::NotAFile, "no file name given");
+  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd < 0) return writeFailure(errno, "cannot open the folder");
+  bool unsupported = false;
+  WriteResult r = attempt(dir.fd, name, policy, keep, fill, TempKind::Unnamed, &unsupported);
+  if (unsupported) r = attempt(dir.fd, name, policy, keep, fill, TempKind::Named, &unsupported);
+  return r;
+}
+
+WriteResult writeBytesWhole(const std::string& path, std::string_view bytes, Replace policy) {
+  return writeFileWhole(path, policy, [&](int fd) { return writeAll(fd, bytes); });
+}
+
+WriteResult copyFileWhole(const std::string& from, const std::string& path, Replace policy, FileId keep) {
+  return writeFileWhole(
+      path, policy,
+      [&](int fd) -> WriteResult {
+        Fd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (in.fd < 0) return writeFailure(errno, "cannot read what was saved");
+        struct stat st {};
+        if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode))
+          return WriteResult::failure(WriteResult::Problem::Other, "what was saved is not a file");
+        char buf[1 << 16];
+        off_t total = 0;
+        for (;;) {
+          const ssize_t n = ::read(in.fd, buf, sizeof buf);
+          if (n < 0) {
+            if (errno == EINTR) continue;
+            return writeFailure(errno, "cannot read what was saved");
+          }
+          if (n == 0) break;
+          if (WriteResult w = writeAll(fd, std::string_view(buf, static_cast<size_t>(n))); !w.ok()) return w;
+          total += n;
+        }
+        struct stat out {};
+        if (total != st.st_size || ::fstat(fd, &out) != 0 || out.st_size != total)
+          return WriteResult::failure(WriteResult::Problem::Incomplete, "the new file came out shorter than it should");
+        return {};
+      },
+      keep);
+}
+
+}  // namespace prodex

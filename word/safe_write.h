@@ -1,0 +1,68 @@
+// Writing a file whole or not at all. The bytes go into a new file in the
+// target's own folder (unnamed while it is written, where the file system
+// allows), are flushed to disk and checked, and only then take the target's
+// name by a rename. A link or a folder at the name is never followed or
+// replaced, and a failure leaves the old file as it was and nothing beside it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace prodex {
+
+// What kept a file from being written; the caller says what became of it.
+struct WriteResult {
+  enum class Problem {
+    None,
+    DiskFull,           // no space, or the file size limit was reached
+    WriteProtected,     // the file at the name has no write permission
+    FolderNotWritable,  // no new file can be made in the folder
+    NotAFile,           // a link, a folder or something else stands at the name
+    Exists,             // the name was to be new and is taken
+    Incomplete,         // what was to be put in place was not whole
+    Other,
+  };
+  Problem problem = Problem::None;
+  std::string detail;  // UTF-8, one line, in plain words: "disk full"
+
+  bool ok() const { return problem == Problem::None; }
+  static WriteResult failure(Problem p, std::string detail) { return WriteResult{p, std::move(detail)}; }
+};
+
+enum class Replace {
+  Never,        // the name must be free
+  RegularFile,  // a writable regular file at the name is replaced; it keeps its mode (and owner, where allowed)
+};
+
+// The identity of a file that must never be replaced (the proposal itself
+// when its copy is written).
+struct FileId {
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool known = false;
+};
+FileId fileIdOf(const std::string& path);  // of the path itself, not of a link's target
+
+// Would writing path under the policy fail before any byte is written?
+// Catches a taken or protected name and an unwritable folder at once.
+WriteResult checkWritable(const std::string& path, Replace policy, FileId keep = {});
+
+// Writes what fill writes into the descriptor, then puts it at path. fill
+// returns false with a reason on failure; errno-style reasons come from the
+// writes it makes with writeAll.
+WriteResult writeFileWhole(const std::string& path, Replace policy,
+                           const std::function<WriteResult(int fd)>& fill, FileId keep = {});
+WriteResult writeBytesWhole(const std::string& path, std::string_view bytes, Replace policy);
+// Copies the regular file from to path.
+WriteResult copyFileWhole(const std::string& from, const std::string& path, Replace policy, FileId keep = {});
+
+// All of bytes to fd, retrying short writes; the failure in words.
+WriteResult writeAll(int fd, std::string_view bytes);
+
+// The failure an errno stands for, in words: ENOSPC is "disk full".
+WriteResult writeFailure(int error, const std::string& doing);
+
+}  // namespace prodex
