@@ -13,86 +13,16 @@
 #include <sstream>
 #include <thread>
 
+#include "tests/office/check_process.h"
 #include "tests/office/office_fixture.h"
 #include "word/cp1251.h"
-
-extern char** environ;
 
 namespace prodex::test {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct CheckRun {
-  int status = -1;
-  std::string out, err;
-  int pid = 0;
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-// Starts prodex-check without a shell; the caller waits.
-int spawnCheck(const std::vector<std::string>& args, const fs::path& out, const fs::path& err) {
-  std::vector<std::string> all = {PRODEX_CHECK_BIN};
-  all.insert(all.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (auto& a : all) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
-}
-
-// Offices started by the prodex-check process pid that still run.
-int officesOf(int pid) {
-  int n = 0;
-  const std::string mine = "pipe,name=prodex-" + std::to_string(pid) + "-";
-  for (const auto& entry : fs::directory_iterator("/proc")) {
-    std::string cmdline = slurp(entry.path() / "cmdline");
-    for (char& c : cmdline)
-      if (c == '\0') c = ' ';
-    if (cmdline.find("soffice.bin") != std::string::npos && cmdline.find(mine) != std::string::npos) ++n;
-  }
-  return n;
-}
-
-std::set<std::string> listing(const fs::path& folder) {
-  std::set<std::string> names;
-  for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
-  return names;
-}
-
-class CliTest : public OfficeTest {
- protected:
-  CheckRun check(const std::vector<std::string>& args) {
-    CheckRun r;
-    const fs::path out = folder_.parent_path() / (folder_.filename().string() + ".out");
-    const fs::path err = folder_.parent_path() / (folder_.filename().string() + ".err");
-    r.pid = spawnCheck(args, out, err);
-    EXPECT_GT(r.pid, 0);
-    int status = 0;
-    waitpid(r.pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(out);
-    r.err = slurp(err);
-    fs::remove(out);
-    fs::remove(err);
-    EXPECT_EQ(officesOf(r.pid), 0) << "an office outlived prodex-check";
-    return r;
-  }
-};
-
-int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+class CliTest : public CheckProcessTest {};
 
 TEST_F(CliTest, UsageErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
@@ -309,6 +239,44 @@ TEST_F(CliTest, WritesTheEmbeddedDocuments) {
   r = check({"--write-template", "en", file("no such folder/form.doc")});
   EXPECT_EQ(r.status, 2);
   EXPECT_EQ(lines(r.err), 1) << r.err;
+}
+
+// A form or a guide replaces an existing file only with --force; a folder
+// receives the document under its own name; the path written is printed.
+TEST_F(CliTest, EmbeddedDocumentsReplaceNothingUnasked) {
+  if (check({"--help"}).out.find("--write-template") == std::string::npos) GTEST_SKIP() << "built without them";
+  const std::string filled = writeSample("filled.doc");
+  const std::string proposal = slurp(filled);
+  CheckRun r = check({"--write-template", "en", filled});
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(lines(r.err), 1) << r.err;
+  EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(slurp(filled), proposal);
+
+  r = check({"--force", "--write-template", "en", filled});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, filled + "\n");
+  EXPECT_NE(slurp(filled), proposal);
+
+  fs::create_directories(file("forms"));
+  const struct {
+    std::vector<std::string> args;
+    const char* name;
+  } intoFolder[] = {
+      {{"--write-template", "ru", file("forms")}, "PP_Form_RUS.doc"},
+      {{"--write-guide", "formatting", "en", file("forms") + "/"}, "PP_Format_ENG.doc"},
+  };
+  for (const auto& c : intoFolder) {
+    SCOPED_TRACE(c.name);
+    r = check(c.args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(fs::path(r.out.substr(0, r.out.size() - 1)).lexically_normal(), fs::path(file("forms")) / c.name);
+    EXPECT_GT(fs::file_size(fs::path(file("forms")) / c.name), 1000u);
+    r = check(c.args);  // a second time: it is there now
+    EXPECT_EQ(r.status, 2);
+  }
+  EXPECT_EQ(listing(file("forms")), (std::set<std::string>{"PP_Form_RUS.doc", "PP_Format_ENG.doc"}));
 }
 
 // Every real-world document gets a clear answer in time (slow: the whole corpus).

@@ -906,7 +906,7 @@ WriteResult OfficeDocument::storeThroughPrivateFile(const std::string& target, c
     storable->storeToURL(utf8ToOUString(fileUrlOf(stored)), uno::Sequence<css::beans::PropertyValue>(args, 2));
     calls_.add(2);
     std::string why;
-    if (!storedFileIsWhole(stored, &why)) result = WriteResult::failure(P::Incomplete, "the office did not save it whole (" + why + "); is the disk full?");
+    if (!storedFileIsWhole(stored, &why)) result = WriteResult::failure(P::Incomplete, "the office could not save it completely, perhaps the disk is full (" + why + ")");
     else result = copyFileWhole(stored, target, Replace::RegularFile, keep);
   } catch (const css::lang::DisposedException&) {
     result = WriteResult::failure(P::Other, "the office ended while saving it");

@@ -10,6 +10,7 @@
 #include <com/sun/star/task/XJob.hpp>
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <cppuhelper/factory.hxx>
+#include <signal.h>
 #include <cppuhelper/implbase2.hxx>
 #include <cppuhelper/supportsservice.hxx>
 
@@ -73,6 +74,9 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     }
     if (path.isEmpty() || language < 0 || language > 1)
       throw css::lang::IllegalArgumentException("a path and a language of 0 or 1 are needed", *this, 0);
+    // The office makes a write over the file size limit fatal; our saves
+    // want the failed write instead, to say so and leave the file alone.
+    ::signal(SIGXFSZ, SIG_IGN);
     CallCounter calls;
     LocalOffice office(context_, calls);
     std::string bytes;

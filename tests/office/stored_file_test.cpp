@@ -1,0 +1,69 @@
+// What the office stored is checked before it replaces anything: a file cut
+// off by a full disk, or whose tables a failed save left half-written, is
+// refused; a whole one passes.
+#include "word/libreoffice/stored_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+
+#include "tests/office/check_process.h"
+
+namespace prodex::test {
+namespace {
+
+class StoredFileTest : public OfficeTest {
+ protected:
+  bool whole(const std::string& bytes, std::string* why) {
+    const std::string path = file("probe");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return office::storedFileIsWhole(path, why);
+  }
+};
+
+TEST_F(StoredFileTest, WholeDocumentsPassAndDamagedOnesAreRefused) {
+  for (const char* name : {"sample.doc", "sample.docx"}) {
+    SCOPED_TRACE(name);
+    const std::string good = slurp(writeSample(name));
+    std::string why;
+    ASSERT_TRUE(whole(good, &why)) << why;
+    const bool binary = std::string(name).size() == 10;
+
+    struct Case {
+      const char* name;
+      std::function<std::string(std::string)> damage;
+    } cases[] = {
+        {"empty", [](std::string) { return std::string(); }},
+        {"cut after the header", [](std::string b) { return b.substr(0, 512); }},
+        {"cut in the middle", [](std::string b) { return b.substr(0, b.size() / 2); }},
+        {"last byte missing", [](std::string b) { return b.substr(0, b.size() - 1); }},
+        {"last sector missing", [](std::string b) { return b.substr(0, b.size() - 512); }},
+        {"tables zeroed after a failed save",
+         [binary](std::string b) {
+           if (!binary) return b.substr(0, b.size() - 100);
+           // The allocation table says every sector past the first two is free.
+           const std::uint32_t fat = static_cast<unsigned char>(b[0x4C]) | static_cast<unsigned char>(b[0x4D]) << 8;
+           for (size_t i = 8; i < 512; ++i) b[(fat + 1) * 512 + i] = '\xFF';
+           return b;
+         }},
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      why.clear();
+      EXPECT_FALSE(whole(c.damage(good), &why));
+      EXPECT_FALSE(why.empty());
+    }
+  }
+}
+
+TEST_F(StoredFileTest, RtfMustEndWithItsBrace) {
+  std::string why;
+  EXPECT_TRUE(whole("{\\rtf1\\ansi Hello}\r\n", &why)) << why;
+  EXPECT_FALSE(whole("{\\rtf1\\ansi Hel", &why));
+  EXPECT_FALSE(whole("<html><body>not a document</body></html>", &why));
+}
+
+}  // namespace
+}  // namespace prodex::test
