@@ -143,6 +143,50 @@ TEST(ValidationRun, FolderNamesAreNeverChangedAndAFailedSaveIsReported) {
   EXPECT_EQ(cp1251ToUtf8(f->result.message).rfind("The copy with the report could not be saved:\r\n" + dir.file("f_ready.doc"), 0), 0u);
 }
 
+// The copy never takes the proposal's own name: without ".doc" the
+// verdict's word goes before the extension.
+TEST(ValidationRun, CopyNamesKeepTheirOwnExtension) {
+  const struct {
+    const char* path;
+    const char* copy;
+  } cases[] = {
+      {"/d/Proposal.DOC", "/d/proposal_error.doc"},
+      {"/d/p.docx", "/d/p_error.docx"},
+      {"/d/proposal", "/d/proposal_error"},
+      {"/d/proposal.rtf", "/d/proposal_error.rtf"},
+      {"/d/v1.2.Final.ODT", "/d/v1.2.final_error.odt"},
+      {"/d/.proposal", "/d/.proposal_error"},
+      {"/d.doc/proposal", "/d.doc/proposal_error"},
+      {"proposal", "proposal_error"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(copyPathFor(c.path, "_error.doc"), c.copy) << c.path;
+}
+
+// A mark that cannot be saved leaves the file as it was and says so in the
+// result message, in the user's language.
+TEST(ValidationRun, MarkNotSavedIsToldAndTheFileKept) {
+  TempDir dir;
+  for (int language : {0, 1}) {
+    const std::string path = dir.file("locked" + std::to_string(language) + ".doc");
+    std::ofstream(path) << "the author's own bytes";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
+    ModelDocument doc = sampleProposal(kEnglishForm, path);
+    const auto v = validate(doc, language);
+    EXPECT_TRUE(v->result.markDue);
+    EXPECT_FALSE(v->result.markSaved);
+    EXPECT_EQ(v->result.markWrite.problem, WriteResult::Problem::WriteProtected);
+    EXPECT_TRUE(v->result.copySaved);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the author's own bytes");
+    const std::string message = cp1251ToUtf8(v->result.message);
+    EXPECT_EQ(message.rfind(cp1251ToUtf8(messageText(language, 52)), 0), 0u) << message;
+    EXPECT_NE(message.find(language ? "Не удалось сохранить отметку о проверке: файл защищен от записи; ваш файл не изменен."
+                                     : "The validation mark could not be saved: the file is write-protected; your file is unchanged."),
+              std::string::npos)
+        << message;
+  }
+}
+
 TEST(ValidationRun, NotAProposalGetsEntry21AndNoCopy) {
   ModelDocument letter("/tmp/letter.doc");
   letter.addParagraph("Dear colleagues,");
