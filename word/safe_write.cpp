@@ -40,6 +40,17 @@ void splitPath(const std::string& path, std::string* folder, std::string* name) 
   }
 }
 
+// The folder of path, opened, and the file's name in it.
+WriteResult openFolderOf(const std::string& path, std::string* name, int* dirfd) {
+  std::string folder;
+  splitPath(path, &folder, name);
+  if (name->empty() || *name == "." || *name == "..")
+    return WriteResult::failure(WriteResult::Problem::NotAFile, "no file name given");
+  *dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (*dirfd < 0) return writeFailure(errno, "cannot open the folder");
+  return {};
+}
+
 std::string tempName() {
   std::random_device rd;
   char buf[64];
@@ -123,7 +134,6 @@ WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId k
       return writeFailure(errno, "cannot make a new file in the folder");
     }
   } else {
-    removeStaleTemps(dirfd);
     temp = tempName();
     file.fd = ::openat(dirfd, temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (file.fd < 0) return writeFailure(errno, "cannot make a new file in the folder");
@@ -249,12 +259,9 @@ WriteResult writeAll(int fd, std::string_view bytes) {
 }
 
 WriteResult checkWritable(const std::string& path, Replace policy, FileId keep) {
-  std::string folder, name;
-  splitPath(path, &folder, &name);
-  if (name.empty() || name == "." || name == "..")
-    return WriteResult::failure(WriteResult::Problem::NotAFile, "no file name given");
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.fd < 0) return writeFailure(errno, "cannot open the folder");
+  std::string name;
+  Fd dir;
+  if (WriteResult r = openFolderOf(path, &name, &dir.fd); !r.ok()) return r;
   struct stat old {};
   bool exists = false;
   if (WriteResult r = checkTarget(dir.fd, name, policy, keep, &old, &exists); !r.ok()) return r;
@@ -265,12 +272,10 @@ WriteResult checkWritable(const std::string& path, Replace policy, FileId keep) 
 
 WriteResult writeFileWhole(const std::string& path, Replace policy, const std::function<WriteResult(int)>& fill,
                            FileId keep) {
-  std::string folder, name;
-  splitPath(path, &folder, &name);
-  if (name.empty() || name == "." || name == "..")
-    return WriteResult::failure(WriteResult::Problem::NotAFile, "no file name given");
-  Fd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (dir.fd < 0) return writeFailure(errno, "cannot open the folder");
+  std::string name;
+  Fd dir;
+  if (WriteResult r = openFolderOf(path, &name, &dir.fd); !r.ok()) return r;
+  removeStaleTemps(dir.fd);
   bool unsupported = false;
   WriteResult r = attempt(dir.fd, name, policy, keep, fill, TempKind::Unnamed, &unsupported);
   if (unsupported) r = attempt(dir.fd, name, policy, keep, fill, TempKind::Named, &unsupported);
