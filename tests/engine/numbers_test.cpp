@@ -23,6 +23,20 @@ TEST(ReadNumber, ReadsTheLeadingNumberLikeTheMacroLanguage) {
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(readNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
+// The duration line's reading: no "&" prefixes, no D exponent.
+TEST(ReadDecimal, ReadsAPlainDecimalNumber) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"24", 24},       {"  \t\n24 months", 24}, {"-12.5", -12.5}, {"+7", 7}, {".5", 0.5}, {"3e1", 30},
+      {"3E+1x", 30},    {"2D1 months", 2},       {"2d1", 2},       {"&H18", 0}, {"&17", 0}, {"", 0},
+      {"two years", 0}, {"1e400", 0},            {"\r24", 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(readDecimal(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(ReadNumber, HostileDigitRunsStayFinite) {
   EXPECT_TRUE(std::isfinite(readNumber(std::string(5000, '9'))));
   EXPECT_TRUE(std::isfinite(readNumber("&H" + std::string(100, 'F'))));
@@ -51,6 +65,8 @@ TEST(NumberText, BlankBeforeNonNegativeAndNoTrailingZeros) {
   EXPECT_EQ(numberText7(0.1f), " 0.1");
   EXPECT_EQ(numberText7(1234.56f), " 1234.56");
   EXPECT_EQ(numberText7(-12.25f), "-12.25");
+  EXPECT_EQ(numberText15(1e20), " 1E+20");
+  EXPECT_EQ(numberText7(-1.5e-7f), "-1.5E-07");
   EXPECT_EQ(comparisonSuffix15(10, 12), " ( ?= 10 - != 12 )");
   EXPECT_EQ(comparisonSuffix7(-1.5f, 2), " ( ?=-1.5 - != 2 )");
 }
