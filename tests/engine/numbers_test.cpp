@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/numbers.h"
 #include "word/cp1251.h"
@@ -82,6 +83,19 @@ TEST(Cp1251, RoundTripsAndReplacesWhatTheCodePageLacks) {
   EXPECT_EQ(cp1251ToUtf8("\x98"), "\xEF\xBF\xBD");
   EXPECT_EQ(lowerCp1251(utf8ToCp1251("PROP Ёлка.DOC")), utf8ToCp1251("prop ёлка.doc"));
   EXPECT_EQ(utf16ToCp1251(cp1251ToUtf16(bytes)), bytes);
+}
+
+// Two characters outside the code page keep their meaning in amounts.
+TEST(Cp1251, NarrowNoBreakSpaceAndMinusSignBecomeTheirNearBytes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"23\u202F900", "23\xA0" "900"},
+      {"\u2212" "500", "-500"},
+      {"23\u00A0900", "23\xA0" "900"},
+      {"\u2013" "500", "\x96" "500"},
+      {"\u2009", "?"},  // a thin space has no near byte
+  };
+  for (const auto& [utf8, bytes] : cases) EXPECT_EQ(utf8ToCp1251(utf8), bytes) << utf8;
+  EXPECT_EQ(utf16ToCp1251(u"23\u202F900 \u2212" "1"), "23\xA0" "900 -1");
 }
 
 }  // namespace prodex::test
