@@ -393,7 +393,7 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   lineWalk(run, w);
 
   const int partners = sectionTableNumber(st, 9, 1);
-  if (partners > 0) st.partnerProject = trimChars(readCellText(run, partners, 1, 2), " ").empty() ? 0 : 1;
+  if (partners > 0) st.partnerProject = isEmptyCellText(readCellText(run, partners, 1, 2)) ? 0 : 1;
 
   if (!stageHeaders(st) && !stageContents(st, w) && !stageTableCounts(run))
     runStageFour(run, schedule ? *schedule : stageFourSchedule());
