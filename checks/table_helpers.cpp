@@ -222,7 +222,8 @@ std::string nameKey(const std::string& name) {
   static constexpr std::string_view blanks(" \xA0", 2);
   const size_t b = name.find_first_not_of(blanks);
   if (b == std::string::npos) return {};
-  std::string key = name.substr(b, name.find_first_of(blanks, b) - b);
+  const size_t end = name.find_first_of(blanks, b);
+  std::string key = name.substr(b, end == std::string::npos ? std::string::npos : end - b);
   if (key.size() >= 5) key.pop_back();
   if (key.size() >= 5) key.pop_back();
   return key;
