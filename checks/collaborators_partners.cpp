@@ -67,9 +67,9 @@ bool keyValuesMissing(RunContext& run, int table, int section, const std::vector
 
 // Telephone (row, 2), fax (row, 4) and e-mail (row + 1, 2): one is needed.
 void requireContact(RunContext& run, int table, int section, int row) {
-  const bool noFax = readCellText(run, table, row, 4).empty();
-  const bool noMail = readCellText(run, table, row + 1, 2).empty();
-  const bool noPhone = readCellText(run, table, row, 2).empty();
+  const bool noFax = isEmptyCellText(readCellText(run, table, row, 4));
+  const bool noMail = isEmptyCellText(readCellText(run, table, row + 1, 2));
+  const bool noPhone = isEmptyCellText(readCellText(run, table, row, 2));
   if (noFax && noMail && noPhone) errorWithTitle(run, 57, section);
 }
 

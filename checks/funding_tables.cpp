@@ -83,7 +83,7 @@ PRODEX_SECTION_CHECK(checkFinancialSources) {
 
   requireFilledCells(run, table, section, {{2, 3}});
   // The amount requested from the organisation needs no confirmation.
-  if (!readCellText(run, table, 2, 2).empty()) {
+  if (!isEmptyCellText(readCellText(run, table, 2, 2))) {
     errorWithTitle(run, 58, section);
     shadeCell(run, table, 2, 2, kGold, true);
   }

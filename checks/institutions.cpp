@@ -64,7 +64,7 @@ void checkLabels(RunContext& run, int table, int section, bool withSubManager) {
 // in every non-empty text.
 void compareWithPartTwo(RunContext& run, int table, const std::string& partTwoName) {
   const std::string reference = readCellText(run, table, 1, 2);
-  if (!reference.empty() && contains(reference, partTwoName)) return;
+  if (!isEmptyCellText(reference) && contains(reference, partTwoName)) return;
   addError(run.state, messageText(run.state.language, 35), 35);
   highlightCell(run, table, 1, 2);
 }

@@ -166,6 +166,17 @@ struct TableRun {
   }
 };
 
+// Whether every cell the first pass examines in the person rows is empty
+// (also when there is no person row).
+bool personRowsBlank(RunContext& run, int table, int R, int width, Category category) {
+  for (int r = 2; r <= R - 1; ++r)
+    for (int c = 1; c <= width; ++c) {
+      if (c == 3 && category != Category::Supporting) continue;
+      if (!isEmptyCellText(readCellText(run, table, r, c))) return false;
+    }
+  return true;
+}
+
 // Sums of whole numbers that saturate instead of overflowing: the person
 // counts and days come from cells and may be absurd.
 void addEffort(int& total, double value) { total = roundToInt(static_cast<double>(total) + value); }
@@ -189,9 +200,13 @@ void checkPersonnel(RunContext& run, int table, int section, int expectedColumns
   const int width = static_cast<int>(layout.header.size());
   for (int c = 1; c <= width; ++c) checkFieldLabel(run, table, section, 1, c, layout.header[c - 1]);
 
+  // A Category II or Supporting table whose person rows are wholly blank is
+  // a leftover only to be deleted (entry 61); in any other table an empty
+  // daily rate is an invalid one.
+  const bool leftover = category != Category::I && personRowsBlank(run, table, R, width, category);
+
   // First pass: names, filled cells, expertise references, daily rates.
   int persons = 0;
-  int emptyCells = 0;
   for (int r = 2; r <= R - 1; ++r) {
     std::string rowText;
     for (int c = 1; c <= width; ++c) {
@@ -211,7 +226,7 @@ void checkPersonnel(RunContext& run, int table, int section, int expectedColumns
         recommendFilledCells(run, table, section, {{r, c}});
         if (c == 4) rowText = t.weaponExpertiseCheck(r);
       } else {
-        emptyCells += recommendFilledCells(run, table, section, {{r, c}});
+        recommendFilledCells(run, table, section, {{r, c}});
         if (c == 1) {
           rowText = readCellText(run, table, r, 1);
           if (category == Category::II) {
@@ -226,20 +241,14 @@ void checkPersonnel(RunContext& run, int table, int section, int expectedColumns
       }
       if (c == layout.rateColumn) {
         t.integerCheck(r, c);
-        // Category II and Supporting tables may stand blank (entry 61 then
-        // asks for their deletion): their empty rate cell has had its
-        // empty-cell warning and is not also an invalid rate.
-        if (category == Category::I || !readCellText(run, table, r, c).empty()) t.dailyRateCheck(r, rowText);
+        if (!leftover) t.dailyRateCheck(r, rowText);
       }
     }
   }
 
-  if (category != Category::I) {
-    const int examined = category == Category::II ? 6 : 5;
-    if (emptyCells == examined * (R - 2)) {
-      warningWithTitle(run, 61, section);
-      return;
-    }
+  if (leftover) {
+    warningWithTitle(run, 61, section);
+    return;
   }
   if (category != Category::Supporting) run.ui.stepProgress();
 

@@ -43,9 +43,9 @@ PRODEX_SECTION_CHECK(checkProjectManager) {
   st.managerNameKey = nameKey(withoutLeadingBlanks(readCellText(run, table, 1, 2)));
   st.managerNameHits = 0;
 
-  const bool noFax = readCellText(run, table, 6, 4).empty();
-  const bool noMail = readCellText(run, table, 7, 2).empty();
-  const bool noPhone = readCellText(run, table, 6, 2).empty();
+  const bool noFax = isEmptyCellText(readCellText(run, table, 6, 4));
+  const bool noMail = isEmptyCellText(readCellText(run, table, 7, 2));
+  const bool noPhone = isEmptyCellText(readCellText(run, table, 6, 2));
   if (noFax && noMail && noPhone) errorWithTitle(run, 57, section);
 }
 

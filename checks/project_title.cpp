@@ -32,7 +32,9 @@ bool holdsAreaCode(std::string_view field) {
   return false;
 }
 
-bool allFieldsHoldAreaCodes(const std::string& s) {
+bool allFieldsHoldAreaCodes(const std::string& cell) {
+  // Word gives a non-breaking hyphen as chr(30); in a code it is the hyphen.
+  const std::string s = replaceAll(cell, "\x1E", "-");
   char separator = 0;
   for (char c : kSeparators)
     if (s.find(c) != std::string::npos) {

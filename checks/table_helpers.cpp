@@ -24,6 +24,10 @@ std::string readCellText(RunContext& run, int table, int row, int column) {
   return trimChars(run.doc.selectionText(), std::string_view(" \r\n\x07", 4));
 }
 
+bool isEmptyCellText(std::string_view text) {
+  return text.find_first_not_of(std::string_view(" \t\xA0\r\n\x07", 6)) == std::string_view::npos;
+}
+
 std::string entryWithTitle(const RunContext& run, int entry, int section) {
   return messageText(run.state.language, entry) + sectionTitle(run.state.formLanguage, section);
 }
@@ -91,7 +95,7 @@ namespace {
 int emptyCells(RunContext& run, int table, int section, const CellList& cells, bool required) {
   int count = 0;
   for (const auto& [row, column] : cells) {
-    if (!readCellText(run, table, row, column).empty()) continue;
+    if (!isEmptyCellText(readCellText(run, table, row, column))) continue;
     if (required) errorWithTitle(run, 20, section);
     else warningWithTitle(run, 20, section);
     shadeCell(run, table, row, column, required ? kGold : kLime, true);
@@ -100,17 +104,57 @@ int emptyCells(RunContext& run, int table, int section, const CellList& cells, b
   return count;
 }
 
-// The last separator decides: with at most two characters after it, it is
-// the decimal point; the other commas and points group thousands.
-std::string normaliseAmountLine(std::string t) {
-  const size_t comma = t.rfind(',');
-  if (comma != std::string::npos && t.size() - comma - 1 <= 2) t[comma] = '.';
-  const size_t point = t.rfind('.');
-  if (point != std::string::npos && t.size() - point - 1 <= 2) t[point] = '|';
-  t = removeChars(t, ",.");
-  for (char& c : t)
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Where the number reading starts: after what it skips.
+size_t numberStart(std::string_view t) {
+  const size_t b = t.find_first_not_of(" \t\n");
+  return b == std::string_view::npos ? t.size() : b;
+}
+
+// People type a minus as an en dash (a minus sign arrives as "-").
+void dashAsMinus(std::string& t) {
+  const size_t b = numberStart(t);
+  if (b < t.size() && t[b] == '\x96') t[b] = '-';
+}
+
+// The number at the line's start; what follows it (a unit, a word) stays.
+// A non-breaking space between digits groups thousands. Of the commas and
+// points the last one followed by at most two digits is the decimal point,
+// the others group thousands.
+std::string normaliseAmountLine(std::string_view line) {
+  std::string t;
+  t.reserve(line.size());
+  for (size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == kNbsp && !t.empty() && isDigit(t.back())) {
+      size_t j = i;
+      while (j < line.size() && line[j] == kNbsp) ++j;
+      if (j < line.size() && isDigit(line[j])) {
+        i = j - 1;
+        continue;
+      }
+    }
+    t += line[i];
+  }
+  dashAsMinus(t);
+  size_t b = numberStart(t);
+  if (b < t.size() && (t[b] == '+' || t[b] == '-')) ++b;
+  size_t e = b;
+  while (e < t.size() && (isDigit(t[e]) || t[e] == ',' || t[e] == '.')) ++e;
+  std::string n = t.substr(b, e - b);
+  const auto digitsAfter = [&n](size_t pos) {
+    int count = 0;
+    for (size_t k = pos + 1; k < n.size(); ++k) count += isDigit(n[k]);
+    return count;
+  };
+  const size_t comma = n.rfind(',');
+  if (comma != std::string::npos && digitsAfter(comma) <= 2) n[comma] = '.';
+  const size_t point = n.rfind('.');
+  if (point != std::string::npos && digitsAfter(point) <= 2) n[point] = '|';
+  n = removeChars(n, ",.");
+  for (char& c : n)
     if (c == '|') c = '.';
-  return t;
+  return t.substr(0, b) + n + t.substr(e);
 }
 
 }  // namespace
@@ -126,6 +170,7 @@ int recommendFilledCells(RunContext& run, int table, int section, const CellList
 int checkNumericCell(RunContext& run, int table, int section, int row, int column) {
   std::string s = trimChars(readCellText(run, table, row, column), " ");
   s = removeChars(s, std::string_view("$\x0B", 2));
+  dashAsMinus(s);
   if (s.size() < 2) return 0;
   if (readNumber(s) != 0 || s[0] == '0') return 0;
   errorWithTitle(run, 22, section);
@@ -172,7 +217,13 @@ bool beginsWithKey(const std::string& text, const std::string& key) {
 }
 
 std::string nameKey(const std::string& name) {
-  std::string key = name.substr(0, name.find(' '));
+  // A non-breaking space separates the words as a blank does; one before the
+  // name would otherwise leave an empty key, which every name begins with.
+  static constexpr std::string_view blanks(" \xA0", 2);
+  const size_t b = name.find_first_not_of(blanks);
+  if (b == std::string::npos) return {};
+  const size_t end = name.find_first_of(blanks, b);
+  std::string key = name.substr(b, end == std::string::npos ? std::string::npos : end - b);
   if (key.size() >= 5) key.pop_back();
   if (key.size() >= 5) key.pop_back();
   return key;

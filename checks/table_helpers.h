@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -30,11 +31,18 @@ using CellList = std::vector<std::pair<int, int>>;  // (row, column), 1-based
 // The cell's text without leading and trailing blanks, CR, LF and chr(7);
 // "" when the cell cannot be selected.
 std::string readCellText(RunContext& run, int table, int row, int column);
+// Whether a cell's text counts as empty: nothing but blanks, non-breaking
+// spaces, TABs and paragraph marks.
+bool isEmptyCellText(std::string_view text);
 void checkTableFonts(RunContext& run, int table, int section, int& rows, int& columns);
 int checkFieldLabel(RunContext& run, int table, int section, int row, int column, const LabelPair& labels);
 int requireFilledCells(RunContext& run, int table, int section, const CellList& cells);
 int recommendFilledCells(RunContext& run, int table, int section, const CellList& cells);
 int checkNumericCell(RunContext& run, int table, int section, int row, int column);
+// The cell's lines summed, each read from its start as people type amounts:
+// blanks, "$" and non-breaking spaces between digits dropped, an en dash as
+// "-", the decimal point told from thousands separators by the digits after
+// it; a unit after the number is ignored.
 float readCellAmount(RunContext& run, int table, int row, int column);
 void checkPersonName(RunContext& run, int section, std::string& name, int& isManager);
 
@@ -43,9 +51,10 @@ void checkPersonName(RunContext& run, int section, std::string& name, int& isMan
 // table shaded rose. Returns true when the shape is wrong (the check ends).
 bool wrongTableShape(RunContext& run, int table, int section, bool wrong);
 
-// A person's name key: the first word (surname first), cut by two characters
-// when it has 6 or more, by one when it has 5, so feminine and other endings
-// of the same surname still match.
+// A person's name key: the first word (surname first; a blank or a
+// non-breaking space ends it), cut by two characters when it has 6 or more,
+// by one when it has 5, so feminine and other endings of the same surname
+// still match.
 std::string nameKey(const std::string& name);
 // Whether text begins with key; an empty key begins every text.
 bool beginsWithKey(const std::string& text, const std::string& key);

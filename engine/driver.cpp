@@ -134,7 +134,7 @@ void bookkeeping(RunContext& run, Walk& w, const std::string& line, int page) {
 void readDuration(RunState& st, Walk& w, const std::string& line) {
   if (contains(line, "5.")) {
     for (long k = static_cast<long>(line.size()) - 3; k >= 2; --k) {
-      const int v = roundToInt(readNumber(std::string_view(line).substr(line.size() - k)));
+      const int v = roundToInt(readDecimal(std::string_view(line).substr(line.size() - k)));
       if (v != 0) {
         st.projectDurationMonths = v;
         w.state10 = -1;
@@ -143,7 +143,7 @@ void readDuration(RunState& st, Walk& w, const std::string& line) {
     }
     return;
   }
-  const int v = roundToInt(readNumber(line));
+  const int v = roundToInt(readDecimal(line));
   if (v != 0) {
     st.projectDurationMonths = v;
     w.state10 = -1;
@@ -418,7 +418,7 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   lineWalk(run, w);
 
   const int partners = sectionTableNumber(st, 9, 1);
-  if (partners > 0) st.partnerProject = trimChars(readCellText(run, partners, 1, 2), " ").empty() ? 0 : 1;
+  if (partners > 0) st.partnerProject = isEmptyCellText(readCellText(run, partners, 1, 2)) ? 0 : 1;
 
   if (!stageHeaders(st) && !stageContents(st, w) && !stageTableCounts(run))
     runStageFour(run, schedule ? *schedule : stageFourSchedule());

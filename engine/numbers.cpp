@@ -1,9 +1,8 @@
 #include "engine/numbers.h"
 
 #include <cfenv>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace prodex {
@@ -34,28 +33,25 @@ double readRadix(std::string_view s, size_t i) {
   return static_cast<double>(v);
 }
 
+// As printf's "%.*G" in the C locale: the window's process runs under the
+// user's locale, whose decimal comma must not reach the findings.
 std::string trimmedG(double value, int digits) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*G", digits, value);
-  return buf;
+  const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, digits);
+  std::string out(buf, r.ptr);
+  for (char& c : out)
+    if (c == 'e') c = 'E';
+  return out;
 }
 
-std::string withSign(double value, std::string digits) {
-  if (value < 0) return digits;  // the text already begins with "-"
-  if (!digits.empty() && digits[0] == '-') digits.erase(0, 1);  // -0
-  return " " + digits;
-}
-
-}  // namespace
-
-double readNumber(std::string_view s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
-  if (i < s.size() && s[i] == '&') return readRadix(s, i + 1);
+// Sign, digits with at most one ".", exponent; the number text is handed to
+// from_chars, which knows no locale.
+double readDecimalFrom(std::string_view s, size_t i, bool exponentD) {
+  bool negative = false;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   std::string buf;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) buf += s[i++];
   bool digits = false, point = false;
   for (; i < s.size(); ++i) {
     if (isDigit(s[i])) {
@@ -69,7 +65,8 @@ double readNumber(std::string_view s) {
     }
   }
   if (!digits) return 0;
-  if (i < s.size() && (s[i] == 'E' || s[i] == 'e' || s[i] == 'D' || s[i] == 'd')) {
+  const auto isExponent = [&](char c) { return c == 'E' || c == 'e' || (exponentD && (c == 'D' || c == 'd')); };
+  if (i < s.size() && isExponent(s[i])) {
     size_t j = i + 1;
     std::string exp = "e";
     if (j < s.size() && (s[j] == '+' || s[j] == '-')) exp += s[j++];
@@ -77,9 +74,33 @@ double readNumber(std::string_view s) {
     while (k < s.size() && isDigit(s[k]) && k - j < 6) exp += s[k++];
     if (k > j) buf += exp;
   }
-  const double v = std::strtod(buf.c_str(), nullptr);
-  return std::isfinite(v) ? v : 0;
+  double v = 0;
+  const auto r = std::from_chars(buf.data(), buf.data() + buf.size(), v);
+  if (r.ec != std::errc() || !std::isfinite(v)) return 0;
+  return negative ? -v : v;
 }
+
+size_t afterLeadingBlanks(std::string_view s) {
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\n')) ++i;
+  return i;
+}
+
+std::string withSign(double value, std::string digits) {
+  if (value < 0) return digits;  // the text already begins with "-"
+  if (!digits.empty() && digits[0] == '-') digits.erase(0, 1);  // -0
+  return " " + digits;
+}
+
+}  // namespace
+
+double readNumber(std::string_view s) {
+  const size_t i = afterLeadingBlanks(s);
+  if (i < s.size() && s[i] == '&') return readRadix(s, i + 1);
+  return readDecimalFrom(s, i, true);
+}
+
+double readDecimal(std::string_view s) { return readDecimalFrom(s, afterLeadingBlanks(s), false); }
 
 double roundHalfEven(double value) {
   const int old = std::fegetround();

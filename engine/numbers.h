@@ -1,4 +1,5 @@
-// Reading numbers out of document text and writing them into findings.
+// Reading numbers out of document text and writing them into findings, the
+// same under every locale of the process.
 #pragma once
 
 #include <string>
@@ -10,6 +11,9 @@ namespace prodex {
 // most one ".", an optional exponent (E, e, D or d); 0 when no digit was
 // read. "&H", "&B", "&O"/"&Q"/"&" start whole numbers in base 16, 2 and 8.
 double readNumber(std::string_view text);
+// The same without the "&" prefixes and the D exponent: a plain decimal
+// number, E or e before its exponent.
+double readDecimal(std::string_view text);
 
 // Halves to even, as the word processor's macro language rounds.
 double roundHalfEven(double value);

@@ -82,6 +82,14 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
   return cp;
 }
 
+// Two characters the code page lacks keep their meaning in a near byte: the
+// narrow no-break space that groups digits, the minus sign before amounts.
+int nearestCp1251(char32_t cp) {
+  if (cp == 0x202F) return 0xA0;
+  if (cp == 0x2212) return '-';
+  return codePointToCp1251(cp);
+}
+
 }  // namespace
 
 char32_t cp1251ToCodePoint(unsigned char byte) {
@@ -107,7 +115,7 @@ std::string utf8ToCp1251(std::string_view in) {
   std::string out;
   out.reserve(in.size());
   for (size_t i = 0; i < in.size();) {
-    const int b = codePointToCp1251(decodeUtf8(in, i));
+    const int b = nearestCp1251(decodeUtf8(in, i));
     out += b < 0 ? '?' : static_cast<char>(b);
   }
   return out;
@@ -129,7 +137,7 @@ std::string utf16ToCp1251(std::u16string_view in) {
       ++i;  // a surrogate pair is outside the code page anyway
       cp = 0xFFFD;
     }
-    const int b = codePointToCp1251(cp);
+    const int b = nearestCp1251(cp);
     out += b < 0 ? '?' : static_cast<char>(b);
   }
   return out;

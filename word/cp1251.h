@@ -14,10 +14,13 @@ char32_t cp1251ToCodePoint(unsigned char byte);
 int codePointToCp1251(char32_t cp);
 
 std::string cp1251ToUtf8(std::string_view cp1251);
-// Characters the code page cannot hold become '?'; malformed UTF-8 too.
+// Characters the code page cannot hold become '?', malformed UTF-8 too; but
+// the narrow no-break space U+202F becomes the no-break space 0xA0 and the
+// minus sign U+2212 becomes '-', so amounts typed with them read as numbers.
 std::string utf8ToCp1251(std::string_view utf8);
 
 std::u16string cp1251ToUtf16(std::string_view cp1251);
+// As utf8ToCp1251.
 std::string utf16ToCp1251(std::u16string_view utf16);
 
 // Windows ANSI lower-casing of cp1251 text (Latin and Cyrillic letters).

@@ -15,6 +15,8 @@
 namespace prodex::test {
 namespace {
 
+constexpr int kProjectManager = 3;
+
 TEST(CategoryIPersonnel, RatesDaysAndGrants) {
   const std::vector<DetailedCase> cases = {
       {"daily rate 10 is valid; the grants no longer match", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "10"); },
@@ -93,6 +95,42 @@ TEST(CategoryIPersonnel, RatesDaysAndGrants) {
   runDetailedCases(cases);
 }
 
+// Amounts as people and word processors type them read as the sample's own.
+TEST(CategoryIPersonnel, AmountsAsTyped) {
+  const std::vector<DetailedCase> cases = {
+      {"thousands grouped with non-breaking spaces",
+       [](DetailedRun& r) {
+         r.set(kCategoryI, 2, 8, "10\xA0" "500");
+         r.set(kCategoryI, 5, 3, "27\xA0" "000");
+       },
+       noLines, {}},
+      {"thousands grouped with a narrow no-break space",
+       [](DetailedRun& r) { r.set(kCategoryI, 5, 3, utf8ToCp1251("27\u202F000")); }, noLines, {}},
+      {"amounts followed by their unit",
+       [](DetailedRun& r) {
+         r.set(kCategoryI, 3, 8, "9000.00 USD");
+         r.set(kCategoryI, 4, 6, r.pick("30 $/day", u8"30 долл./день"));
+         r.set(kCategoryI, 5, 2, r.pick("850 days", u8"850 дн."));
+       },
+       noLines, {}},
+      {"an en dash before an amount is its minus",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 8, "\x96" "9000"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(65, kCategoryI, " ( ?=-9000 - != 9000 )"),
+                      r.error(23, kCategoryI, " ( ?= 27000 - != 9000 )")};
+       },
+       {"38 highlight 3,8", "38 highlight 5,3"}},
+      {"a minus sign before an amount is its minus",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 8, utf8ToCp1251("\u2212" "9000")); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(65, kCategoryI, " ( ?=-9000 - != 9000 )"),
+                      r.error(23, kCategoryI, " ( ?= 27000 - != 9000 )")};
+       },
+       {"38 highlight 3,8", "38 highlight 5,3"}},
+  };
+  runDetailedCases(cases);
+}
+
 TEST(CategoryIPersonnel, NamesAndExpertise) {
   const std::vector<DetailedCase> cases = {
       {"expertise references separated by a semicolon, a trailing point, Other",
@@ -133,6 +171,16 @@ TEST(CategoryIPersonnel, NamesAndExpertise) {
       {"an institution's signature authority among the personnel",
        [](DetailedRun& r) { r.set(kCategoryI, 4, 1, r.pick("Kuznetsova Maria", u8"Кузнецова Мария")); },
        [](const DetailedRun& r) { return Lines{r.warning(49, kCategoryI)}; }, {"38 highlight 4,1"}},
+      {"the project manager's name written with non-breaking spaces is still recognised",
+       [](DetailedRun& r) {
+         r.set(kProjectManager, 1, 2, r.pick("Ivanov\xA0Sergei\xA0Petrovich", u8"Иванов\u00A0Сергей\u00A0Петрович"));
+         r.set(kCategoryI, 2, 7, "219");
+       },
+       [](const DetailedRun& r) {
+         return Lines{r.error(51, kCategoryI), r.error(65, kCategoryI, " ( ?= 10500 - != 7665 )"),
+                      r.error(23, kCategoryI, " ( ?= 850 - != 769 )")};
+       },
+       {"38 highlight 2,7", "38 highlight 2,8", "38 highlight 5,2"}},
       {"no Category I name of more than 3 characters anywhere",
        [](DetailedRun& r) {
          for (int row = 2; row <= 4; ++row) r.set(kCategoryI, row, 1, "");
@@ -197,6 +245,32 @@ TEST(CategoryIIAndSupportingPersonnel, Cases) {
        },
        {"39/2 lime 2,1", "39/2 lime 2,2", "39/2 lime 2,4", "39/2 lime 2,5", "39/2 lime 2,6", "39/2 lime 2,7",
         "44 highlight 3,3"}},
+      {"Category II: an empty daily rate in a filled table is an invalid rate",
+       [](DetailedRun& r) { r.set(kCategoryII, 2, 5, "", 2); },
+       [](const DetailedRun& r) {
+         return Lines{r.warning(20, kCategoryII),
+                      r.error(27, kCategoryII, " -->" + r.utf8("Nikitina Olga Viktorovna", u8"Никитина Ольга Викторовна")),
+                      r.error(65, kCategoryII, " ( ?= 5000 - != 0 )")};
+       },
+       {"39/2 lime 2,5", "39/2 highlight 2,5", "39/2 highlight 2,7"}},
+      {"Category II: a leftover table of non-breaking spaces and tabs is blank",
+       [](DetailedRun& r) {
+         for (int c = 1; c <= 7; ++c) r.set(kCategoryII, 2, c, c % 2 ? "\xA0" : "\t\xA0", 2);
+       },
+       [](const DetailedRun& r) {
+         return concat({Lines(6, r.warning(20, kCategoryII)),
+                        {r.warning(61, kCategoryII), r.errorAlone(41, " ( ?= 10 - != 9 )"),
+                         r.errorAlone(43, " ( ?= 2400 - != 2200 )"), r.error(37, kPayments, " ( 5000)")}});
+       },
+       {"39/2 lime 2,1", "39/2 lime 2,2", "39/2 lime 2,4", "39/2 lime 2,5", "39/2 lime 2,6", "39/2 lime 2,7",
+        "44 highlight 3,3"}},
+      {"Supporting: a daily rate of only a non-breaking space is an empty, invalid rate",
+       [](DetailedRun& r) { r.set(kSupporting, 2, 3, "\xA0"); },
+       [](const DetailedRun& r) {
+         return Lines{r.warning(20, kSupporting), r.error(27, kSupporting, " -->2"),
+                      r.error(65, kSupporting, " ( ?= 4000 - != 0 )")};
+       },
+       {"40 lime 2,3", "40 highlight 2,3", "40 highlight 2,5"}},
       {"Supporting: no workload bounds, only whole days", [](DetailedRun& r) { r.set(kSupporting, 2, 4, "20"); },
        [](const DetailedRun& r) {
          return Lines{r.error(65, kSupporting, " ( ?= 4000 - != 320 )"),

@@ -17,6 +17,8 @@ TEST(ProjectTitle, Cases) {
       {"sample", [](SummaryRun&) {}, none, {}},
       {"codes split at commas", [](SummaryRun& r) { r.set(kTitle, 3, 2, "BIO-CGM, MED-DRG"); }, none, {}},
       {"a code inside a longer word", [](SummaryRun& r) { r.set(kTitle, 3, 2, "XBIO-CGMX"); }, none, {}},
+      {"codes written with Word's non-breaking hyphen",
+       [](SummaryRun& r) { r.set(kTitle, 3, 2, "BIO\x1E" "CGM, MED\x1E" "DRG"); }, none, {}},
       {"semicolon comes before space",
        [](SummaryRun& r) { r.set(kTitle, 3, 2, "BIO-CGM MED-DRG;XYZ"); },
        [](const SummaryRun& r) { return Lines{r.error(25, kTitle)}; },
@@ -100,6 +102,18 @@ TEST(ProjectManager, Cases) {
        },
        [](const SummaryRun& r) { return Lines{r.error(57, kManager)}; },
        {}},
+      {"contacts of only non-breaking spaces and tabs are missing",
+       [](SummaryRun& r) {
+         r.set(kManager, 6, 2, "\xA0");
+         r.set(kManager, 6, 4, "\t");
+         r.set(kManager, 7, 2, "\xA0\t\xA0");
+       },
+       [](const SummaryRun& r) { return Lines{r.error(57, kManager)}; },
+       {}},
+      {"a name of only non-breaking spaces is empty",
+       [](SummaryRun& r) { r.set(kManager, 1, 2, "\xA0\xA0"); },
+       [](const SummaryRun& r) { return Lines{r.error(20, kManager)}; },
+       {"gold 1,2"}},
       {"no name, position, city, zip or country",
        [](SummaryRun& r) {
          for (auto [row, column] : {std::pair{1, 2}, {2, 4}, {4, 2}, {5, 2}, {5, 4}}) r.set(kManager, row, column, "");
@@ -140,6 +154,8 @@ TEST(ProjectManager, NameKey) {
       {kEnglishForm, "Petrova Anna", "Petro"},
       {kRussianForm, cp(u8"Иванов Сергей Петрович"), cp(u8"Иван")},
       {kRussianForm, cp(u8"Ли Джон"), cp(u8"Ли")},
+      {kEnglishForm, "Lee\xA0John", "Lee"},
+      {kRussianForm, cp(u8"Ли\u00A0Джон"), cp(u8"Ли")},
   };
   for (const auto& c : cases) {
     SummaryRun r(c.lang);

@@ -62,7 +62,18 @@ TEST_F(TableHelpers, ReadCellAmount) {
       {"abc", 0.0f},
       {"1000 USD", 1000.0f},
       {"-500", -500.0f},
-      {"1\xA0" "234", 1.0f},  // a non-breaking space is not a blank: only the first group
+      {"1\xA0" "234", 1234.0f},  // a non-breaking space between digits groups them
+      {"1\xA0" "234\xA0\xA0" "567,89", 1234567.89f},
+      {"2\xA0" "500\r1\xA0" "000", 3500.0f},
+      {"500\xA0USD", 500.0f},
+      {"23900.00 USD", 23900.0f},  // the decimal point is told by the digits after it
+      {"1,5 \xF0\xF3\xE1.", 1.5f},  // "руб."
+      {"1 234,50 \xF0\xF3\xE1.", 1234.5f},
+      {"12,000 USD", 12000.0f},
+      {"9,000.00$", 9000.0f},
+      {"\x96" "500", -500.0f},  // an en dash as the minus
+      {"\x96 1\xA0" "000,5", -1000.5f},
+      {"5\x96" "7", 5.0f},
       {"1,234.56", 1234.56f},
       {"1.234,5", 1234.5f},
       {"12,000", 12000.0f},
@@ -105,6 +116,7 @@ TEST_F(TableHelpers, CheckNumericCell) {
       {".5", 0},    {"0abc", 0},     {"abc", 1},     {"12 pcs", 0}, {"N/A", 1},   {"twelve", 1},
       {"1,000", 0}, {"&H1F", 0},     {"", 0},        {"  7  ", 0},  {"$$", 0},    {"1\x0B" "2", 0},
       {"n/a", 1},   {"to be agreed", 1},
+      {"\x96" "500", 0}, {"\x96", 0}, {"23\xA0" "900", 0}, {"23900.00 USD", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -205,6 +217,20 @@ TEST_F(TableHelpers, RequireAndRecommendFilledCells) {
   EXPECT_TRUE(sameMark(doc.marks()[3], ModelMark::CellShading, 2, 2, kLime));
 }
 
+TEST_F(TableHelpers, CellsOfOnlyBlanksNonBreakingSpacesAndTabsAreEmpty) {
+  const std::pair<const char*, int> cases[] = {
+      {"\xA0", 1}, {"\t", 1}, {" \xA0\t\r\xA0 ", 1}, {"\xA0x", 0}, {"\x0B", 0}, {"-", 0},
+  };
+  for (const auto& [text, empty] : cases) {
+    SCOPED_TRACE(text);
+    st = RunState{};
+    setCell(1, 2, text);
+    auto r = run();
+    EXPECT_EQ(requireFilledCells(r, 1, kSection, {{1, 2}}), empty);
+    EXPECT_EQ(st.errorCount, empty);
+  }
+}
+
 TEST_F(TableHelpers, AnUnselectableCellCountsAsEmptyButLeavesNoMarkElsewhere) {
   doc.failCell(1, 2, 2);
   auto r = run();
@@ -251,6 +277,9 @@ TEST(NameKey, CutsTheSurnameStem) {
       {"Petrova Anna", "Petro"},     {"Ivanov", "Ivan"},       {"", ""},
       {"Abcd Efgh", "Abcd"},         {"Abcde", "Abcd"},        {cp(u8"Иванова Мария"), cp(u8"Ивано")},
       {cp(u8"Сидоров П."), cp(u8"Сидор")},
+      // A non-breaking space ends the surname as a blank does.
+      {"Lee\xA0John", "Lee"},      {"Ivanov\xA0Ivan", "Ivan"}, {"\xA0Ivanov Ivan", "Ivan"},
+      {"\xA0", ""},                {cp(u8"Ли\u00A0Джон"), cp(u8"Ли")},
   };
   for (const auto& [name, key] : cases) EXPECT_EQ(nameKey(name), key) << name;
 }

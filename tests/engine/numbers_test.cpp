@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "engine/numbers.h"
 #include "word/cp1251.h"
@@ -21,6 +22,20 @@ TEST(ReadNumber, ReadsTheLeadingNumberLikeTheMacroLanguage) {
       {"12\xA0" "000", 12}, {"00", 0},             {"0abc", 0},      {"1e400", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(readNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
+// The duration line's reading: no "&" prefixes, no D exponent.
+TEST(ReadDecimal, ReadsAPlainDecimalNumber) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {
+      {"24", 24},       {"  \t\n24 months", 24}, {"-12.5", -12.5}, {"+7", 7}, {".5", 0.5}, {"3e1", 30},
+      {"3E+1x", 30},    {"2D1 months", 2},       {"2d1", 2},       {"&H18", 0}, {"&17", 0}, {"", 0},
+      {"two years", 0}, {"1e400", 0},            {"\r24", 0},
+  };
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(readDecimal(c.text), c.value) << '"' << c.text << '"';
 }
 
 TEST(ReadNumber, HostileDigitRunsStayFinite) {
@@ -51,6 +66,8 @@ TEST(NumberText, BlankBeforeNonNegativeAndNoTrailingZeros) {
   EXPECT_EQ(numberText7(0.1f), " 0.1");
   EXPECT_EQ(numberText7(1234.56f), " 1234.56");
   EXPECT_EQ(numberText7(-12.25f), "-12.25");
+  EXPECT_EQ(numberText15(1e20), " 1E+20");
+  EXPECT_EQ(numberText7(-1.5e-7f), "-1.5E-07");
   EXPECT_EQ(comparisonSuffix15(10, 12), " ( ?= 10 - != 12 )");
   EXPECT_EQ(comparisonSuffix7(-1.5f, 2), " ( ?=-1.5 - != 2 )");
 }
@@ -66,6 +83,19 @@ TEST(Cp1251, RoundTripsAndReplacesWhatTheCodePageLacks) {
   EXPECT_EQ(cp1251ToUtf8("\x98"), "\xEF\xBF\xBD");
   EXPECT_EQ(lowerCp1251(utf8ToCp1251("PROP Ёлка.DOC")), utf8ToCp1251("prop ёлка.doc"));
   EXPECT_EQ(utf16ToCp1251(cp1251ToUtf16(bytes)), bytes);
+}
+
+// Two characters outside the code page keep their meaning in amounts.
+TEST(Cp1251, NarrowNoBreakSpaceAndMinusSignBecomeTheirNearBytes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"23\u202F900", "23\xA0" "900"},
+      {"\u2212" "500", "-500"},
+      {"23\u00A0900", "23\xA0" "900"},
+      {"\u2013" "500", "\x96" "500"},
+      {"\u2009", "?"},  // a thin space has no near byte
+  };
+  for (const auto& [utf8, bytes] : cases) EXPECT_EQ(utf8ToCp1251(utf8), bytes) << utf8;
+  EXPECT_EQ(utf16ToCp1251(u"23\u202F900 \u2212" "1"), "23\xA0" "900 -1");
 }
 
 }  // namespace prodex::test

@@ -65,6 +65,12 @@ TEST(LineWalk, DurationIsReadFromTheHeaderLineOrTheNextNumber) {
       {"after an empty line", [](ModelDocument& d) { d.insertParagraph(after(d, 10), ""); }, 24},
       {"rounded half to even", [](ModelDocument& d) { d.setParagraphText(after(d, 10), "30.5"); }, 30},
       {"no number", [](ModelDocument& d) { d.setParagraphText(after(d, 10), "two years"); }, 0},
+      // A plain decimal reading: no "&" prefixes, no D exponent.
+      {"a hexadecimal prefix is not a number", [](ModelDocument& d) { d.setParagraphText(after(d, 10), "&H18"); }, 0},
+      {"D is not an exponent", [](ModelDocument& d) { d.setParagraphText(after(d, 10), "2D1 months"); }, 2},
+      {"E is", [](ModelDocument& d) { d.setParagraphText(after(d, 10), "2E1 months"); }, 20},
+      {"a line with \"5.\" read from its end, past a prefix",
+       [](ModelDocument& d) { d.setParagraphText(after(d, 10), "Ca. &H10 (see 5.)"); }, 10},
   };
   for (const Case& c : cases) {
     ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/d.doc");
