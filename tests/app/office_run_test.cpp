@@ -76,6 +76,47 @@ class OfficeRunTest : public QObject {
     if (!copies.first().endsWith(QStringLiteral("_ready.doc"))) QVERIFY(texts.first().contains(copies.first()));
 #endif
   }
+
+  // A ready proposal that cannot take the mark: the result message says so
+  // and that the file is unchanged.
+  void markNotSavedIsShown() {
+#ifndef PRODEX_HAVE_OFFICE
+    QSKIP("this build has no office backend (PRODEX_WITH_OFFICE=OFF)");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("locked.doc"));
+    {
+      auto office = makeOfficeProcessor();
+      std::string why;
+      const std::string native = QFile::encodeName(path).toStdString();
+      if (!office->writeModelDocument(test::sampleProposal(test::kEnglishForm, native), native, &why))
+        QSKIP(qPrintable(QStringLiteral("the office cannot write documents here: ") + QString::fromStdString(why)));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+
+    test::ScriptedDialogs dialogs;
+    dialogs.answer = path;
+    TitleFont titleFont(96);
+    MainWindow window([] { return makeOfficeWordProcessor(); }, dialogs, titleFont.font());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QStringList texts, kinds;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds), 120000);
+    window.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+    QVERIFY(!driver.timedOut);
+    QCOMPARE(kinds, QStringList{QStringLiteral("message")});
+    QVERIFY2(texts.first().startsWith(QStringLiteral("No errors and warnings.")), qPrintable(texts.first()));
+    QVERIFY2(texts.first().contains(
+                 QStringLiteral("The validation mark could not be saved: the file is write-protected; your file is unchanged.")),
+             qPrintable(texts.first()));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == before);
+#endif
+  }
 };
 
 QTEST_MAIN(OfficeRunTest)
