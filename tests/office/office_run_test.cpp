@@ -294,9 +294,15 @@ TEST_F(OfficeRunTest, MarksSurviveSavingAsDocAndDocx) {
 TEST_F(OfficeRunTest, LineWalkReadsEveryLineOnce) {
   ModelDocument model = sampleProposal(kEnglishForm, file("walk.docx"));
   const std::string path = writeModel(model, "walk.docx");
+  // A page break stands before the paragraph mark of the paragraph before
+  // it, where Word keeps the break character.
   std::string expected;
-  for (const auto& b : model.blocks())
-    if (!b.isTable) expected += b.paragraph.text + "\r";
+  const auto& blocks = model.blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].isTable) continue;
+    const bool breakFollows = i + 1 < blocks.size() && !blocks[i + 1].isTable && blocks[i + 1].paragraph.pageBreakBefore;
+    expected += blocks[i].paragraph.text + (breakFollows ? "\x0C\r" : "\r");
+  }
   std::string why;
   auto doc = sharedOffice().openDocument(path, &why);
   ASSERT_TRUE(doc) << why;

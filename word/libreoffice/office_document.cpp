@@ -2,11 +2,15 @@
 
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/beans/PropertyState.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
@@ -40,18 +44,6 @@ using css::beans::XPropertyState;
 namespace {
 
 constexpr long kMaxLines = 200000;
-
-// The office gives paragraph ends as LF; the engine expects Word's marks.
-std::string wordText(const OUString& s, char paragraphMark) {
-  std::string out = ouStringToCp1251(s);
-  std::string fixed;
-  fixed.reserve(out.size());
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
-    fixed += out[i] == '\n' ? paragraphMark : out[i];
-  }
-  return fixed;
-}
 
 // Column index of a cell name like "C12" or "C12.1.1" (A = 1), 0 when none.
 int columnOfName(const OUString& name) {
@@ -113,6 +105,7 @@ void OfficeDocument::enter(Mode mode) {
   mode_ = mode;
   atLineStart_ = false;
   rangeFromLineStart_ = false;
+  rangeToLineEnd_ = false;
   selection_.clear();
   selectionText_.reset();
 }
@@ -280,6 +273,7 @@ void OfficeDocument::selectToLineEnd() {
     calls_.add();
     enter(Mode::Range);
     rangeFromLineStart_ = fromStart;
+    rangeToLineEnd_ = true;
   } catch (...) {
   }
 }
@@ -356,26 +350,100 @@ std::string OfficeDocument::selectionText() {
       }
       Reference<XText> text = selectedCellText();
       if (!text.is()) return {};
-      calls_.add();
-      selectionText_ = wordText(text->getString(), '\r') + "\r\x07";
+      selectionText_ = paragraphsText(text) + "\x07";
       return *selectionText_;
     }
     if (mode_ == Mode::Caret) return {};
     Reference<XTextCursor> c = selectionCursor();
     if (!c.is()) return {};
-    // Inside one line a LF is a manual line break: Word's chr(11).
-    std::string text = wordText(c->getString(), '\x0B');
-    calls_.add();
     if (!selectionPara_.is()) {
       selectionPara_.set(c, UNO_QUERY);
       calls_.add();
     }
-    if (selectionPara_.is() && selectionPara_->isEndOfParagraph()) text += '\r';
+    const bool paragraphEnd = selectionPara_.is() && selectionPara_->isEndOfParagraph();
     calls_.add();
+    // Word's line ends with the manual line break that ends it, as a
+    // paragraph's last line ends with the paragraph mark; the office's
+    // line stops before it.
+    const bool breakMayFollow = rangeToLineEnd_ && !paragraphEnd && c->goRight(1, true);
+    calls_.add(rangeToLineEnd_ && !paragraphEnd ? 1 : 0);
+    OUString s = c->getString();
+    calls_.add();
+    if (breakMayFollow && !s.endsWith("\n")) {
+      c->goLeft(1, true);
+      calls_.add();
+      s = s.copy(0, std::max<sal_Int32>(0, s.getLength() - 1));
+    }
+    std::string text = wordText(s);
+    if (paragraphEnd) text += breakAfterParagraph(c) + '\r';
     selectionText_ = text;
     return text;
   }
   GUARD(std::string())
+}
+
+// Word keeps a page, section or column break as a character before the
+// paragraph mark; the office marks the next paragraph instead. Only body
+// text has such breaks.
+std::string OfficeDocument::breakAfterParagraph(const Reference<XTextCursor>& line) {
+  if (line.get() != bodyCursor_.get()) return {};
+  if (!probe_.is()) {
+    probe_ = body_->createTextCursor();
+    probePara_.set(probe_, UNO_QUERY_THROW);
+    probeProps_.set(probe_, UNO_QUERY_THROW);
+    calls_.add(3);
+  }
+  probe_->gotoRange(line->getEnd(), false);
+  const bool next = probePara_->gotoNextParagraph(false);
+  calls_.add(3);
+  if (!next) return {};
+  static const OUString names[] = {"BreakType", "PageDescName"};
+  const uno::Sequence<uno::Any> values = probeProps_->getPropertyValues(uno::Sequence<OUString>(names, 2));
+  calls_.add();
+  css::style::BreakType type = css::style::BreakType_NONE;
+  OUString pageStyle;
+  if (values.getLength() == 2) {
+    values[0] >>= type;
+    values[1] >>= pageStyle;
+  }
+  if (type == css::style::BreakType_PAGE_BEFORE || type == css::style::BreakType_PAGE_BOTH || !pageStyle.isEmpty())
+    return "\x0C";
+  if (type == css::style::BreakType_COLUMN_BEFORE || type == css::style::BreakType_COLUMN_BOTH) return "\x0E";
+  return {};
+}
+
+// The paragraphs of a cell or frame as Word gives them, each ending in its
+// mark; a table inside gives its cells, each ending in CR and chr(7), and
+// each row's end the same.
+std::string OfficeDocument::paragraphsText(const Reference<XText>& text) {
+  std::string out;
+  Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
+  Reference<css::container::XEnumeration> paragraphs = access->createEnumeration();
+  calls_.add(2);
+  while (paragraphs->hasMoreElements()) {
+    const uno::Any element = paragraphs->nextElement();
+    calls_.add(2);
+    Reference<XTextRange> paragraph(element, UNO_QUERY);
+    calls_.add();
+    if (paragraph.is()) {
+      out += wordText(paragraph->getString()) + '\r';
+      calls_.add();
+      continue;
+    }
+    Reference<css::sheet::XCellRangeData> nested(element, UNO_QUERY);
+    calls_.add();
+    if (!nested.is()) continue;
+    for (const auto& row : nested->getDataArray()) {
+      for (const auto& value : row) {
+        OUString cell;
+        value >>= cell;
+        out += wordText(cell) + "\r\x07";
+      }
+      out += "\r\x07";
+    }
+    calls_.add();
+  }
+  return out;
 }
 
 int OfficeDocument::selectionInfo(SelectionInfo what) {
@@ -651,9 +719,11 @@ void OfficeDocument::readTableData(Table& t) {
     for (const auto& row : rows) {
       std::vector<std::optional<std::string>> texts;
       for (const auto& value : row) {
+        // A LF is a paragraph end or a manual line break: such a cell, a
+        // number or no cell is read from the cell itself.
         OUString s;
-        if (value >>= s) texts.push_back(wordText(s, '\r'));
-        else texts.emplace_back();  // a number or no cell: read from the cell itself
+        if ((value >>= s) && s.indexOf('\n') < 0) texts.push_back(wordText(s));
+        else texts.emplace_back();
       }
       t.texts.push_back(std::move(texts));
     }
@@ -859,7 +929,7 @@ void OfficeDocument::typeText(const std::string& typed) {
       const size_t end = typed.find_first_of("\r\n", start);
       const std::string piece = typed.substr(start, end == std::string::npos ? std::string::npos : end - start);
       if (!piece.empty()) {
-        text->insertString(up<XTextRange>(at), cp1251ToOUString(piece), false);
+        text->insertString(up<XTextRange>(at), officeText(piece), false);
         calls_.add();
       }
       if (end == std::string::npos) break;
