@@ -1,6 +1,9 @@
 #include "tests/office/office_fixture.h"
 
+#include <com/sun/star/frame/XStorable.hpp>
 #include <unistd.h>
+
+#include "word/libreoffice/office_document.h"
 
 namespace prodex::test {
 
@@ -64,6 +67,29 @@ std::string OfficeTest::writeModel(const ModelDocument& model, const std::string
   std::string why;
   EXPECT_TRUE(sharedOffice().writeModelDocument(model, path, &why)) << why;
   return path;
+}
+
+void OfficeTest::saveChanged(const std::string& source, const UnoChange& change,
+                             const std::vector<std::string>& names) {
+  using namespace office;
+  std::string why;
+  auto doc = sharedOffice().openDocument(source, &why);
+  ASSERT_TRUE(doc) << why;
+  const auto component = dynamic_cast<OfficeDocument&>(*doc).component();
+  try {
+    change(component);
+    for (const std::string& name : names) {
+      const bool docx = name.size() > 5 && name.compare(name.size() - 5, 5, ".docx") == 0;
+      const css::beans::PropertyValue args[] = {
+          property("FilterName", uno::Any(OUString::createFromAscii(docx ? "MS Word 2007 XML" : "MS Word 97")))};
+      Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)
+          ->storeToURL(utf8ToOUString(fileUrlOf(file(name))), uno::Sequence<css::beans::PropertyValue>(args, 1));
+    }
+  } catch (const uno::Exception& e) {
+    ADD_FAILURE() << "changing " << source << ": " << oneLine(e.Message);
+  }
+  sharedOffice().closeDocument(std::move(doc));
+  EXPECT_EQ(sharedOffice().documentTrouble(), "");
 }
 
 std::string OfficeTest::writeSample(const std::string& name, int formLanguage) {

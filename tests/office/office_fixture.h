@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "tests/fixtures/sample_proposal.h"
 #include "word/libreoffice/office.h"
+#include "word/libreoffice/office_uno.h"
 
 namespace prodex::test {
 
@@ -25,6 +28,10 @@ class OfficeTest : public ::testing::Test {
   // The sample proposal written through the office at folder/name.
   std::string writeSample(const std::string& name, int formLanguage = kEnglishForm);
   std::string writeModel(const ModelDocument& model, const std::string& name);
+  // Opens source in the office, changes it there through UNO and saves the
+  // result in the folder under each name (.doc or .docx by the extension).
+  using UnoChange = std::function<void(const office::Reference<office::css::lang::XComponent>&)>;
+  void saveChanged(const std::string& source, const UnoChange& change, const std::vector<std::string>& names);
   std::filesystem::path folder_;
 };
 

@@ -161,7 +161,7 @@ bool buildDocument(const Reference<css::frame::XDesktop2>& desktop, const ModelD
     Reference<XTextCursor> cursor = body->createTextCursor();
     const auto& fonts = model.fonts();
     bool first = true, afterTable = false, plain = true;
-    css::style::BreakType breakNext = css::style::BreakType_NONE;
+    bool breakNext = false;
     for (const ModelBlock& b : model.blocks()) {
       if (b.isTable) {
         // A table goes in front of the paragraph it is inserted at: give it
@@ -175,21 +175,19 @@ bool buildDocument(const Reference<css::frame::XDesktop2>& desktop, const ModelD
       } else {
         cursor->gotoEnd(false);
         if (!first && !afterTable) body->insertControlCharacter(up<XTextRange>(cursor), ControlCharacter::PARAGRAPH_BREAK, false);
-        // Word's page or column break before the paragraph mark is the
-        // office's break before the next paragraph.
+        // Word's page break before the paragraph mark is the office's break
+        // before the next paragraph.
         ModelParagraph p = b.paragraph;
-        css::style::BreakType after = css::style::BreakType_NONE;
-        if (!p.text.empty() && (p.text.back() == '\x0C' || p.text.back() == '\x0E')) {
-          after = p.text.back() == '\x0C' ? css::style::BreakType_PAGE_BEFORE : css::style::BreakType_COLUMN_BEFORE;
+        const bool breakAfter = !p.text.empty() && p.text.back() == '\x0C';
+        if (breakAfter) {
           p.text.pop_back();
           p.font.pop_back();
         }
         writeRuns(body, cursor, p, fonts, plain);
-        css::style::BreakType before = p.pageBreakBefore ? css::style::BreakType_PAGE_BEFORE : css::style::BreakType_NONE;
-        if (breakNext != css::style::BreakType_NONE) before = breakNext;
-        if (before != css::style::BreakType_NONE)
-          Reference<XPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValue("BreakType", uno::Any(before));
-        breakNext = after;
+        if (p.pageBreakBefore || breakNext)
+          Reference<XPropertySet>(cursor, UNO_QUERY_THROW)
+              ->setPropertyValue("BreakType", uno::Any(css::style::BreakType_PAGE_BEFORE));
+        breakNext = breakAfter;
         afterTable = false;
       }
       first = false;
