@@ -50,10 +50,31 @@ OfficeWordProcessor& callsOffice() {
   return *office;
 }
 
+RunOutput runOn(WordProcessor& wp, const std::string& path, int language) {
+  RunOutput run;
+  run.state.language = language;
+  WordSession session;
+  session.app = &wp;
+  run.result = validateProposal(run.state, session, run.ui, path);
+  run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ")";
+  return run;
+}
+
+RunOutput runBy(Route route, const std::string& path, int language) {
+  OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
+  const long before = office.inOfficeCalls();
+  RunOutput run = runOn(office, path, language);
+  if (route == Route::InOffice) EXPECT_GT(office.inOfficeCalls(), before) << "the run was not made in the office";
+  else EXPECT_EQ(office.inOfficeCalls(), 0);
+  return run;
+}
+
 void OfficeTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder_ = std::filesystem::temp_directory_path() /
-            ("prodex-office-test-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+  for (char& c : name)
+    if (c == '/') c = '-';  // parameterised tests
+  folder_ = std::filesystem::temp_directory_path() / ("prodex-office-test-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
 }
