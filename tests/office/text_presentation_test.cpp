@@ -9,7 +9,10 @@
 #include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
 #include <com/sun/star/text/PageNumberType.hpp>
 #include <com/sun/star/text/XTextColumns.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 #include <gtest/gtest.h>
 
@@ -185,6 +188,74 @@ TEST_F(TextPresentationTest, FieldResultsAndBreaks) {
     ASSERT_TRUE(doc) << why;
     EXPECT_EQ(walkLines(*doc), expected);
     EXPECT_EQ(doc->selectionInfo(SelectionInfo::PageCount), 2);
+    sharedOffice().closeDocument(std::move(doc));
+  }
+}
+
+// Word's text holds a footnote's or endnote's mark as chr(2) and a comment's
+// as chr(5), after the text it comments on; the office gives the note's
+// number and nothing for a comment. Cells read at once and lines alike.
+TEST_F(TextPresentationTest, NoteAndCommentMarks) {
+  ModelDocument model(file("marks source.docx"));
+  model.addParagraph("A footnote here.");
+  model.addParagraph("A comment here.");
+  model.addParagraph("A comment on these words.");
+  model.addTable({{"5,000", "Label:", "plain"}});
+  model.addParagraph("An endnote.");
+  const std::string source = writeModel(model, "marks source.docx");
+  saveChanged(
+      source,
+      [](const Reference<css::lang::XComponent>& component) {
+        Reference<css::text::XText> body = Reference<css::text::XTextDocument>(component, UNO_QUERY_THROW)->getText();
+        Reference<css::lang::XMultiServiceFactory> factory(component, UNO_QUERY_THROW);
+        auto add = [&](const Reference<css::text::XText>& text, const Reference<css::text::XTextRange>& at,
+                       const char* service, bool absorb) {
+          Reference<css::text::XTextContent> content(factory->createInstance(OUString::createFromAscii(service)),
+                                                     UNO_QUERY_THROW);
+          text->insertTextContent(at, content, absorb);
+        };
+        // Paragraph p (0-based), characters [from, from + length).
+        auto range = [&](int p, int from, int length) {
+          Reference<css::text::XTextCursor> c = body->createTextCursor();
+          c->gotoStart(false);
+          for (int i = 0; i < p; ++i) Reference<css::text::XParagraphCursor>(c, UNO_QUERY_THROW)->gotoNextParagraph(false);
+          c->goRight(static_cast<sal_Int16>(from), false);
+          c->goRight(static_cast<sal_Int16>(length), true);
+          return up<css::text::XTextRange>(c);
+        };
+        add(body, range(0, 15, 0), "com.sun.star.text.Footnote", false);
+        add(body, range(1, 9, 0), "com.sun.star.text.textfield.Annotation", false);
+        add(body, range(2, 13, 11), "com.sun.star.text.textfield.Annotation", true);
+        add(body, range(4, 10, 0), "com.sun.star.text.Endnote", false);
+        Reference<css::text::XTextTablesSupplier> tables(component, UNO_QUERY_THROW);
+        Reference<css::text::XTextTable> table(
+            Reference<css::container::XIndexAccess>(tables->getTextTables(), UNO_QUERY_THROW)->getByIndex(0),
+            UNO_QUERY_THROW);
+        for (const char* name : {"A1", "B1"}) {
+          Reference<css::text::XText> cell(table->getCellByName(OUString::createFromAscii(name)), UNO_QUERY_THROW);
+          Reference<css::text::XTextCursor> end = cell->createTextCursor();
+          end->gotoEnd(false);
+          add(cell, up<css::text::XTextRange>(end),
+              name[0] == 'A' ? "com.sun.star.text.Footnote" : "com.sun.star.text.textfield.Annotation", false);
+        }
+      },
+      {"marks.doc", "marks.docx"});
+  const std::vector<std::string> lines = {shown("A footnote here\x02.\r"), shown("A comment\x05 here.\r"),
+                                          shown("A comment on these words\x05.\r"), shown("An endnote\x02.\r")};
+  const std::string cells[] = {"5,000\x02\r\x07", "Label:\x05\r\x07", "plain\r\x07"};
+  for (const char* name : {"marks.doc", "marks.docx"}) {
+    SCOPED_TRACE(name);
+    std::string why;
+    auto doc = sharedOffice().openDocument(file(name), &why);
+    ASSERT_TRUE(doc) << why;
+    std::vector<std::string> walked = walkLines(*doc);
+    // The blank paragraph the office keeps behind a table.
+    walked.erase(std::remove(walked.begin(), walked.end(), shown("\r")), walked.end());
+    EXPECT_EQ(walked, lines);
+    for (int column = 1; column <= 3; ++column) {
+      ASSERT_TRUE(doc->selectCell(1, 1, column));
+      EXPECT_EQ(shown(doc->selectionText()), shown(cells[column - 1])) << "column " << column;
+    }
     sharedOffice().closeDocument(std::move(doc));
   }
 }

@@ -9,6 +9,7 @@
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
 #include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
@@ -16,13 +17,18 @@
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XEndnotesSupplier.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XRelativeTextContentInsert.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
 #include <algorithm>
+
+#include <rtl/ustrbuf.hxx>
 
 #include "word/libreoffice/office.h"
 
@@ -350,7 +356,7 @@ std::string OfficeDocument::selectionText() {
       }
       Reference<XText> text = selectedCellText();
       if (!text.is()) return {};
-      selectionText_ = paragraphsText(text) + "\x07";
+      selectionText_ = paragraphsText(text, cellHoldsMark(selectedCell())) + "\x07";
       return *selectionText_;
     }
     if (mode_ == Mode::Caret) return {};
@@ -367,8 +373,7 @@ std::string OfficeDocument::selectionText() {
     // line stops before it.
     const bool breakMayFollow = rangeToLineEnd_ && !paragraphEnd && c->goRight(1, true);
     calls_.add(rangeToLineEnd_ && !paragraphEnd ? 1 : 0);
-    OUString s = c->getString();
-    calls_.add();
+    OUString s = lineString(c);
     if (breakMayFollow && !s.endsWith("\n")) {
       c->goLeft(1, true);
       calls_.add();
@@ -415,7 +420,7 @@ std::string OfficeDocument::breakAfterParagraph(const Reference<XTextCursor>& li
 // The paragraphs of a cell or frame as Word gives them, each ending in its
 // mark; a table inside gives its cells, each ending in CR and chr(7), and
 // each row's end the same.
-std::string OfficeDocument::paragraphsText(const Reference<XText>& text) {
+std::string OfficeDocument::paragraphsText(const Reference<XText>& text, bool withMarks) {
   std::string out;
   Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
   Reference<css::container::XEnumeration> paragraphs = access->createEnumeration();
@@ -426,8 +431,7 @@ std::string OfficeDocument::paragraphsText(const Reference<XText>& text) {
     Reference<XTextRange> paragraph(element, UNO_QUERY);
     calls_.add();
     if (paragraph.is()) {
-      out += wordText(paragraph->getString()) + '\r';
-      calls_.add();
+      out += wordText(paragraphString(paragraph, withMarks)) + '\r';
       continue;
     }
     Reference<css::sheet::XCellRangeData> nested(element, UNO_QUERY);
@@ -444,6 +448,149 @@ std::string OfficeDocument::paragraphsText(const Reference<XText>& text) {
     calls_.add();
   }
   return out;
+}
+
+// The office's text of a paragraph, with Word's marks when asked: a
+// footnote's or endnote's number is chr(2), and a comment is chr(5) after
+// the text it comments on, where the office shows nothing.
+OUString OfficeDocument::paragraphString(const Reference<XTextRange>& paragraph, bool withMarks) {
+  calls_.add();
+  if (!withMarks) return paragraph->getString();
+  rtl::OUStringBuffer out;
+  Reference<css::container::XEnumeration> portions =
+      Reference<css::container::XEnumerationAccess>(paragraph, UNO_QUERY_THROW)->createEnumeration();
+  calls_.add();
+  while (portions->hasMoreElements()) {
+    Reference<XPropertySet> portion(portions->nextElement(), UNO_QUERY_THROW);
+    OUString type;
+    portion->getPropertyValue("TextPortionType") >>= type;
+    calls_.add(4);
+    if (type == "Footnote") {
+      out.append(static_cast<sal_Unicode>(2));
+    } else if (type == "AnnotationEnd") {
+      out.append(static_cast<sal_Unicode>(5));
+    } else if (type == "Annotation") {
+      // A comment on a stretch of text has its mark at the stretch's end.
+      Reference<XTextContent> comment;
+      portion->getPropertyValue("TextField") >>= comment;
+      calls_.add();
+      if (comment.is() && comment->getAnchor()->getString().isEmpty()) out.append(static_cast<sal_Unicode>(5));
+      calls_.add(2);
+    } else {
+      out.append(Reference<XTextRange>(portion, UNO_QUERY_THROW)->getString());
+      calls_.add(2);
+    }
+  }
+  return out.makeStringAndClear();
+}
+
+// The part of one paragraph a line cursor covers: its paragraph enumeration
+// gives that part only.
+OUString OfficeDocument::lineString(const Reference<XTextCursor>& line) {
+  if (!lineHoldsMark(line)) {
+    calls_.add();
+    return line->getString();
+  }
+  rtl::OUStringBuffer out;
+  Reference<css::container::XEnumeration> paragraphs =
+      Reference<css::container::XEnumerationAccess>(line, UNO_QUERY_THROW)->createEnumeration();
+  calls_.add(2);
+  while (paragraphs->hasMoreElements()) {
+    Reference<XTextRange> paragraph(paragraphs->nextElement(), UNO_QUERY);
+    calls_.add(3);
+    if (paragraph.is()) out.append(paragraphString(paragraph, true));
+  }
+  return out.makeStringAndClear();
+}
+
+// Footnotes, endnotes and comments, found once: most documents have none,
+// and only text that holds one is read part by part.
+void OfficeDocument::findMarks() {
+  if (marksRead_) return;
+  marksRead_ = true;
+  std::vector<Reference<XTextRange>> anchors;
+  auto addNotes = [&](const Reference<css::container::XIndexAccess>& notes) {
+    const sal_Int32 n = notes.is() ? notes->getCount() : 0;
+    calls_.add();
+    for (sal_Int32 i = 0; i < n; ++i) {
+      Reference<XTextContent> note(notes->getByIndex(i), UNO_QUERY);
+      calls_.add(2);
+      if (note.is()) {
+        anchors.push_back(note->getAnchor());
+        calls_.add();
+      }
+    }
+  };
+  Reference<XFootnotesSupplier> footnotes(model_, UNO_QUERY);
+  Reference<XEndnotesSupplier> endnotes(model_, UNO_QUERY);
+  calls_.add(2);
+  if (footnotes.is()) addNotes(footnotes->getFootnotes());
+  if (endnotes.is()) addNotes(endnotes->getEndnotes());
+  calls_.add(2);
+  Reference<XTextFieldsSupplier> fields(model_, UNO_QUERY);
+  calls_.add();
+  if (fields.is()) {
+    Reference<css::container::XEnumeration> e = fields->getTextFields()->createEnumeration();
+    calls_.add(2);
+    while (e->hasMoreElements()) {
+      Reference<css::lang::XServiceInfo> field(e->nextElement(), UNO_QUERY);
+      calls_.add(3);
+      if (!field.is() || !field->supportsService("com.sun.star.text.textfield.Annotation")) continue;
+      calls_.add();
+      Reference<XTextRange> anchor = Reference<XTextContent>(field, UNO_QUERY_THROW)->getAnchor();
+      calls_.add(2);
+      // The mark follows the commented text.
+      anchors.push_back(anchor->getString().isEmpty() ? anchor : anchor->getEnd());
+      calls_.add(2);
+    }
+  }
+  for (const auto& anchor : anchors) {
+    if (anchor->getText() == body_) {
+      bodyMarks_.push_back(anchor);
+      calls_.add(3);
+      continue;
+    }
+    calls_.add(3);
+    Reference<XPropertySet> props(anchor, UNO_QUERY);
+    CellMark mark;
+    if (props.is()) {
+      props->getPropertyValue("Cell") >>= mark.cell;
+      props->getPropertyValue("TextTable") >>= mark.table;
+      calls_.add(3);
+    }
+    // Marks in headers, frames or notes: the walk never reads those.
+    if (!mark.cell.is() || !mark.table.is()) continue;
+    Reference<XPropertySet>(mark.cell, UNO_QUERY_THROW)->getPropertyValue("CellName") >>= mark.name;
+    calls_.add(2);
+    cellMarks_.push_back(std::move(mark));
+  }
+  std::stable_sort(bodyMarks_.begin(), bodyMarks_.end(), [this](const auto& a, const auto& b) {
+    calls_.add();
+    return bodyCompare_->compareRegionStarts(a, b) > 0;
+  });
+}
+
+bool OfficeDocument::lineHoldsMark(const Reference<XTextCursor>& line) {
+  findMarks();
+  if (bodyMarks_.empty() || line.get() != bodyCursor_.get()) return false;
+  const Reference<XTextRange> range = up<XTextRange>(line);
+  // The first mark not before the line's start, then whether it is within.
+  const auto first = std::partition_point(bodyMarks_.begin(), bodyMarks_.end(), [&](const auto& mark) {
+    calls_.add();
+    return bodyCompare_->compareRegionStarts(mark, range) > 0;
+  });
+  if (first == bodyMarks_.end()) return false;
+  calls_.add();
+  return bodyCompare_->compareRegionEnds(*first, range) >= 0;
+}
+
+bool OfficeDocument::cellHoldsMark(const Reference<css::table::XCell>& cell) {
+  findMarks();
+  for (const CellMark& mark : cellMarks_) {
+    calls_.add();
+    if (mark.cell == cell) return true;
+  }
+  return false;
 }
 
 int OfficeDocument::selectionInfo(SelectionInfo what) {
@@ -728,12 +875,28 @@ void OfficeDocument::readTableData(Table& t) {
       t.texts.push_back(std::move(texts));
     }
   };
+  // A cell that holds a note's or comment's mark is read on its own.
+  auto dropMarked = [&] {
+    findMarks();
+    for (const CellMark& mark : cellMarks_) {
+      calls_.add();
+      if (mark.table != t.table || mark.name.indexOf('.') >= 0) continue;
+      const int column = columnOfName(mark.name);
+      sal_Int32 i = 0;
+      while (i < mark.name.getLength() && !(mark.name[i] >= '0' && mark.name[i] <= '9')) ++i;
+      const int row = mark.name.copy(i).toInt32();
+      if (row >= 1 && row <= static_cast<int>(t.texts.size()) && column >= 1 &&
+          column <= static_cast<int>(t.texts[row - 1].size()))
+        t.texts[row - 1][column - 1].reset();
+    }
+  };
   try {
     Reference<css::sheet::XCellRangeData> data(t.table, UNO_QUERY);
     calls_.add();
     if (data.is()) {
       append(data->getDataArray());
       calls_.add();
+      dropMarked();
       return;
     }
     // Cells per row from the cell names ("C12"); split cells ("C12.1.1") give up.
@@ -762,6 +925,7 @@ void OfficeDocument::readTableData(Table& t) {
       calls_.add(3);
       first = last + 1;
     }
+    dropMarked();
   } catch (const uno::Exception&) {
     t.texts.clear();
   } catch (...) {

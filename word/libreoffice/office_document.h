@@ -87,7 +87,12 @@ class OfficeDocument : public Document {
   bool atTextEdge(bool end);
   void textChanged();
   std::string breakAfterParagraph(const Reference<css::text::XTextCursor>& line);
-  std::string paragraphsText(const Reference<css::text::XText>& text);
+  std::string paragraphsText(const Reference<css::text::XText>& text, bool withMarks);
+  void findMarks();
+  bool lineHoldsMark(const Reference<css::text::XTextCursor>& line);
+  bool cellHoldsMark(const Reference<css::table::XCell>& cell);
+  OUString paragraphString(const Reference<css::text::XTextRange>& paragraph, bool withMarks);
+  OUString lineString(const Reference<css::text::XTextCursor>& line);
   void takePendingLineStart();
 
   CallCounter& calls_;
@@ -136,6 +141,16 @@ class OfficeDocument : public Document {
 
   bool tablesRead_ = false;
   std::vector<Table> tables_;
+
+  // Where Word's text holds a footnote's or a comment's mark.
+  bool marksRead_ = false;
+  std::vector<Reference<css::text::XTextRange>> bodyMarks_;  // in document order
+  struct CellMark {
+    Reference<css::text::XTextTable> table;
+    Reference<css::table::XCell> cell;
+    OUString name;
+  };
+  std::vector<CellMark> cellMarks_;
 };
 
 }  // namespace prodex::office
