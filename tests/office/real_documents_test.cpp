@@ -391,5 +391,42 @@ std::string caseName(const ::testing::TestParamInfo<RealChange>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Sample, RealChangesTest, ::testing::ValuesIn(kChanges), caseName);
 
+// The shared corpus's documents with comments: a view of them used to take
+// the office down. Walked line by line and cell by cell, then validated by
+// both routes, they leave the same office running.
+TEST(CorpusCommentFiles, KeepTheOfficeAlive) {
+  const std::filesystem::path corpus = PRODEX_CORPUS;
+  if (!std::filesystem::is_directory(corpus)) GTEST_SKIP() << "no corpus at " << corpus;
+  for (const char* name : {"comment.docx", "testComment.docx", "documentProtection_comments_no_password.docx"}) {
+    const std::string path = (corpus / name).string();
+    SCOPED_TRACE(path);
+    OfficeWordProcessor& office = callsOffice();
+    std::string why;
+    auto doc = office.openDocument(path, &why);
+    ASSERT_TRUE(doc) << why;
+    const int pid = office.officePid();
+    doc->cursorToDocumentStart();
+    for (int lines = 0; lines < 2000; ++lines) {
+      doc->cursorToLineStart();
+      doc->selectToLineEnd();
+      doc->selectionText();
+      doc->cursorToLineStart();
+      if (!doc->moveDownLine()) break;
+    }
+    for (int t = 1; t <= doc->tableCount(); ++t)
+      for (int r = 1; r <= doc->tableRowCount(t); ++r)
+        for (int c = 1; c <= doc->tableColumnCount(t); ++c)
+          if (doc->selectCell(t, r, c)) doc->selectionText();
+    office.closeDocument(std::move(doc));
+    EXPECT_EQ(office.documentTrouble(), "");
+    EXPECT_EQ(office.officePid(), pid);
+    for (const Route route : kRoutes) {
+      const RunOutput run = runBy(route, path);
+      EXPECT_EQ(run.result.outcome, RunOutcome::NotProposal) << routeName(route) << run.failure;
+      EXPECT_EQ((route == Route::Calls ? callsOffice() : sharedOffice()).documentTrouble(), "") << routeName(route);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace prodex::test
