@@ -16,19 +16,19 @@
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
-#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XEndnotesSupplier.hpp>
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XRelativeTextContentInsert.hpp>
-#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
-#include <algorithm>
-
 #include <rtl/ustrbuf.hxx>
+
+#include <algorithm>
 
 #include "word/libreoffice/office.h"
 
@@ -61,6 +61,13 @@ int columnOfName(const OUString& name) {
     else break;
   }
   return col;
+}
+
+// Row of a cell name like "C12" (from 1), 0 when none.
+int rowOfName(const OUString& name) {
+  sal_Int32 i = 0;
+  while (i < name.getLength() && !(name[i] >= '0' && name[i] <= '9')) ++i;
+  return name.copy(i).toInt32();
 }
 
 // Letters of a column, 0 = "A" (as the office names cells).
@@ -371,8 +378,11 @@ std::string OfficeDocument::selectionText() {
     // Word's line ends with the manual line break that ends it, as a
     // paragraph's last line ends with the paragraph mark; the office's
     // line stops before it.
-    const bool breakMayFollow = rangeToLineEnd_ && !paragraphEnd && c->goRight(1, true);
-    calls_.add(rangeToLineEnd_ && !paragraphEnd ? 1 : 0);
+    bool breakMayFollow = false;
+    if (rangeToLineEnd_ && !paragraphEnd) {
+      breakMayFollow = c->goRight(1, true);
+      calls_.add();
+    }
     OUString s = lineString(c);
     if (breakMayFollow && !s.endsWith("\n")) {
       c->goLeft(1, true);
@@ -417,9 +427,9 @@ std::string OfficeDocument::breakAfterParagraph(const Reference<XTextCursor>& li
   return {};
 }
 
-// The paragraphs of a cell or frame as Word gives them, each ending in its
-// mark; a table inside gives its cells, each ending in CR and chr(7), and
-// each row's end the same.
+// The paragraphs of a cell as Word gives them, each ending in its mark; a
+// table inside gives its cells, each ending in CR and chr(7), and each
+// row's end the same.
 std::string OfficeDocument::paragraphsText(const Reference<XText>& text, bool withMarks) {
   std::string out;
   Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
@@ -882,9 +892,7 @@ void OfficeDocument::readTableData(Table& t) {
       calls_.add();
       if (mark.table != t.table || mark.name.indexOf('.') >= 0) continue;
       const int column = columnOfName(mark.name);
-      sal_Int32 i = 0;
-      while (i < mark.name.getLength() && !(mark.name[i] >= '0' && mark.name[i] <= '9')) ++i;
-      const int row = mark.name.copy(i).toInt32();
+      const int row = rowOfName(mark.name);
       if (row >= 1 && row <= static_cast<int>(t.texts.size()) && column >= 1 &&
           column <= static_cast<int>(t.texts[row - 1].size()))
         t.texts[row - 1][column - 1].reset();
@@ -905,9 +913,7 @@ void OfficeDocument::readTableData(Table& t) {
     for (const OUString& name : names) {
       if (name.indexOf('.') >= 0) return;
       const int column = columnOfName(name);
-      sal_Int32 i = 0;
-      while (i < name.getLength() && !(name[i] >= '0' && name[i] <= '9')) ++i;
-      const int row = name.copy(i).toInt32();
+      const int row = rowOfName(name);
       if (row < 1 || column < 1) return;
       if (static_cast<int>(perRow.size()) < row) perRow.resize(row, 0);
       perRow[row - 1] = std::max(perRow[row - 1], column);
