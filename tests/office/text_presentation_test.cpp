@@ -141,6 +141,26 @@ TEST_F(TextPresentationTest, WordCharactersInLinesAndCells) {
   }
 }
 
+// Text the engine types with Word's characters is stored as the office's
+// own and reads back as typed.
+TEST_F(TextPresentationTest, TypedWordCharactersReadBack) {
+  ModelDocument model(file("typed.docx"));
+  model.addParagraph("end");
+  const std::string path = writeModel(model, "typed.docx");
+  std::string why;
+  auto doc = sharedOffice().openDocument(path, &why);
+  ASSERT_TRUE(doc) << why;
+  doc->cursorToDocumentStart();
+  doc->typeText("Full ti\x1Ftle\x0B" "ENV\x1EMRA\n");
+  std::vector<std::u16string> paragraphs, cells;
+  officeTexts(*doc, &paragraphs, &cells);
+  ASSERT_EQ(paragraphs.size(), 2u);
+  EXPECT_TRUE(paragraphs[0] == u"Full ti\u00ADtle\nENV\u2011MRA");
+  EXPECT_EQ(walkLines(*doc),
+            (std::vector<std::string>{shown("Full ti\x1Ftle\x0B"), shown("ENV\x1EMRA\r"), shown("end\r")}));
+  sharedOffice().closeDocument(std::move(doc));
+}
+
 // A field gives its result; a page or column break stands before the
 // paragraph mark of the paragraph it follows, as Word keeps it.
 TEST_F(TextPresentationTest, FieldResultsAndBreaks) {
