@@ -1,6 +1,9 @@
 #include "tests/office/office_fixture.h"
 
+#include <com/sun/star/frame/XStorable.hpp>
 #include <unistd.h>
+
+#include "word/libreoffice/office_document.h"
 
 namespace prodex::test {
 
@@ -47,10 +50,31 @@ OfficeWordProcessor& callsOffice() {
   return *office;
 }
 
+RunOutput runOn(WordProcessor& wp, const std::string& path, int language) {
+  RunOutput run;
+  run.state.language = language;
+  WordSession session;
+  session.app = &wp;
+  run.result = validateProposal(run.state, session, run.ui, path);
+  run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ")";
+  return run;
+}
+
+RunOutput runBy(Route route, const std::string& path, int language) {
+  OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
+  const long before = office.inOfficeCalls();
+  RunOutput run = runOn(office, path, language);
+  if (route == Route::InOffice) EXPECT_GT(office.inOfficeCalls(), before) << "the run was not made in the office";
+  else EXPECT_EQ(office.inOfficeCalls(), 0);
+  return run;
+}
+
 void OfficeTest::SetUp() {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  folder_ = std::filesystem::temp_directory_path() /
-            ("prodex-office-test-" + std::to_string(::getpid()) + "-" + info->test_suite_name() + "-" + info->name());
+  std::string name = std::string(info->test_suite_name()) + "-" + info->name();
+  for (char& c : name)
+    if (c == '/') c = '-';  // parameterised tests
+  folder_ = std::filesystem::temp_directory_path() / ("prodex-office-test-" + std::to_string(::getpid()) + "-" + name);
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
 }
@@ -64,6 +88,29 @@ std::string OfficeTest::writeModel(const ModelDocument& model, const std::string
   std::string why;
   EXPECT_TRUE(sharedOffice().writeModelDocument(model, path, &why)) << why;
   return path;
+}
+
+void OfficeTest::saveChanged(const std::string& source, const UnoChange& change,
+                             const std::vector<std::string>& names) {
+  using namespace office;
+  std::string why;
+  auto doc = sharedOffice().openDocument(source, &why);
+  ASSERT_TRUE(doc) << why;
+  const auto component = dynamic_cast<OfficeDocument&>(*doc).component();
+  try {
+    change(component);
+    for (const std::string& name : names) {
+      const bool docx = name.size() > 5 && name.compare(name.size() - 5, 5, ".docx") == 0;
+      const css::beans::PropertyValue args[] = {
+          property("FilterName", uno::Any(OUString::createFromAscii(docx ? "MS Word 2007 XML" : "MS Word 97")))};
+      Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)
+          ->storeToURL(utf8ToOUString(fileUrlOf(file(name))), uno::Sequence<css::beans::PropertyValue>(args, 1));
+    }
+  } catch (const uno::Exception& e) {
+    ADD_FAILURE() << "changing " << source << ": " << oneLine(e.Message);
+  }
+  sharedOffice().closeDocument(std::move(doc));
+  EXPECT_EQ(sharedOffice().documentTrouble(), "");
 }
 
 std::string OfficeTest::writeSample(const std::string& name, int formLanguage) {

@@ -4,11 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "engine/validate.h"
+#include "tests/fixtures/recording_ui.h"
 #include "tests/fixtures/sample_proposal.h"
 #include "word/libreoffice/office.h"
+#include "word/libreoffice/office_uno.h"
 
 namespace prodex::test {
 
@@ -16,6 +21,23 @@ namespace prodex::test {
 OfficeWordProcessor& sharedOffice();
 // One that makes a call into the office for every document operation.
 OfficeWordProcessor& callsOffice();
+
+struct RunOutput {
+  RunState state;
+  RunResult result;
+  std::string failure;
+  RecordingUi ui;
+};
+
+RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0);
+
+// Every run either makes one call per document operation or goes whole into
+// the office's own process.
+enum class Route { Calls, InOffice };
+inline constexpr Route kRoutes[] = {Route::Calls, Route::InOffice};
+inline const char* routeName(Route r) { return r == Route::Calls ? "calls" : "in office"; }
+// A run by that route; it fails the test when the route was not taken.
+RunOutput runBy(Route route, const std::string& path, int language = 0);
 
 class OfficeTest : public ::testing::Test {
  protected:
@@ -25,6 +47,10 @@ class OfficeTest : public ::testing::Test {
   // The sample proposal written through the office at folder/name.
   std::string writeSample(const std::string& name, int formLanguage = kEnglishForm);
   std::string writeModel(const ModelDocument& model, const std::string& name);
+  // Opens source in the office, changes it there through UNO and saves the
+  // result in the folder under each name (.doc or .docx by the extension).
+  using UnoChange = std::function<void(const office::Reference<office::css::lang::XComponent>&)>;
+  void saveChanged(const std::string& source, const UnoChange& change, const std::vector<std::string>& names);
   std::filesystem::path folder_;
 };
 

@@ -37,38 +37,6 @@ using ::rtl::OUString;
 using office::OfficeDocument;
 using office::ouStringToUtf8;
 
-struct RunOutput {
-  RunState state;
-  RunResult result;
-  std::string failure;
-  RecordingUi ui;
-};
-
-RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0) {
-  RunOutput run;
-  run.state.language = language;
-  WordSession session;
-  session.app = &wp;
-  run.result = validateProposal(run.state, session, run.ui, path);
-  run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ")";
-  return run;
-}
-
-// Every run either makes one call per document operation or goes whole into
-// the office's own process.
-enum class Route { Calls, InOffice };
-const Route kRoutes[] = {Route::Calls, Route::InOffice};
-const char* routeName(Route r) { return r == Route::Calls ? "calls" : "in office"; }
-
-RunOutput runBy(Route route, const std::string& path, int language = 0) {
-  OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
-  const long before = office.inOfficeCalls();
-  RunOutput run = runOn(office, path, language);
-  if (route == Route::InOffice) EXPECT_GT(office.inOfficeCalls(), before) << "the run was not made in the office";
-  else EXPECT_EQ(office.inOfficeCalls(), 0);
-  return run;
-}
-
 // The same run on the in-memory document: what the engine expects.
 RunOutput modelRun(const ModelDocument& model, const std::string& path, int language = 0) {
   ModelWordProcessor wp;
@@ -294,9 +262,15 @@ TEST_F(OfficeRunTest, MarksSurviveSavingAsDocAndDocx) {
 TEST_F(OfficeRunTest, LineWalkReadsEveryLineOnce) {
   ModelDocument model = sampleProposal(kEnglishForm, file("walk.docx"));
   const std::string path = writeModel(model, "walk.docx");
+  // A page break stands before the paragraph mark of the paragraph before
+  // it, where Word keeps the break character.
   std::string expected;
-  for (const auto& b : model.blocks())
-    if (!b.isTable) expected += b.paragraph.text + "\r";
+  const auto& blocks = model.blocks();
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    if (blocks[i].isTable) continue;
+    const bool breakFollows = i + 1 < blocks.size() && !blocks[i + 1].isTable && blocks[i + 1].paragraph.pageBreakBefore;
+    expected += blocks[i].paragraph.text + (breakFollows ? "\x0C\r" : "\r");
+  }
   std::string why;
   auto doc = sharedOffice().openDocument(path, &why);
   ASSERT_TRUE(doc) << why;

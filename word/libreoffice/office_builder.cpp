@@ -55,7 +55,7 @@ void writeRuns(const Reference<XText>& text, const Reference<XTextCursor>& curso
   while (i < p.text.size()) {
     size_t j = i;
     while (j < p.text.size() && p.font[j] == p.font[i]) ++j;
-    text->insertString(up<XTextRange>(cursor), cp1251ToOUString(std::string_view(p.text).substr(i, j - i)), false);
+    text->insertString(up<XTextRange>(cursor), officeText(std::string_view(p.text).substr(i, j - i)), false);
     // Runs after a run of another font in the paragraph or the one before
     // get their font set: typed text takes the font before it.
     const std::string& font = fonts.at(p.font[i]);
@@ -124,7 +124,7 @@ void writeTable(const Reference<css::lang::XMultiServiceFactory>& factory, const
       for (sal_Int32 c = 0; c < columns; ++c) {
         const std::string text =
             c < static_cast<sal_Int32>(t.rows[r].size()) ? t.rows[r][c].paragraphs[0].text : std::string();
-        cells[c] = uno::Any(cp1251ToOUString(text));
+        cells[c] = uno::Any(officeText(text));
       }
     }
     Reference<css::sheet::XCellRangeData>(table, UNO_QUERY_THROW)->setDataArray(data);
@@ -161,6 +161,7 @@ bool buildDocument(const Reference<css::frame::XDesktop2>& desktop, const ModelD
     Reference<XTextCursor> cursor = body->createTextCursor();
     const auto& fonts = model.fonts();
     bool first = true, afterTable = false, plain = true;
+    bool breakNext = false;
     for (const ModelBlock& b : model.blocks()) {
       if (b.isTable) {
         // A table goes in front of the paragraph it is inserted at: give it
@@ -174,10 +175,19 @@ bool buildDocument(const Reference<css::frame::XDesktop2>& desktop, const ModelD
       } else {
         cursor->gotoEnd(false);
         if (!first && !afterTable) body->insertControlCharacter(up<XTextRange>(cursor), ControlCharacter::PARAGRAPH_BREAK, false);
-        writeRuns(body, cursor, b.paragraph, fonts, plain);
-        if (b.paragraph.pageBreakBefore)
+        // Word's page break before the paragraph mark is the office's break
+        // before the next paragraph.
+        ModelParagraph p = b.paragraph;
+        const bool breakAfter = !p.text.empty() && p.text.back() == '\x0C';
+        if (breakAfter) {
+          p.text.pop_back();
+          p.font.pop_back();
+        }
+        writeRuns(body, cursor, p, fonts, plain);
+        if (p.pageBreakBefore || breakNext)
           Reference<XPropertySet>(cursor, UNO_QUERY_THROW)
               ->setPropertyValue("BreakType", uno::Any(css::style::BreakType_PAGE_BEFORE));
+        breakNext = breakAfter;
         afterTable = false;
       }
       first = false;

@@ -2,23 +2,32 @@
 
 #include <com/sun/star/awt/Point.hpp>
 #include <com/sun/star/beans/PropertyState.hpp>
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/lang/XServiceInfo.hpp>
 #include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/style/BreakType.hpp>
 #include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/table/XTableColumns.hpp>
 #include <com/sun/star/table/XTableRows.hpp>
 #include <com/sun/star/text/ControlCharacter.hpp>
+#include <com/sun/star/text/XEndnotesSupplier.hpp>
+#include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
 #include <com/sun/star/text/XRelativeTextContentInsert.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextFieldsSupplier.hpp>
 #include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
 
+#include <rtl/ustrbuf.hxx>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -48,18 +57,6 @@ namespace {
 
 constexpr long kMaxLines = 200000;
 
-// The office gives paragraph ends as LF; the engine expects Word's marks.
-std::string wordText(const OUString& s, char paragraphMark) {
-  std::string out = ouStringToCp1251(s);
-  std::string fixed;
-  fixed.reserve(out.size());
-  for (size_t i = 0; i < out.size(); ++i) {
-    if (out[i] == '\r' && i + 1 < out.size() && out[i + 1] == '\n') continue;
-    fixed += out[i] == '\n' ? paragraphMark : out[i];
-  }
-  return fixed;
-}
-
 // Column index of a cell name like "C12" or "C12.1.1" (A = 1), 0 when none.
 int columnOfName(const OUString& name) {
   int col = 0;
@@ -70,6 +67,13 @@ int columnOfName(const OUString& name) {
     else break;
   }
   return col;
+}
+
+// Row of a cell name like "C12" (from 1), 0 when none.
+int rowOfName(const OUString& name) {
+  sal_Int32 i = 0;
+  while (i < name.getLength() && !(name[i] >= '0' && name[i] <= '9')) ++i;
+  return name.copy(i).toInt32();
 }
 
 // Letters of a column, 0 = "A" (as the office names cells).
@@ -120,6 +124,7 @@ void OfficeDocument::enter(Mode mode) {
   mode_ = mode;
   atLineStart_ = false;
   rangeFromLineStart_ = false;
+  rangeToLineEnd_ = false;
   selection_.clear();
   selectionText_.reset();
 }
@@ -287,6 +292,7 @@ void OfficeDocument::selectToLineEnd() {
     calls_.add();
     enter(Mode::Range);
     rangeFromLineStart_ = fromStart;
+    rangeToLineEnd_ = true;
   } catch (...) {
   }
 }
@@ -363,26 +369,244 @@ std::string OfficeDocument::selectionText() {
       }
       Reference<XText> text = selectedCellText();
       if (!text.is()) return {};
-      calls_.add();
-      selectionText_ = wordText(text->getString(), '\r') + "\r\x07";
+      selectionText_ = paragraphsText(text, cellHoldsMark(selectedCell())) + "\x07";
       return *selectionText_;
     }
     if (mode_ == Mode::Caret) return {};
     Reference<XTextCursor> c = selectionCursor();
     if (!c.is()) return {};
-    // Inside one line a LF is a manual line break: Word's chr(11).
-    std::string text = wordText(c->getString(), '\x0B');
-    calls_.add();
     if (!selectionPara_.is()) {
       selectionPara_.set(c, UNO_QUERY);
       calls_.add();
     }
-    if (selectionPara_.is() && selectionPara_->isEndOfParagraph()) text += '\r';
+    const bool paragraphEnd = selectionPara_.is() && selectionPara_->isEndOfParagraph();
     calls_.add();
+    // Word's line ends with the manual line break that ends it, as a
+    // paragraph's last line ends with the paragraph mark; the office's
+    // line stops before it.
+    bool breakMayFollow = false;
+    if (rangeToLineEnd_ && !paragraphEnd) {
+      breakMayFollow = c->goRight(1, true);
+      calls_.add();
+    }
+    OUString s = lineString(c);
+    if (breakMayFollow && !s.endsWith("\n")) {
+      c->goLeft(1, true);
+      calls_.add();
+      s = s.copy(0, std::max<sal_Int32>(0, s.getLength() - 1));
+    }
+    std::string text = wordText(s);
+    if (paragraphEnd) text += breakAfterParagraph(c) + '\r';
     selectionText_ = text;
     return text;
   }
   GUARD(std::string())
+}
+
+// Word keeps a page, section or column break as a character before the
+// paragraph mark; the office marks the next paragraph instead. Only body
+// text has such breaks.
+std::string OfficeDocument::breakAfterParagraph(const Reference<XTextCursor>& line) {
+  if (line.get() != bodyCursor_.get()) return {};
+  if (!probe_.is()) {
+    probe_ = body_->createTextCursor();
+    probePara_.set(probe_, UNO_QUERY_THROW);
+    probeProps_.set(probe_, UNO_QUERY_THROW);
+    calls_.add(3);
+  }
+  probe_->gotoRange(line->getEnd(), false);
+  const bool next = probePara_->gotoNextParagraph(false);
+  calls_.add(3);
+  if (!next) return {};
+  static const OUString names[] = {"BreakType", "PageDescName"};
+  const uno::Sequence<uno::Any> values = probeProps_->getPropertyValues(uno::Sequence<OUString>(names, 2));
+  calls_.add();
+  css::style::BreakType type = css::style::BreakType_NONE;
+  OUString pageStyle;
+  if (values.getLength() == 2) {
+    values[0] >>= type;
+    values[1] >>= pageStyle;
+  }
+  if (type == css::style::BreakType_PAGE_BEFORE || type == css::style::BreakType_PAGE_BOTH || !pageStyle.isEmpty())
+    return "\x0C";
+  if (type == css::style::BreakType_COLUMN_BEFORE || type == css::style::BreakType_COLUMN_BOTH) return "\x0E";
+  return {};
+}
+
+// The paragraphs of a cell as Word gives them, each ending in its mark; a
+// table inside gives its cells, each ending in CR and chr(7), and each
+// row's end the same.
+std::string OfficeDocument::paragraphsText(const Reference<XText>& text, bool withMarks) {
+  std::string out;
+  Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
+  Reference<css::container::XEnumeration> paragraphs = access->createEnumeration();
+  calls_.add(2);
+  while (paragraphs->hasMoreElements()) {
+    const uno::Any element = paragraphs->nextElement();
+    calls_.add(2);
+    Reference<XTextRange> paragraph(element, UNO_QUERY);
+    calls_.add();
+    if (paragraph.is()) {
+      out += wordText(paragraphString(paragraph, withMarks)) + '\r';
+      continue;
+    }
+    Reference<css::sheet::XCellRangeData> nested(element, UNO_QUERY);
+    calls_.add();
+    if (!nested.is()) continue;
+    for (const auto& row : nested->getDataArray()) {
+      for (const auto& value : row) {
+        OUString cell;
+        value >>= cell;
+        out += wordText(cell) + "\r\x07";
+      }
+      out += "\r\x07";
+    }
+    calls_.add();
+  }
+  return out;
+}
+
+// The office's text of a paragraph, with Word's marks when asked: a
+// footnote's or endnote's number is chr(2), and a comment is chr(5) after
+// the text it comments on, where the office shows nothing.
+OUString OfficeDocument::paragraphString(const Reference<XTextRange>& paragraph, bool withMarks) {
+  calls_.add();
+  if (!withMarks) return paragraph->getString();
+  rtl::OUStringBuffer out;
+  Reference<css::container::XEnumeration> portions =
+      Reference<css::container::XEnumerationAccess>(paragraph, UNO_QUERY_THROW)->createEnumeration();
+  calls_.add();
+  while (portions->hasMoreElements()) {
+    Reference<XPropertySet> portion(portions->nextElement(), UNO_QUERY_THROW);
+    OUString type;
+    portion->getPropertyValue("TextPortionType") >>= type;
+    calls_.add(4);
+    if (type == "Footnote") {
+      out.append(static_cast<sal_Unicode>(2));
+    } else if (type == "AnnotationEnd") {
+      out.append(static_cast<sal_Unicode>(5));
+    } else if (type == "Annotation") {
+      // A comment on a stretch of text has its mark at the stretch's end.
+      Reference<XTextContent> comment;
+      portion->getPropertyValue("TextField") >>= comment;
+      calls_.add();
+      if (comment.is() && comment->getAnchor()->getString().isEmpty()) out.append(static_cast<sal_Unicode>(5));
+      calls_.add(2);
+    } else {
+      out.append(Reference<XTextRange>(portion, UNO_QUERY_THROW)->getString());
+      calls_.add(2);
+    }
+  }
+  return out.makeStringAndClear();
+}
+
+// The part of one paragraph a line cursor covers: its paragraph enumeration
+// gives that part only.
+OUString OfficeDocument::lineString(const Reference<XTextCursor>& line) {
+  if (!lineHoldsMark(line)) {
+    calls_.add();
+    return line->getString();
+  }
+  rtl::OUStringBuffer out;
+  Reference<css::container::XEnumeration> paragraphs =
+      Reference<css::container::XEnumerationAccess>(line, UNO_QUERY_THROW)->createEnumeration();
+  calls_.add(2);
+  while (paragraphs->hasMoreElements()) {
+    Reference<XTextRange> paragraph(paragraphs->nextElement(), UNO_QUERY);
+    calls_.add(3);
+    if (paragraph.is()) out.append(paragraphString(paragraph, true));
+  }
+  return out.makeStringAndClear();
+}
+
+// Footnotes, endnotes and comments, found once: most documents have none,
+// and only text that holds one is read part by part.
+void OfficeDocument::findMarks() {
+  if (marksRead_) return;
+  marksRead_ = true;
+  std::vector<Reference<XTextRange>> anchors;
+  auto addNotes = [&](const Reference<css::container::XIndexAccess>& notes) {
+    const sal_Int32 n = notes.is() ? notes->getCount() : 0;
+    calls_.add();
+    for (sal_Int32 i = 0; i < n; ++i) {
+      Reference<XTextContent> note(notes->getByIndex(i), UNO_QUERY);
+      calls_.add(2);
+      if (note.is()) {
+        anchors.push_back(note->getAnchor());
+        calls_.add();
+      }
+    }
+  };
+  Reference<XFootnotesSupplier> footnotes(model_, UNO_QUERY);
+  Reference<XEndnotesSupplier> endnotes(model_, UNO_QUERY);
+  calls_.add(2);
+  if (footnotes.is()) addNotes(footnotes->getFootnotes());
+  if (endnotes.is()) addNotes(endnotes->getEndnotes());
+  calls_.add(2);
+  Reference<XTextFieldsSupplier> fields(model_, UNO_QUERY);
+  calls_.add();
+  if (fields.is()) {
+    Reference<css::container::XEnumeration> e = fields->getTextFields()->createEnumeration();
+    calls_.add(2);
+    while (e->hasMoreElements()) {
+      Reference<css::lang::XServiceInfo> field(e->nextElement(), UNO_QUERY);
+      calls_.add(3);
+      if (!field.is() || !field->supportsService("com.sun.star.text.textfield.Annotation")) continue;
+      calls_.add();
+      Reference<XTextRange> anchor = Reference<XTextContent>(field, UNO_QUERY_THROW)->getAnchor();
+      calls_.add(2);
+      // The mark follows the commented text.
+      anchors.push_back(anchor->getString().isEmpty() ? anchor : anchor->getEnd());
+      calls_.add(2);
+    }
+  }
+  for (const auto& anchor : anchors) {
+    if (anchor->getText() == body_) {
+      bodyMarks_.push_back(anchor);
+      calls_.add(3);
+      continue;
+    }
+    calls_.add(3);
+    Reference<XPropertySet> props(anchor, UNO_QUERY);
+    CellMark mark;
+    if (props.is()) {
+      props->getPropertyValue("Cell") >>= mark.cell;
+      props->getPropertyValue("TextTable") >>= mark.table;
+      calls_.add(3);
+    }
+    // Marks in headers, frames or notes: the walk never reads those.
+    if (!mark.cell.is() || !mark.table.is()) continue;
+    Reference<XPropertySet>(mark.cell, UNO_QUERY_THROW)->getPropertyValue("CellName") >>= mark.name;
+    calls_.add(2);
+    cellMarks_.push_back(std::move(mark));
+  }
+  std::stable_sort(bodyMarks_.begin(), bodyMarks_.end(), [this](const auto& a, const auto& b) {
+    calls_.add();
+    return bodyCompare_->compareRegionStarts(a, b) > 0;
+  });
+}
+
+bool OfficeDocument::lineHoldsMark(const Reference<XTextCursor>& line) {
+  findMarks();
+  if (bodyMarks_.empty() || line.get() != bodyCursor_.get()) return false;
+  const Reference<XTextRange> range = up<XTextRange>(line);
+  // The first mark not before the line's start, then whether it is within.
+  const auto first = std::partition_point(bodyMarks_.begin(), bodyMarks_.end(), [&](const auto& mark) {
+    calls_.add();
+    return bodyCompare_->compareRegionStarts(mark, range) > 0;
+  });
+  if (first == bodyMarks_.end()) return false;
+  calls_.add();
+  return bodyCompare_->compareRegionEnds(*first, range) >= 0;
+}
+
+bool OfficeDocument::cellHoldsMark(const Reference<css::table::XCell>& cell) {
+  findMarks();
+  for (const CellMark& mark : cellMarks_) {
+    calls_.add();
+    if (mark.cell == cell) return true;
+  }
+  return false;
 }
 
 int OfficeDocument::selectionInfo(SelectionInfo what) {
@@ -658,11 +882,26 @@ void OfficeDocument::readTableData(Table& t) {
     for (const auto& row : rows) {
       std::vector<std::optional<std::string>> texts;
       for (const auto& value : row) {
+        // A LF is a paragraph end or a manual line break: such a cell, a
+        // number or no cell is read from the cell itself.
         OUString s;
-        if (value >>= s) texts.push_back(wordText(s, '\r'));
-        else texts.emplace_back();  // a number or no cell: read from the cell itself
+        if ((value >>= s) && s.indexOf('\n') < 0) texts.push_back(wordText(s));
+        else texts.emplace_back();
       }
       t.texts.push_back(std::move(texts));
+    }
+  };
+  // A cell that holds a note's or comment's mark is read on its own.
+  auto dropMarked = [&] {
+    findMarks();
+    for (const CellMark& mark : cellMarks_) {
+      calls_.add();
+      if (mark.table != t.table || mark.name.indexOf('.') >= 0) continue;
+      const int column = columnOfName(mark.name);
+      const int row = rowOfName(mark.name);
+      if (row >= 1 && row <= static_cast<int>(t.texts.size()) && column >= 1 &&
+          column <= static_cast<int>(t.texts[row - 1].size()))
+        t.texts[row - 1][column - 1].reset();
     }
   };
   try {
@@ -671,6 +910,7 @@ void OfficeDocument::readTableData(Table& t) {
     if (data.is()) {
       append(data->getDataArray());
       calls_.add();
+      dropMarked();
       return;
     }
     // Cells per row from the cell names ("C12"); split cells ("C12.1.1") give up.
@@ -679,9 +919,7 @@ void OfficeDocument::readTableData(Table& t) {
     for (const OUString& name : names) {
       if (name.indexOf('.') >= 0) return;
       const int column = columnOfName(name);
-      sal_Int32 i = 0;
-      while (i < name.getLength() && !(name[i] >= '0' && name[i] <= '9')) ++i;
-      const int row = name.copy(i).toInt32();
+      const int row = rowOfName(name);
       if (row < 1 || column < 1) return;
       if (static_cast<int>(perRow.size()) < row) perRow.resize(row, 0);
       perRow[row - 1] = std::max(perRow[row - 1], column);
@@ -699,6 +937,7 @@ void OfficeDocument::readTableData(Table& t) {
       calls_.add(3);
       first = last + 1;
     }
+    dropMarked();
   } catch (const uno::Exception&) {
     t.texts.clear();
   } catch (...) {
@@ -866,7 +1105,7 @@ void OfficeDocument::typeText(const std::string& typed) {
       const size_t end = typed.find_first_of("\r\n", start);
       const std::string piece = typed.substr(start, end == std::string::npos ? std::string::npos : end - start);
       if (!piece.empty()) {
-        text->insertString(up<XTextRange>(at), cp1251ToOUString(piece), false);
+        text->insertString(up<XTextRange>(at), officeText(piece), false);
         calls_.add();
       }
       if (end == std::string::npos) break;

@@ -3,6 +3,7 @@
 // top-level tables, lines numbered through the whole document.
 #pragma once
 
+#include <com/sun/star/beans/XMultiPropertySet.hpp>
 #include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/beans/XPropertyState.hpp>
 #include <com/sun/star/text/XParagraphCursor.hpp>
@@ -87,6 +88,13 @@ class OfficeDocument : public Document {
   bool moveLine(bool down);
   bool atTextEdge(bool end);
   void textChanged();
+  std::string breakAfterParagraph(const Reference<css::text::XTextCursor>& line);
+  std::string paragraphsText(const Reference<css::text::XText>& text, bool withMarks);
+  void findMarks();
+  bool lineHoldsMark(const Reference<css::text::XTextCursor>& line);
+  bool cellHoldsMark(const Reference<css::table::XCell>& cell);
+  OUString paragraphString(const Reference<css::text::XTextRange>& paragraph, bool withMarks);
+  OUString lineString(const Reference<css::text::XTextCursor>& line);
   void takePendingLineStart();
 
   CallCounter& calls_;
@@ -112,6 +120,7 @@ class OfficeDocument : public Document {
   bool cursorInCell_ = false;
   bool atLineStart_ = false;        // the caret stands where gotoStartOfLine put it
   bool rangeFromLineStart_ = false;  // the selection began at a line start
+  bool rangeToLineEnd_ = false;      // the selection was taken to the line's end
   bool lineStartPending_ = false;    // cursorToLineStart deferred on a table line  // the view cursor stands at the selected cell's start
   Reference<css::text::XTextCursor> selection_;
   Reference<css::beans::XPropertySet> selectionProps_;
@@ -121,6 +130,9 @@ class OfficeDocument : public Document {
   Reference<css::beans::XPropertySet> bodyProps_;
   Reference<css::beans::XPropertyState> bodyState_;
   Reference<css::text::XParagraphCursor> bodyPara_;
+  Reference<css::text::XTextCursor> probe_;  // looks at the paragraph after a line
+  Reference<css::text::XParagraphCursor> probePara_;
+  Reference<css::beans::XMultiPropertySet> probeProps_;
   Reference<css::beans::XPropertyState> cursorState_;
   std::optional<std::string> selectionText_;
   int lineNumber_ = 1;
@@ -134,6 +146,16 @@ class OfficeDocument : public Document {
 
   bool tablesRead_ = false;
   std::vector<Table> tables_;
+
+  // Where Word's text holds a footnote's or a comment's mark.
+  bool marksRead_ = false;
+  std::vector<Reference<css::text::XTextRange>> bodyMarks_;  // in document order
+  struct CellMark {
+    Reference<css::text::XTextTable> table;
+    Reference<css::table::XCell> cell;
+    OUString name;
+  };
+  std::vector<CellMark> cellMarks_;
 };
 
 }  // namespace prodex::office

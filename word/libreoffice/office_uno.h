@@ -51,6 +51,13 @@ std::string ouStringToUtf8(const OUString& s);
 OUString cp1251ToOUString(std::string_view cp1251);
 std::string ouStringToCp1251(const OUString& s);
 
+// Text inside one paragraph between the engine's Word characters and the
+// office's: Word's optional hyphen chr(31), non-breaking hyphen chr(30) and
+// manual line break chr(11) are the office's U+00AD, U+2011 and LF. Paragraph
+// marks and breaks are not characters in the office; callers place them.
+OUString officeText(std::string_view word);
+std::string wordText(const OUString& office);
+
 uno::Any anyOf(const OUString& s);
 css::beans::PropertyValue property(const char* name, const uno::Any& value);
 

@@ -104,6 +104,15 @@ bool recordCurrentVersion(const Reference<uno::XComponentContext>& context, Call
   }
 }
 
+// The office's -nogui packages ship no comment windows, and a document view
+// with a comment takes such an office down: a crash says so.
+std::string officeEnded(std::string what) {
+  if (::access(PRODEX_OFFICE_PROGRAM "/../share/config/soffice.cfg/modules/swriter/ui/annotation.ui", R_OK) != 0)
+    what += " (this office has no comment windows, which a document with comments needs: install the full "
+            "libreoffice-writer package instead of libreoffice-writer-nogui)";
+  return what;
+}
+
 // lib/libprodex_inoffice.so beside the running program's bin/ folder.
 std::string besideProgram() {
   std::error_code ec;
@@ -311,7 +320,7 @@ class OfficeProcessor : public OfficeWordProcessor {
     LoadOutcome out = loadWordDocument(desktop_, path, calls_);
     *retry = false;
     if (out.bridgeGone || (out.officeTrouble && !process_.running())) {
-      *why = "the office ended while opening the document";
+      *why = officeEnded("the office ended while opening the document");
       *retry = true;
       return nullptr;
     }
@@ -381,7 +390,7 @@ class OfficeProcessor : public OfficeWordProcessor {
       trouble_ = "the office did not finish with the document within " +
                  std::to_string(options_.documentTimeout.count() / 1000) + " s and was stopped";
     } else if (bridgeGone || !process_.running()) {
-      trouble_ = "the office ended unexpectedly while working on the document";
+      trouble_ = officeEnded("the office ended unexpectedly while working on the document");
       crash_ = true;
     } else {
       return false;

@@ -1,0 +1,284 @@
+// Word's own characters through the office: written into real .doc and
+// .docx files they are held in the office's own form, and the engine reads
+// Word's bytes back from lines and cells alike.
+#include <com/sun/star/container/XEnumeration.hpp>
+#include <com/sun/star/container/XEnumerationAccess.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/style/BreakType.hpp>
+#include <com/sun/star/style/XStyleFamiliesSupplier.hpp>
+#include <com/sun/star/text/PageNumberType.hpp>
+#include <com/sun/star/text/XTextColumns.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/text/XParagraphCursor.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextTablesSupplier.hpp>
+#include <com/sun/star/text/XTextTable.hpp>
+#include <gtest/gtest.h>
+
+#include "tests/office/office_fixture.h"
+#include "word/cp1251.h"
+#include "word/libreoffice/office_document.h"
+
+namespace prodex::test {
+namespace {
+
+using namespace office;
+
+struct Special {
+  const char* name;
+  std::string word;      // cp1251, as Word presents it inside a paragraph
+  std::u16string office;  // the office's own text of that paragraph
+};
+
+const Special kSpecials[] = {
+    {"optional hyphen", "Full ti\x1Ftle:", u"Full ti\u00ADtle:"},
+    {"non-breaking hyphen", "ENV\x1EMRA", u"ENV\u2011MRA"},
+    {"non-breaking space", "23\xA0" "900", u"23\u00A0" "900"},
+    {"tab", "Name:\tIvanov", u"Name:\tIvanov"},
+    {"manual line break", "1\x0B" "0", u"1\n0"},
+    {"manual line break at the end", "last\x0B", u"last\n"},
+    {"all of them", "a\x1F" "b\x1E" "c\xA0" "d\te\x0B" "f", u"a\u00ADb\u2011c\u00A0d\te\nf"},
+};
+
+// Readable bytes for a failure message.
+std::string shown(const std::string& cp1251) {
+  std::string out;
+  for (unsigned char c : cp1251) {
+    if (c < 0x20) {
+      out += "<" + std::to_string(c) + ">";
+    } else {
+      out += cp1251ToUtf8(std::string(1, static_cast<char>(c)));
+    }
+  }
+  return out;
+}
+
+std::u16string toU16(const OUString& s) { return std::u16string(toView(s)); }
+
+// The office's own text of every body paragraph and of every cell of the
+// first table.
+void officeTexts(Document& doc, std::vector<std::u16string>* paragraphs, std::vector<std::u16string>* cells) {
+  auto& od = dynamic_cast<OfficeDocument&>(doc);
+  Reference<css::text::XTextDocument> text(od.component(), UNO_QUERY_THROW);
+  Reference<css::container::XEnumerationAccess> access(text->getText(), UNO_QUERY_THROW);
+  Reference<css::container::XEnumeration> e = access->createEnumeration();
+  while (e->hasMoreElements()) {
+    const uno::Any element = e->nextElement();
+    Reference<css::text::XTextTable> table(element, UNO_QUERY);
+    if (table.is()) {
+      if (cells->empty())
+        for (const OUString& name : table->getCellNames())
+          cells->push_back(toU16(Reference<css::text::XText>(table->getCellByName(name), UNO_QUERY_THROW)->getString()));
+      continue;
+    }
+    paragraphs->push_back(toU16(Reference<css::text::XTextRange>(element, UNO_QUERY_THROW)->getString()));
+  }
+}
+
+// Every line outside tables, as the walk reads it.
+std::vector<std::string> walkLines(Document& doc) {
+  std::vector<std::string> lines;
+  doc.cursorToDocumentStart();
+  for (bool first = true;; first = false) {
+    doc.cursorToLineStart();
+    if (!first && !doc.moveDownLine()) break;
+    if (lines.size() > 200) break;
+    doc.cursorToLineStart();
+    if (doc.selectionInfo(SelectionInfo::InTable)) continue;
+    doc.selectToLineEnd();
+    lines.push_back(shown(doc.selectionText()));
+  }
+  return lines;
+}
+
+class TextPresentationTest : public OfficeTest {};
+
+// Each special character in a body paragraph and in a cell of its own; one
+// cell also holds two paragraphs, the second with a manual line break.
+TEST_F(TextPresentationTest, WordCharactersInLinesAndCells) {
+  const std::string mixedCell = "x\x1Fy\rb\x0B" "c";
+  for (const char* name : {"specials.doc", "specials.docx"}) {
+    SCOPED_TRACE(name);
+    ModelDocument model(file(name));
+    Rows rows;
+    std::vector<std::string> expectedLines;
+    for (const Special& s : kSpecials) {
+      model.addParagraph(s.word);
+      rows.push_back({s.word});
+      // A manual line break ends a line and is read with it.
+      size_t start = 0;
+      for (size_t at; (at = s.word.find('\x0B', start)) != std::string::npos; start = at + 1)
+        expectedLines.push_back(shown(s.word.substr(start, at + 1 - start)));
+      expectedLines.push_back(shown(s.word.substr(start) + "\r"));
+    }
+    rows.push_back({mixedCell});
+    model.addTable(rows);
+    model.addParagraph("end");
+    expectedLines.push_back(shown("end\r"));
+    const std::string path = writeModel(model, name);
+
+    std::string why;
+    auto doc = sharedOffice().openDocument(path, &why);
+    ASSERT_TRUE(doc) << why;
+    std::vector<std::u16string> paragraphs, cells;
+    officeTexts(*doc, &paragraphs, &cells);
+    ASSERT_GE(paragraphs.size(), std::size(kSpecials));
+    ASSERT_EQ(cells.size(), std::size(kSpecials) + 1);
+    for (size_t i = 0; i < std::size(kSpecials); ++i) {
+      SCOPED_TRACE(kSpecials[i].name);
+      EXPECT_TRUE(paragraphs[i] == kSpecials[i].office) << "the office holds its own characters";
+      EXPECT_TRUE(cells[i] == kSpecials[i].office);
+    }
+    EXPECT_EQ(walkLines(*doc), expectedLines);
+    // Cells in an order that reads the table at once first, then on their own.
+    for (int row = static_cast<int>(rows.size()); row >= 1; --row) {
+      SCOPED_TRACE("row " + std::to_string(row));
+      ASSERT_TRUE(doc->selectCell(1, row, 1));
+      EXPECT_EQ(shown(doc->selectionText()), shown(rows[row - 1][0] + "\r\x07"));
+    }
+    sharedOffice().closeDocument(std::move(doc));
+  }
+}
+
+// Text the engine types with Word's characters is stored as the office's
+// own and reads back as typed.
+TEST_F(TextPresentationTest, TypedWordCharactersReadBack) {
+  ModelDocument model(file("typed.docx"));
+  model.addParagraph("end");
+  const std::string path = writeModel(model, "typed.docx");
+  std::string why;
+  auto doc = sharedOffice().openDocument(path, &why);
+  ASSERT_TRUE(doc) << why;
+  doc->cursorToDocumentStart();
+  doc->typeText("Full ti\x1Ftle\x0B" "ENV\x1EMRA\n");
+  std::vector<std::u16string> paragraphs, cells;
+  officeTexts(*doc, &paragraphs, &cells);
+  ASSERT_EQ(paragraphs.size(), 2u);
+  EXPECT_TRUE(paragraphs[0] == u"Full ti\u00ADtle\nENV\u2011MRA");
+  EXPECT_EQ(walkLines(*doc),
+            (std::vector<std::string>{shown("Full ti\x1Ftle\x0B"), shown("ENV\x1EMRA\r"), shown("end\r")}));
+  sharedOffice().closeDocument(std::move(doc));
+}
+
+// A field gives its result; a page or column break stands before the
+// paragraph mark of the paragraph it follows, as Word keeps it.
+TEST_F(TextPresentationTest, FieldResultsAndBreaks) {
+  ModelDocument model(file("breaks source.docx"));
+  model.addParagraph("Page ");
+  model.addParagraph("before the page break\x0C");
+  model.addParagraph("on the next page");
+  model.addParagraph("in the second column");
+  const std::string source = writeModel(model, "breaks source.docx");
+  saveChanged(
+      source,
+      [](const Reference<css::lang::XComponent>& component) {
+        // The page number after "Page ", and a column break in two
+        // columns: the formats drop one without columns.
+        Reference<css::text::XTextDocument> text(component, UNO_QUERY_THROW);
+        Reference<css::lang::XMultiServiceFactory> factory(component, UNO_QUERY_THROW);
+        Reference<css::text::XTextContent> field(factory->createInstance("com.sun.star.text.textfield.PageNumber"),
+                                                 UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet>(field, UNO_QUERY_THROW)
+            ->setPropertyValue("SubType", uno::Any(css::text::PageNumberType_CURRENT));
+        Reference<css::beans::XPropertySet>(field, UNO_QUERY_THROW)
+            ->setPropertyValue("NumberingType", uno::Any(sal_Int16(4)));  // arabic
+        Reference<css::text::XTextCursor> at = text->getText()->createTextCursor();
+        at->gotoStart(false);
+        at->goRight(5, false);
+        text->getText()->insertTextContent(up<css::text::XTextRange>(at), field, false);
+        Reference<css::style::XStyleFamiliesSupplier> styles(component, UNO_QUERY_THROW);
+        Reference<css::container::XNameAccess> pages(styles->getStyleFamilies()->getByName("PageStyles"),
+                                                     UNO_QUERY_THROW);
+        Reference<css::beans::XPropertySet> page(pages->getByName("Standard"), UNO_QUERY_THROW);
+        Reference<css::text::XTextColumns> columns(page->getPropertyValue("TextColumns"), UNO_QUERY_THROW);
+        columns->setColumnCount(2);
+        page->setPropertyValue("TextColumns", uno::Any(columns));
+        at->gotoEnd(false);
+        Reference<css::beans::XPropertySet>(at, UNO_QUERY_THROW)
+            ->setPropertyValue("BreakType", uno::Any(css::style::BreakType_COLUMN_BEFORE));
+      },
+      {"breaks.doc", "breaks.docx"});
+  const std::vector<std::string> expected = {shown("Page 1\r"), shown("before the page break\x0C\r"),
+                                             shown("on the next page\x0E\r"), shown("in the second column\r")};
+  for (const char* name : {"breaks.doc", "breaks.docx"}) {
+    SCOPED_TRACE(name);
+    std::string why;
+    auto doc = sharedOffice().openDocument(file(name), &why);
+    ASSERT_TRUE(doc) << why;
+    EXPECT_EQ(walkLines(*doc), expected);
+    EXPECT_EQ(doc->selectionInfo(SelectionInfo::PageCount), 2);
+    sharedOffice().closeDocument(std::move(doc));
+  }
+}
+
+// Word's text holds a footnote's or endnote's mark as chr(2) and a comment's
+// as chr(5), after the text it comments on; the office gives the note's
+// number and nothing for a comment. Cells read at once and lines alike.
+TEST_F(TextPresentationTest, NoteAndCommentMarks) {
+  ModelDocument model(file("marks source.docx"));
+  model.addParagraph("A footnote here.");
+  model.addParagraph("A comment here.");
+  model.addParagraph("A comment on these words.");
+  model.addTable({{"5,000", "Label:", "plain"}});
+  model.addParagraph("An endnote.");
+  const std::string source = writeModel(model, "marks source.docx");
+  saveChanged(
+      source,
+      [](const Reference<css::lang::XComponent>& component) {
+        Reference<css::text::XText> body = Reference<css::text::XTextDocument>(component, UNO_QUERY_THROW)->getText();
+        Reference<css::lang::XMultiServiceFactory> factory(component, UNO_QUERY_THROW);
+        auto add = [&](const Reference<css::text::XText>& text, const Reference<css::text::XTextRange>& at,
+                       const char* service, bool absorb) {
+          Reference<css::text::XTextContent> content(factory->createInstance(OUString::createFromAscii(service)),
+                                                     UNO_QUERY_THROW);
+          text->insertTextContent(at, content, absorb);
+        };
+        // Paragraph p (0-based), characters [from, from + length).
+        auto range = [&](int p, int from, int length) {
+          Reference<css::text::XTextCursor> c = body->createTextCursor();
+          c->gotoStart(false);
+          for (int i = 0; i < p; ++i) Reference<css::text::XParagraphCursor>(c, UNO_QUERY_THROW)->gotoNextParagraph(false);
+          c->goRight(static_cast<sal_Int16>(from), false);
+          c->goRight(static_cast<sal_Int16>(length), true);
+          return up<css::text::XTextRange>(c);
+        };
+        add(body, range(0, 15, 0), "com.sun.star.text.Footnote", false);
+        add(body, range(1, 9, 0), "com.sun.star.text.textfield.Annotation", false);
+        add(body, range(2, 13, 11), "com.sun.star.text.textfield.Annotation", true);
+        add(body, range(4, 10, 0), "com.sun.star.text.Endnote", false);
+        Reference<css::text::XTextTablesSupplier> tables(component, UNO_QUERY_THROW);
+        Reference<css::text::XTextTable> table(
+            Reference<css::container::XIndexAccess>(tables->getTextTables(), UNO_QUERY_THROW)->getByIndex(0),
+            UNO_QUERY_THROW);
+        for (const char* name : {"A1", "B1"}) {
+          Reference<css::text::XText> cell(table->getCellByName(OUString::createFromAscii(name)), UNO_QUERY_THROW);
+          Reference<css::text::XTextCursor> end = cell->createTextCursor();
+          end->gotoEnd(false);
+          add(cell, up<css::text::XTextRange>(end),
+              name[0] == 'A' ? "com.sun.star.text.Footnote" : "com.sun.star.text.textfield.Annotation", false);
+        }
+      },
+      {"marks.doc", "marks.docx"});
+  const std::vector<std::string> lines = {shown("A footnote here\x02.\r"), shown("A comment\x05 here.\r"),
+                                          shown("A comment on these words\x05.\r"), shown("An endnote\x02.\r")};
+  const std::string cells[] = {"5,000\x02\r\x07", "Label:\x05\r\x07", "plain\r\x07"};
+  for (const char* name : {"marks.doc", "marks.docx"}) {
+    SCOPED_TRACE(name);
+    std::string why;
+    auto doc = sharedOffice().openDocument(file(name), &why);
+    ASSERT_TRUE(doc) << why;
+    std::vector<std::string> walked = walkLines(*doc);
+    // The blank paragraph the office keeps behind a table.
+    walked.erase(std::remove(walked.begin(), walked.end(), shown("\r")), walked.end());
+    EXPECT_EQ(walked, lines);
+    for (int column = 1; column <= 3; ++column) {
+      ASSERT_TRUE(doc->selectCell(1, 1, column));
+      EXPECT_EQ(shown(doc->selectionText()), shown(cells[column - 1])) << "column " << column;
+    }
+    sharedOffice().closeDocument(std::move(doc));
+  }
+}
+
+}  // namespace
+}  // namespace prodex::test
