@@ -158,10 +158,6 @@ struct RealChange {
   bool (*kept)(const Component& doc);
   // What Word's reading makes of the change; none for a ready proposal.
   std::vector<Expected> findings = {};
-  // The number reading the engine still lacks for this change ("" none),
-  // and the only entries its misreading gives.
-  const char* pendingReading = "";
-  std::vector<int> pendingEntries = {};
 };
 
 const RealChange kChanges[] = {
@@ -248,17 +244,13 @@ const RealChange kChanges[] = {
        matchingCells(doc, std::regex("([0-9]{1,3}) ([0-9]{3})"), "$1\u00A0$2");
      },
      [](const Component& doc) { return matchingCells(doc, std::regex("[0-9]{1,3}\u00A0[0-9]{3}")) > 10; },
-     {},
-     "digit groups split by a non-breaking space",
-     {23, 65, 74}},
+     {}},
     {"amounts followed by a unit", kEnglishForm,
      [](const Component& doc, const std::filesystem::path&) {
        matchingCells(doc, std::regex("([0-9]{1,3}),([0-9]{3})"), "$1$2.00 USD");
      },
      [](const Component& doc) { return matchingCells(doc, std::regex("[0-9]+\\.00 USD")) > 10; },
-     {},
-     "a decimal point followed by a unit",
-     {65}},
+     {}},
     {"hyperlink", kEnglishForm,
      [](const Component& doc, const std::filesystem::path&) {
        wholeCell(doc, sampleTableNumber(kEnglishForm, 3), "B7")
@@ -328,15 +320,6 @@ std::vector<Expected> findingsOf(const RunState& st) {
   return out;
 }
 
-// The run found nothing but what the missing number reading gives.
-bool onlyMisreadAmounts(const RunState& st, const std::vector<int>& entries) {
-  if (entries.empty() || st.findings.empty() || st.warningCount > 0) return false;
-  for (const Finding& f : st.findings)
-    if (f.severity == Severity::Error && std::find(entries.begin(), entries.end(), f.entry) == entries.end())
-      return false;
-  return true;
-}
-
 std::string reportOf(const RunOutput& run) { return cp1251ToUtf8(run.state.reportText); }
 
 class RealChangesTest : public OfficeTest, public ::testing::WithParamInterface<RealChange> {};
@@ -356,7 +339,6 @@ TEST_P(RealChangesTest, ReadyOrWordsOwnFinding) {
     EXPECT_TRUE(c.kept(dynamic_cast<OfficeDocument&>(*doc).component())) << name << " lost the change";
     sharedOffice().closeDocument(std::move(doc));
   }
-  std::string pending;
   size_t next = 0;
   for (const Route route : kRoutes) {
     for (const char* ext : {".doc", ".docx"}) {
@@ -366,10 +348,6 @@ TEST_P(RealChangesTest, ReadyOrWordsOwnFinding) {
       OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
       EXPECT_EQ(office.documentTrouble(), "") << "the office failed on the document";
       ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
-      if (onlyMisreadAmounts(run.state, c.pendingEntries)) {
-        pending += "\n" + reportOf(run);
-        continue;
-      }
       EXPECT_EQ(findingsOf(run.state), c.findings) << reportOf(run);
       if (c.findings.empty()) {
         EXPECT_EQ(run.state.errorCount, 0);
@@ -380,7 +358,6 @@ TEST_P(RealChangesTest, ReadyOrWordsOwnFinding) {
       }
     }
   }
-  if (!pending.empty()) GTEST_SKIP() << "the engine does not yet read " << c.pendingReading << pending;
 }
 
 std::string caseName(const ::testing::TestParamInfo<RealChange>& info) {
