@@ -205,8 +205,13 @@ void OfficeProcess::launcherMain(std::string* why) {
   }
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0 && std::strncmp(*e, "LC_ALL=", 7) != 0) env.emplace_back(*e);
   env.push_back("TMPDIR=" + folder_ + "/tmp");
+  // The office turns file URLs into paths by its locale's character set; in
+  // the C locale that is a single-byte one, so every file name, UTF-8 or
+  // not, maps to its own bytes (fileUrlOf). Its user interface language is
+  // its own setting.
+  env.push_back("LC_ALL=C");
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
