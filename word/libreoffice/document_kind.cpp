@@ -10,6 +10,8 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
+#include <iterator>
 
 namespace prodex::office {
 namespace {
@@ -65,6 +67,45 @@ struct ZipCloser {
 };
 struct ZipFileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+
+// The text of a part of a package, read a piece at a time: the longest
+// paragraph and the whole, in bytes of text outside the markup. A paragraph
+// is what lies between two w:p tags; with another prefix the part counts as
+// one paragraph, which errs on the safe side.
+class TextMeasure {
+ public:
+  void feed(const char* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) {
+      const char c = data[i];
+      if (inTag_) {
+        if (c == '>') {
+          inTag_ = false;
+          if (name_ == "w:p" || name_ == "/w:p") paragraph_ = 0;
+        } else if (nameOpen_) {
+          if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || (c == '/' && !name_.empty()) || name_.size() > 8) {
+            nameOpen_ = false;
+            if (name_ == "w:p" || name_ == "/w:p") paragraph_ = 0;
+          } else {
+            name_ += c;
+          }
+        }
+      } else if (c == '<') {
+        inTag_ = nameOpen_ = true;
+        name_.clear();
+      } else {
+        ++total_;
+        longest_ = std::max(longest_, ++paragraph_);
+      }
+    }
+  }
+  std::uint64_t longest() const { return longest_; }
+  std::uint64_t total() const { return total_; }
+
+ private:
+  bool inTag_ = false, nameOpen_ = false;
+  std::string name_;
+  std::uint64_t paragraph_ = 0, longest_ = 0, total_ = 0;
 };
 
 // A package's central directory: the declared sizes, then the content
@@ -126,10 +167,47 @@ bool packageIsWord(const std::string& path, std::string* why) {
     return false;
   }
   text = lower(text);
-  for (std::string_view type : kWordMainTypes)
-    if (text.find(type) != std::string::npos) return true;
-  *why = "not a Word document (an Office package of another kind)";
-  return false;
+  if (std::none_of(std::begin(kWordMainTypes), std::end(kWordMainTypes),
+                   [&](std::string_view type) { return text.find(type) != std::string::npos; })) {
+    *why = "not a Word document (an Office package of another kind)";
+    return false;
+  }
+  // The text of the document's parts. A part smaller than a paragraph may
+  // be cannot hold too long a one: only the larger are read.
+  TextMeasure measure;
+  std::vector<char> buffer(1u << 16);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    zip_stat_t part;
+    zip_stat_init(&part);
+    if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &part) != 0 || !part.name) continue;
+    const std::string name = lower(part.name);
+    if (part.size <= kMaxParagraphTextBytes || name.rfind("word/", 0) != 0 || name.size() < 4 ||
+        name.compare(name.size() - 4, 4, ".xml") != 0)
+      continue;
+    std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
+    if (!file) {
+      *why = "a damaged package: its part " + std::string(part.name) + " cannot be read";
+      return false;
+    }
+    zip_int64_t got = 0;
+    while ((got = zip_fread(file.get(), buffer.data(), buffer.size())) > 0) {
+      measure.feed(buffer.data(), static_cast<size_t>(got));
+      if (measure.longest() > kMaxParagraphTextBytes) {
+        *why = "a paragraph of more than " + std::to_string(kMaxParagraphTextBytes >> 10) +
+               " KB of text, far more than a proposal has; the office would take minutes over it";
+        return false;
+      }
+      if (measure.total() > kMaxTextBytes) {
+        *why = "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has";
+        return false;
+      }
+    }
+    if (got < 0) {
+      *why = "a damaged package: its part " + std::string(part.name) + " cannot be read";
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace

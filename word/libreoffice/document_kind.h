@@ -27,6 +27,15 @@ inline constexpr std::uint64_t kMaxPartBytes = 64ull << 20;
 inline constexpr std::uint64_t kMaxPackageBytes = 256ull << 20;
 // A form has a dozen parts; a package with thousands is not a proposal.
 inline constexpr std::uint64_t kMaxPackageParts = 10000;
+// Text in a package, in UTF-8 bytes. The office lays out a paragraph in time
+// that grows with the square of its length (64 KB: 2.5 s, 256 KB: 11 s,
+// 1 MB: past the 45 s limit) and reads a document line by line (2 MB of
+// text in ordinary paragraphs: 13 s). A paragraph of the form holds a few
+// KB and the twenty pages a proposal may have about 60 KB in all. A small
+// package can declare megabytes of text; a binary or RTF file is as large as
+// its text, which its own size bounds.
+inline constexpr std::uint64_t kMaxParagraphTextBytes = 64u << 10;
+inline constexpr std::uint64_t kMaxTextBytes = 2u << 20;
 
 // The format, or nullopt with a one-line reason (UTF-8) for a file that is
 // not a Word document or is one the office must not be given.
