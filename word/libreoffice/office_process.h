@@ -13,6 +13,15 @@
 
 namespace prodex::office {
 
+// The office's address space. Measured: 740 MB once started, 950 MB at most
+// over the whole shared corpus of real documents, 860 MB for the largest
+// text a package may hold (document_kind.h); a document that ran away
+// before there were bounds grew it by 85 MB/s. Twice the most a real
+// document needed leaves room for large pictures and still stops any input
+// at a tenth of the machine's memory: the office then fails on that
+// document alone.
+inline constexpr unsigned long long kOfficeAddressSpaceBytes = 2ull << 30;
+
 class OfficeProcess {
  public:
   OfficeProcess() = default;
