@@ -13,12 +13,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <vector>
 
 #include "word/libreoffice/in_office_run.h"
 #include "word/libreoffice/office.h"
+
+#include <rtl/digest.h>
 
 #ifndef PRODEX_OFFICE_PROGRAM
 #define PRODEX_OFFICE_PROGRAM "/usr/lib/libreoffice/program"
@@ -35,20 +38,27 @@ constexpr const char* kFolderPrefix = "prodex-office-";
 constexpr const char* kPipePrefix = "prodex-";
 
 // Settings written into the fresh profile before the first start: no macro
-// ever runs, no linked picture is fetched, nothing is autosaved, no lock
-// file is written beside the documents we open.
+// ever runs, no linked picture or other content is fetched (links from a
+// document are refused, and linked content is never updated), nothing is
+// autosaved, no lock file is written beside the documents we open. Change
+// kProfileSettingsVersion with them: kept profiles of other settings are
+// then no longer used.
 constexpr const char* kProfileSettings =
     R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Writer/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>0</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/History"><prop oor:name="PickListSize" oor:op="fuse"><value>0</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 </oor:items>
 )";
+
+constexpr const char* kProfileSettingsVersion = "2";
+constexpr const char* kSettingsRecord = "prodex-settings";  // in a profile: the version of its settings
 
 std::string randomTag() {
   std::random_device rd;
@@ -80,15 +90,22 @@ fs::path templatePath() {
 bool templateUsable(const fs::path& dir) {
   struct stat st {};
   return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-         (st.st_mode & 077) == 0 && fs::exists(dir / "user" / "registrymodifications.xcu");
+         (st.st_mode & 077) == 0 && fs::exists(dir / "user" / "registrymodifications.xcu") && [&] {
+           std::string version;
+           std::ifstream in(dir / kSettingsRecord);
+           return std::getline(in, version) && version == kProfileSettingsVersion;
+         }();
 }
 
 std::string pipeSocketPrefix() { return "OSL_PIPE_" + std::to_string(::getuid()) + "_"; }
 
-constexpr const char* kIpcRecord = "ipc-socket";  // in the private folder: the office's own socket
+// In the private folder: the office's single-instance socket, one path a
+// line, and the office's process id, both written when it is started.
+constexpr const char* kIpcRecord = "ipc-socket";
+constexpr const char* kOfficePidRecord = "office-pid";
 
 // The office's own single-instance socket, which it cannot remove when it is
-// killed. Only a socket of ours by name and type is ever removed.
+// killed. Only a socket of ours by name, type and owner is ever removed.
 void removeIpcSocket(const std::string& path) {
   const fs::path p(path);
   struct stat st {};
@@ -98,9 +115,19 @@ void removeIpcSocket(const std::string& path) {
   ::unlink(path.c_str());
 }
 
-void removeRecordedIpcSocket(const fs::path& folder) {
-  std::string path;
-  if (std::ifstream in(folder / kIpcRecord); in && std::getline(in, path)) removeIpcSocket(path);
+void removeRecordedIpcSockets(const fs::path& folder) {
+  std::ifstream in(folder / kIpcRecord);
+  for (std::string path; std::getline(in, path);) removeIpcSocket(path);
+}
+
+// Whether the office recorded in a private folder still runs: its process
+// exists and is an office on that folder's profile.
+bool recordedOfficeRuns(const fs::path& folder) {
+  long pid = 0;
+  if (!(std::ifstream(folder / kOfficePidRecord) >> pid) || pid <= 0) return false;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return cmdline.find("-env:UserInstallation=" + fileUrlOf((folder / "profile").string())) != std::string::npos;
 }
 
 }  // namespace
@@ -110,7 +137,24 @@ OfficeProcess::~OfficeProcess() {
   removeLeftovers();
 }
 
-std::string OfficeProcess::profileUrl() const { return "file://" + folder_ + "/profile"; }
+std::string OfficeProcess::profileUrl() const { return fileUrlOf(folder_ + "/profile"); }
+
+std::string OfficeProcess::ipcSocketFor(const std::string& profileUrl) {
+  // The office names it by the MD5 of its profile URL's UTF-16 code units,
+  // each byte in hex without leading zeros.
+  const std::u16string url(profileUrl.begin(), profileUrl.end());  // a URL is ASCII
+  const auto* data = reinterpret_cast<const sal_uInt8*>(url.data());
+  const auto size = static_cast<sal_uInt32>(url.size() * sizeof(char16_t));
+  sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5];
+  if (rtl_digest_MD5(data, size, digest, sizeof digest) != rtl_Digest_E_None) return {};
+  std::string hash;
+  char buf[4];
+  for (sal_uInt8 b : digest) {
+    std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(b));
+    hash += buf;
+  }
+  return "/tmp/" + pipeSocketPrefix() + "SingleOfficeIPC_" + hash;
+}
 
 void OfficeProcess::removeStaleLeftovers() {
   std::error_code ec;
@@ -120,8 +164,10 @@ void OfficeProcess::removeStaleLeftovers() {
       long pid = ownerPid(name, kFolderPrefix);
       if (pid < 0) pid = ownerPid(name, pipeSocketPrefix() + kPipePrefix);
       std::error_code ignored;
-      if (!processGone(pid)) continue;
-      removeRecordedIpcSocket(entry.path());
+      // Ours by name, left by a process that is gone; an office it started
+      // that still runs on it keeps its folder until the next time.
+      if (!processGone(pid) || recordedOfficeRuns(entry.path())) continue;
+      removeRecordedIpcSockets(entry.path());
       fs::remove_all(entry.path(), ignored);
     }
   }
@@ -151,6 +197,7 @@ bool OfficeProcess::start(std::string* why) {
       fs::remove_all(folder_ + "/profile", ec);
       fs::create_directories(folder_ + "/profile/user", ec);
       std::ofstream(folder_ + "/profile/user/registrymodifications.xcu") << kProfileSettings;
+      std::ofstream(folder_ + "/profile/" + kSettingsRecord) << kProfileSettingsVersion << "\n";
     }
   }
   // A new pipe per start: a restarted office never meets its predecessor.
@@ -219,6 +266,11 @@ void OfficeProcess::launcherMain(std::string* why) {
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // Where the office will make its single-instance socket, known before it
+  // exists: a kill of ours at any moment from here on leaves the record for
+  // the next run, which removes the socket once the office is gone.
+  ipcSocket_ = ipcSocketFor(profileUrl());
+  std::ofstream(folder_ + "/" + kIpcRecord, std::ios::trunc) << ipcSocket_ << "\n";
   const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   const pid_t parent = ::getpid();
   const pid_t child = ::fork();
@@ -243,6 +295,7 @@ void OfficeProcess::launcherMain(std::string* why) {
     ::_exit(127);
   }
   if (devnull >= 0) ::close(devnull);
+  if (child > 0) std::ofstream(folder_ + "/" + kOfficePidRecord, std::ios::trunc) << child << "\n";
   {
     std::lock_guard lock(mutex_);
     if (child < 0) {
@@ -320,16 +373,25 @@ void OfficeProcess::noteIpcSocket() {
     std::string field, inode;
     for (int i = 0; i < 7 && fields >> field; ++i) inode = field;
     if (std::find(inodes.begin(), inodes.end(), inode) == inodes.end()) continue;
-    ipcSocket_ = line.substr(at);
-    std::ofstream(folder_ + "/" + kIpcRecord) << ipcSocket_ << "\n";
+    // Named otherwise than foreseen (another version of the office): kept
+    // as well, for the removal.
+    const std::string found = line.substr(at);
+    if (found != ipcSocket_) {
+      foundIpcSocket_ = found;
+      std::ofstream(folder_ + "/" + kIpcRecord, std::ios::app) << found << "\n";
+    }
     return;
   }
 }
 
 void OfficeProcess::removeLeftovers() {
   std::error_code ec;
-  if (!ipcSocket_.empty() && !running_) removeIpcSocket(ipcSocket_);
+  if (!running_) {
+    if (!ipcSocket_.empty()) removeIpcSocket(ipcSocket_);
+    if (!foundIpcSocket_.empty()) removeIpcSocket(foundIpcSocket_);
+  }
   ipcSocket_.clear();
+  foundIpcSocket_.clear();
   for (const auto& pipe : pipesUsed_) fs::remove(fs::path("/tmp") / (pipeSocketPrefix() + pipe), ec);
   pipesUsed_.clear();
   if (!running_ && profileWorthKeeping()) {

@@ -57,9 +57,15 @@ class OfficeProcess {
   // The office answered: its profile is good to start the next offices
   // from, which saves the restart a fresh profile costs.
   void markHealthy() { healthy_ = true; }
-  // Finds the socket the running office made for itself, to remove it when
-  // the office is gone: a killed office leaves it behind.
+  // The single-instance socket an office on this profile makes in /tmp,
+  // which a killed office leaves behind. Recorded in the private folder
+  // before the office starts, so that whatever is killed when, the next run
+  // removes it.
+  static std::string ipcSocketFor(const std::string& profileUrl);
+  // Checks the running office's sockets for its single-instance socket;
+  // one named otherwise than ipcSocketFor says is recorded too.
   void noteIpcSocket();
+  const std::string& ipcSocket() const { return ipcSocket_; }
   // A profile from the template still needed a restart: drop the template.
   void discardTemplate();
   bool profileFromTemplate() const { return fromTemplate_; }
@@ -72,7 +78,8 @@ class OfficeProcess {
   void joinLauncher();
 
   std::string componentLibrary_;
-  std::string ipcSocket_;
+  std::string ipcSocket_;       // foreseen by ipcSocketFor
+  std::string foundIpcSocket_;  // found otherwise by noteIpcSocket
   std::string folder_;  // private temporary folder: profile and TMPDIR
   std::string pipeName_;
   std::vector<std::string> pipesUsed_;  // every pipe of this object's starts
