@@ -1,6 +1,7 @@
 #include "word/libreoffice/office_process.h"
 
 #include <fcntl.h>
+#include <rtl/digest.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -21,8 +22,6 @@
 #include "word/libreoffice/in_office_run.h"
 #include "word/libreoffice/office.h"
 
-#include <rtl/digest.h>
-
 #ifndef PRODEX_OFFICE_PROGRAM
 #define PRODEX_OFFICE_PROGRAM "/usr/lib/libreoffice/program"
 #endif
@@ -41,8 +40,8 @@ constexpr const char* kPipePrefix = "prodex-";
 // ever runs, no linked picture or other content is fetched (links from a
 // document are refused, and linked content is never updated), nothing is
 // autosaved, no lock file is written beside the documents we open. Change
-// kProfileSettingsVersion with them: kept profiles of other settings are
-// then no longer used.
+// kProfileSettingsVersion with them: the kept profile is named by it, so a
+// profile kept with other settings is never used.
 constexpr const char* kProfileSettings =
     R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
@@ -58,7 +57,6 @@ constexpr const char* kProfileSettings =
 )";
 
 constexpr const char* kProfileSettingsVersion = "2";
-constexpr const char* kSettingsRecord = "prodex-settings";  // in a profile: the version of its settings
 
 std::string randomTag() {
   std::random_device rd;
@@ -84,17 +82,14 @@ long ownerPid(const std::string& name, const std::string& prefix) {
 // office's own folder, never used in place.
 fs::path templatePath() {
   std::error_code ec;
-  return fs::temp_directory_path(ec) / ("prodex-office-profile-" + std::to_string(::getuid()));
+  return fs::temp_directory_path(ec) /
+         ("prodex-office-profile-" + std::to_string(::getuid()) + "-s" + kProfileSettingsVersion);
 }
 
 bool templateUsable(const fs::path& dir) {
   struct stat st {};
   return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-         (st.st_mode & 077) == 0 && fs::exists(dir / "user" / "registrymodifications.xcu") && [&] {
-           std::string version;
-           std::ifstream in(dir / kSettingsRecord);
-           return std::getline(in, version) && version == kProfileSettingsVersion;
-         }();
+         (st.st_mode & 077) == 0 && fs::exists(dir / "user" / "registrymodifications.xcu");
 }
 
 std::string pipeSocketPrefix() { return "OSL_PIPE_" + std::to_string(::getuid()) + "_"; }
@@ -197,7 +192,6 @@ bool OfficeProcess::start(std::string* why) {
       fs::remove_all(folder_ + "/profile", ec);
       fs::create_directories(folder_ + "/profile/user", ec);
       std::ofstream(folder_ + "/profile/user/registrymodifications.xcu") << kProfileSettings;
-      std::ofstream(folder_ + "/profile/" + kSettingsRecord) << kProfileSettingsVersion << "\n";
     }
   }
   // A new pipe per start: a restarted office never meets its predecessor.
