@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 
+#include "cli/json_text.h"
 #include "engine/messages.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
@@ -35,28 +36,6 @@ class CollectingUi : public UserInterface {
   std::vector<std::string> messages, errors;
 };
 
-std::string jsonString(const std::string& utf8) {
-  std::string out = "\"";
-  for (unsigned char c : utf8) {
-    switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          char buf[8];
-          std::snprintf(buf, sizeof buf, "\\u%04x", c);
-          out += buf;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
-
 const char* severityName(Severity s) {
   switch (s) {
     case Severity::Error: return "error";
@@ -84,13 +63,13 @@ const char* markName(const RunResult& r) {
 
 std::string jsonOf(const FileResult& r) {
   std::ostringstream o;
-  o << "{\"path\":" << jsonString(r.path) << ",\"seconds\":" << r.seconds;
+  o << "{" << jsonPathMembers("path", r.path) << ",\"seconds\":" << r.seconds;
   if (!r.validated || !r.run) {
     o << ",\"verdict\":\"not validated\",\"error\":" << jsonString(r.failure) << "}";
     return o.str();
   }
   const RunState& st = *r.state;
-  o << ",\"copy\":" << jsonString(r.copyPath) << ",\"errors\":" << st.errorCount << ",\"warnings\":" << st.warningCount
+  o << "," << jsonPathMembers("copy", r.copyPath) << ",\"errors\":" << st.errorCount << ",\"warnings\":" << st.warningCount
     << ",\"verdict\":\"" << (st.errorCount == 0 ? "ready" : "not ready") << "\",\"findings\":[";
   for (size_t i = 0; i < st.findings.size(); ++i) {
     const Finding& f = st.findings[i];

@@ -23,7 +23,7 @@ soffice -env:UserInstallation="$pdf_profile" --headless --convert-to pdf --outdi
 # spares the office its renderer self-test at start: the fairest match.
 cp "$work/sample.doc" "$work/warmup.doc"
 "$bin/prodex-check" "$work/warmup.doc" >/dev/null 2>&1 || true
-kept_profile="${TMPDIR:-/tmp}/prodex-office-profile-$(id -u)"
+kept_profile=$(ls -d "${TMPDIR:-/tmp}/prodex-office-profile-$(id -u)"-s* 2>/dev/null | tail -1)
 cp -r "$kept_profile" "$work/kept-profile" 2>/dev/null || mkdir -p "$work/kept-profile"
 kept_url="file://$work/kept-profile"
 

@@ -184,7 +184,7 @@ TEST_F(CliTest, OfficeDiesWithTheKilledClient) {
   // Enough work that the client is still busy when it is killed.
   const int pid = spawnCheck(std::vector<std::string>(200, path), out, err);
   ASSERT_GT(pid, 0);
-  // Killed once its office answered: it has found the office's socket by then.
+  // Killed once its office made its socket, recorded before the office started.
   auto socketRecords = [pid] {
     std::vector<std::string> sockets;
     for (const auto& e : fs::directory_iterator(fs::temp_directory_path())) {
@@ -196,7 +196,11 @@ TEST_F(CliTest, OfficeDiesWithTheKilledClient) {
     return sockets;
   };
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-  while (socketRecords().empty() && std::chrono::steady_clock::now() < deadline)
+  auto socketMade = [&] {
+    const auto sockets = socketRecords();
+    return !sockets.empty() && fs::is_socket(fs::symlink_status(sockets[0])) && officesOf(pid) == 1;
+  };
+  while (!socketMade() && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   ASSERT_EQ(officesOf(pid), 1);
   kill(pid, SIGKILL);

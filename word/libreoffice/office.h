@@ -49,8 +49,11 @@ class OfficeWordProcessor : public WordProcessor {
 std::unique_ptr<WordProcessor> makeOfficeWordProcessor();
 std::unique_ptr<OfficeWordProcessor> makeOfficeProcessor(const OfficeOptions& options = {});
 
-// file:// URL of a native path, every byte outside the unreserved set
-// percent-encoded. A relative path is made absolute first.
+// file:// URL of a native path for our office, whatever the bytes of its
+// name: each byte is one character of the office's single-byte locale, so
+// the office reaches exactly these bytes, UTF-8 or not. Every character
+// outside the unreserved set is percent-encoded as UTF-8. A relative path is
+// made absolute first.
 std::string fileUrlOf(const std::string& path);
 
 }  // namespace prodex

@@ -1,6 +1,8 @@
 #include "word/libreoffice/office_open.h"
 
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
+#include <com/sun/star/document/XTypeDetection.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
@@ -8,9 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 
 #include "word/libreoffice/office.h"
 #include "word/libreoffice/office_document.h"
@@ -19,9 +23,46 @@ namespace prodex::office {
 
 namespace {
 
-bool isWordFilter(const OUString& filter) {
-  return filter.startsWith("MS Word") || filter.startsWith("MS WinWord") || filter.startsWith("Office Open XML Text") ||
-         filter == "Rich Text Format";
+// The Word import filters, by the format the file's bytes showed. A
+// compound file may also hold a password-protected package.
+const char* const kBinaryFilters[] = {"MS Word 97", "MS Word 97 Vorlage", "MS Word 95", "MS Word 95 Vorlage",
+                                      "MS WinWord 6.0"};
+const char* const kPackageFilters[] = {"MS Word 2007 XML", "MS Word 2007 XML Template", "MS Word 2007 XML VBA",
+                                       "Office Open XML Text", "Office Open XML Text Template"};
+
+bool oneOf(const OUString& filter, const char* const* begin, const char* const* end) {
+  return std::any_of(begin, end, [&](const char* name) { return filter.equalsAscii(name); });
+}
+
+bool filterFits(WordFormat format, const OUString& filter) {
+  const bool package = oneOf(filter, std::begin(kPackageFilters), std::end(kPackageFilters));
+  switch (format) {
+    case WordFormat::Binary: return package || oneOf(filter, std::begin(kBinaryFilters), std::end(kBinaryFilters));
+    case WordFormat::Package: return package;
+    case WordFormat::Rtf: return filter == "Rich Text Format";
+  }
+  return false;
+}
+
+// The import filter the office's type detection picks for the file; ""
+// when it knows no type for it. Detection reads the file but loads nothing.
+OUString detectedFilter(const Reference<uno::XComponentContext>& context, const OUString& url, CallCounter& calls) {
+  using css::beans::PropertyValue;
+  Reference<css::document::XTypeDetection> detection(
+      context->getServiceManager()->createInstanceWithContext("com.sun.star.document.TypeDetection", context),
+      UNO_QUERY_THROW);
+  uno::Sequence<PropertyValue> descriptor(1);
+  descriptor.getArray()[0] = property("URL", uno::Any(url));
+  const OUString type = detection->queryTypeByDescriptor(descriptor, true);
+  calls.add(2);
+  if (type.isEmpty()) return {};
+  uno::Sequence<PropertyValue> props;
+  Reference<css::container::XNameAccess>(detection, UNO_QUERY_THROW)->getByName(type) >>= props;
+  calls.add();
+  OUString filter;
+  for (const auto& p : props)
+    if (p.Name == "PreferredFilter") p.Value >>= filter;
+  return filter;
 }
 
 const char* kCannotOpen = "the office cannot open it (damaged, protected by a password, or not a document)";
@@ -34,48 +75,63 @@ std::optional<std::uintmax_t> regularFileSize(const std::string& path) {
   return static_cast<std::uintmax_t>(st.st_size);
 }
 
-bool checkDocumentFile(const std::string& path, std::string* why) {
+std::optional<WordFormat> checkDocumentFile(const std::string& path, std::string* why) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) {
     *why = errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno);
-    return false;
+    return std::nullopt;
   }
   if (S_ISDIR(st.st_mode)) {
     *why = "a folder, not a document";
-    return false;
+    return std::nullopt;
   }
   if (!S_ISREG(st.st_mode)) {
     *why = "not a regular file";
-    return false;
+    return std::nullopt;
   }
   if (::access(path.c_str(), R_OK) != 0 || !std::ifstream(path, std::ios::binary)) {
     *why = std::string("cannot be read: ") + std::strerror(errno ? errno : EACCES);
-    return false;
+    return std::nullopt;
   }
   if (st.st_size == 0) {
     *why = "the file is empty";
-    return false;
+    return std::nullopt;
   }
-  return true;
+  return lookAtWordFile(path, why);
 }
 
-LoadOutcome loadWordDocument(const Reference<css::frame::XDesktop2>& desktop, const std::string& path,
-                             CallCounter& calls) {
+LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
+                             const Reference<css::frame::XDesktop2>& desktop, const std::string& path,
+                             WordFormat format, CallCounter& calls) {
   using css::beans::PropertyValue;
   LoadOutcome out;
   Reference<css::lang::XComponent> component;
+  // The URL carries the path's bytes as they are, whatever their encoding.
+  const OUString url = utf8ToOUString(fileUrlOf(path));
+  OUString filter;
   try {
-    // Documents come from outsiders: never run their macros, never update
-    // their links.
+    filter = detectedFilter(context, url, calls);
+    if (filter.isEmpty()) {
+      out.why = kCannotOpen;
+      return out;
+    }
+    if (!filterFits(format, filter)) {
+      out.why = "not a Word document (the office reads it as " + ouStringToUtf8(filter) + ")";
+      return out;
+    }
+    // Documents come from outsiders: read only by the filter chosen above,
+    // never run their macros, never update their links; a template is
+    // opened as itself.
     PropertyValue args[] = {
         property("Hidden", uno::Any(true)),
         property("MacroExecutionMode", uno::Any(css::document::MacroExecMode::NEVER_EXECUTE)),
         property("UpdateDocMode", uno::Any(css::document::UpdateDocMode::NO_UPDATE)),
         property("Silent", uno::Any(true)),
+        property("FilterName", uno::Any(filter)),
+        property("AsTemplate", uno::Any(false)),
     };
     Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
-    component = loader->loadComponentFromURL(utf8ToOUString(fileUrlOf(path)), "_blank", 0,
-                                             uno::Sequence<PropertyValue>(args, 4));
+    component = loader->loadComponentFromURL(url, "_blank", 0, uno::Sequence<PropertyValue>(args, std::size(args)));
     calls.add(2);
   } catch (const css::lang::DisposedException&) {
     calls.add(2);
@@ -99,16 +155,18 @@ LoadOutcome loadWordDocument(const Reference<css::frame::XDesktop2>& desktop, co
     Reference<css::frame::XModel> model(component, UNO_QUERY);
     Reference<css::text::XTextDocument> text(component, UNO_QUERY);
     calls.add(2);
-    OUString filter;
+    OUString used;
     if (model.is()) {
-      const uno::Sequence<PropertyValue> used = model->getArgs();
+      const uno::Sequence<PropertyValue> args = model->getArgs();
       calls.add();
-      for (const auto& p : used)
-        if (p.Name == "FilterName") p.Value >>= filter;
+      for (const auto& p : args)
+        if (p.Name == "FilterName") p.Value >>= used;
     }
-    if (!text.is() || !isWordFilter(filter)) {
+    // The office keeps to the filter it was given; should it ever not, the
+    // document is not taken.
+    if (!text.is() || used != filter) {
       closeOfficeComponent(component, calls);
-      out.why = "not a Word document" + (filter.isEmpty() ? std::string() : " (read as " + ouStringToUtf8(filter) + ")");
+      out.why = "not a Word document" + (used.isEmpty() ? std::string() : " (read as " + ouStringToUtf8(used) + ")");
       return out;
     }
     auto doc = std::make_unique<OfficeDocument>(component, calls, true);

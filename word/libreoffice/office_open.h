@@ -1,6 +1,7 @@
 // Opening a document on the office, the same whether we call in from our
-// own process or run inside the office's: the file's own checks, the load
-// that never runs macros or updates links, and the Word-format test.
+// own process or run inside the office's: the file's own checks and a look
+// at its bytes (document_kind.h), then the load with the one Word import
+// filter that fits it, which never runs macros or fetches links.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "word/libreoffice/document_kind.h"
 #include "word/libreoffice/office_uno.h"
 
 namespace prodex::office {
@@ -17,9 +19,10 @@ class OfficeDocument;
 // Size of a regular file; nullopt when it is missing or not a file.
 std::optional<std::uintmax_t> regularFileSize(const std::string& path);
 
-// false with a one-line reason (UTF-8) for a missing, unreadable, empty
-// file or a folder.
-bool checkDocumentFile(const std::string& path, std::string* why);
+// The format, or nullopt with a one-line reason (UTF-8) for a missing,
+// unreadable or empty file, a folder, or a file the office must not be
+// given: not a Word document by its bytes, or a package too large unpacked.
+std::optional<WordFormat> checkDocumentFile(const std::string& path, std::string* why);
 
 struct LoadOutcome {
   std::unique_ptr<OfficeDocument> doc;
@@ -28,8 +31,12 @@ struct LoadOutcome {
   bool bridgeGone = false;     // the connection to the office is gone: it died
 };
 
-LoadOutcome loadWordDocument(const Reference<css::frame::XDesktop2>& desktop, const std::string& path,
-                             CallCounter& calls);
+// Loads a file that passed checkDocumentFile as format. The office's type
+// detection names the filter first; anything but a Word import filter for
+// that format is refused before loading.
+LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
+                             const Reference<css::frame::XDesktop2>& desktop, const std::string& path,
+                             WordFormat format, CallCounter& calls);
 
 // Closes without saving; never throws.
 void closeOfficeComponent(const Reference<css::lang::XComponent>& component, CallCounter& calls);

@@ -1,8 +1,10 @@
 #include "word/libreoffice/office_process.h"
 
 #include <fcntl.h>
+#include <rtl/digest.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <sstream>
 #include <vector>
@@ -34,20 +37,26 @@ constexpr const char* kFolderPrefix = "prodex-office-";
 constexpr const char* kPipePrefix = "prodex-";
 
 // Settings written into the fresh profile before the first start: no macro
-// ever runs, no linked picture is fetched, nothing is autosaved, no lock
-// file is written beside the documents we open.
+// ever runs, no linked picture or other content is fetched (links from a
+// document are refused, and linked content is never updated), nothing is
+// autosaved, no lock file is written beside the documents we open. Change
+// kProfileSettingsVersion with them: the kept profile is named by it, so a
+// profile kept with other settings is never used.
 constexpr const char* kProfileSettings =
     R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="MacroSecurityLevel" oor:op="fuse"><value>3</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="DisableMacrosExecution" oor:op="fuse"><value>true</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Security/Scripting"><prop oor:name="BlockUntrustedRefererLinks" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Office.Writer/Content/Update"><prop oor:name="Link" oor:op="fuse"><value>0</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="UseLocking" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Common/History"><prop oor:name="PickListSize" oor:op="fuse"><value>0</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 </oor:items>
 )";
+
+constexpr const char* kProfileSettingsVersion = "2";
 
 std::string randomTag() {
   std::random_device rd;
@@ -73,7 +82,8 @@ long ownerPid(const std::string& name, const std::string& prefix) {
 // office's own folder, never used in place.
 fs::path templatePath() {
   std::error_code ec;
-  return fs::temp_directory_path(ec) / ("prodex-office-profile-" + std::to_string(::getuid()));
+  return fs::temp_directory_path(ec) /
+         ("prodex-office-profile-" + std::to_string(::getuid()) + "-s" + kProfileSettingsVersion);
 }
 
 bool templateUsable(const fs::path& dir) {
@@ -84,10 +94,13 @@ bool templateUsable(const fs::path& dir) {
 
 std::string pipeSocketPrefix() { return "OSL_PIPE_" + std::to_string(::getuid()) + "_"; }
 
-constexpr const char* kIpcRecord = "ipc-socket";  // in the private folder: the office's own socket
+// In the private folder: the office's single-instance socket, one path a
+// line, and the office's process id, both written when it is started.
+constexpr const char* kIpcRecord = "ipc-socket";
+constexpr const char* kOfficePidRecord = "office-pid";
 
 // The office's own single-instance socket, which it cannot remove when it is
-// killed. Only a socket of ours by name and type is ever removed.
+// killed. Only a socket of ours by name, type and owner is ever removed.
 void removeIpcSocket(const std::string& path) {
   const fs::path p(path);
   struct stat st {};
@@ -97,9 +110,19 @@ void removeIpcSocket(const std::string& path) {
   ::unlink(path.c_str());
 }
 
-void removeRecordedIpcSocket(const fs::path& folder) {
-  std::string path;
-  if (std::ifstream in(folder / kIpcRecord); in && std::getline(in, path)) removeIpcSocket(path);
+void removeRecordedIpcSockets(const fs::path& folder) {
+  std::ifstream in(folder / kIpcRecord);
+  for (std::string path; std::getline(in, path);) removeIpcSocket(path);
+}
+
+// Whether the office recorded in a private folder still runs: its process
+// exists and is an office on that folder's profile.
+bool recordedOfficeRuns(const fs::path& folder) {
+  long pid = 0;
+  if (!(std::ifstream(folder / kOfficePidRecord) >> pid) || pid <= 0) return false;
+  std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
+  const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return cmdline.find("-env:UserInstallation=" + fileUrlOf((folder / "profile").string())) != std::string::npos;
 }
 
 }  // namespace
@@ -109,7 +132,24 @@ OfficeProcess::~OfficeProcess() {
   removeLeftovers();
 }
 
-std::string OfficeProcess::profileUrl() const { return "file://" + folder_ + "/profile"; }
+std::string OfficeProcess::profileUrl() const { return fileUrlOf(folder_ + "/profile"); }
+
+std::string OfficeProcess::ipcSocketFor(const std::string& profileUrl) {
+  // The office names it by the MD5 of its profile URL's UTF-16 code units,
+  // each byte in hex without leading zeros.
+  const std::u16string url(profileUrl.begin(), profileUrl.end());  // a URL is ASCII
+  const auto* data = reinterpret_cast<const sal_uInt8*>(url.data());
+  const auto size = static_cast<sal_uInt32>(url.size() * sizeof(char16_t));
+  sal_uInt8 digest[RTL_DIGEST_LENGTH_MD5];
+  if (rtl_digest_MD5(data, size, digest, sizeof digest) != rtl_Digest_E_None) return {};
+  std::string hash;
+  char buf[4];
+  for (sal_uInt8 b : digest) {
+    std::snprintf(buf, sizeof buf, "%x", static_cast<unsigned>(b));
+    hash += buf;
+  }
+  return "/tmp/" + pipeSocketPrefix() + "SingleOfficeIPC_" + hash;
+}
 
 void OfficeProcess::removeStaleLeftovers() {
   std::error_code ec;
@@ -119,8 +159,10 @@ void OfficeProcess::removeStaleLeftovers() {
       long pid = ownerPid(name, kFolderPrefix);
       if (pid < 0) pid = ownerPid(name, pipeSocketPrefix() + kPipePrefix);
       std::error_code ignored;
-      if (!processGone(pid)) continue;
-      removeRecordedIpcSocket(entry.path());
+      // Ours by name, left by a process that is gone; an office it started
+      // that still runs on it keeps its folder until the next time.
+      if (!processGone(pid) || recordedOfficeRuns(entry.path())) continue;
+      removeRecordedIpcSockets(entry.path());
       fs::remove_all(entry.path(), ignored);
     }
   }
@@ -205,14 +247,24 @@ void OfficeProcess::launcherMain(std::string* why) {
   }
   std::vector<std::string> env;
   for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+    if (std::strncmp(*e, "TMPDIR=", 7) != 0 && std::strncmp(*e, "LC_ALL=", 7) != 0) env.emplace_back(*e);
   env.push_back("TMPDIR=" + folder_ + "/tmp");
+  // The office turns file URLs into paths by its locale's character set; in
+  // the C locale that is a single-byte one, so every file name, UTF-8 or
+  // not, maps to its own bytes (fileUrlOf). Its user interface language is
+  // its own setting.
+  env.push_back("LC_ALL=C");
   std::vector<char*> argv, envp;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // Where the office will make its single-instance socket, known before it
+  // exists: a kill of ours at any moment from here on leaves the record for
+  // the next run, which removes the socket once the office is gone.
+  ipcSocket_ = ipcSocketFor(profileUrl());
+  std::ofstream(folder_ + "/" + kIpcRecord, std::ios::trunc) << ipcSocket_ << "\n";
   const int devnull = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   const pid_t parent = ::getpid();
   const pid_t child = ::fork();
@@ -225,9 +277,8 @@ void OfficeProcess::launcherMain(std::string* why) {
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
     ::signal(SIGPIPE, SIG_DFL);
-    // A write over the file size limit fails with EFBIG instead of killing
-    // the office in the middle of a save.
-    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit space = {kOfficeAddressSpaceBytes, kOfficeAddressSpaceBytes};
+    ::setrlimit(RLIMIT_AS, &space);
     if (devnull >= 0) {
       ::dup2(devnull, 0);
       ::dup2(devnull, 1);
@@ -238,6 +289,7 @@ void OfficeProcess::launcherMain(std::string* why) {
     ::_exit(127);
   }
   if (devnull >= 0) ::close(devnull);
+  if (child > 0) std::ofstream(folder_ + "/" + kOfficePidRecord, std::ios::trunc) << child << "\n";
   {
     std::lock_guard lock(mutex_);
     if (child < 0) {
@@ -315,16 +367,25 @@ void OfficeProcess::noteIpcSocket() {
     std::string field, inode;
     for (int i = 0; i < 7 && fields >> field; ++i) inode = field;
     if (std::find(inodes.begin(), inodes.end(), inode) == inodes.end()) continue;
-    ipcSocket_ = line.substr(at);
-    std::ofstream(folder_ + "/" + kIpcRecord) << ipcSocket_ << "\n";
+    // Named otherwise than foreseen (another version of the office): kept
+    // as well, for the removal.
+    const std::string found = line.substr(at);
+    if (found != ipcSocket_) {
+      foundIpcSocket_ = found;
+      std::ofstream(folder_ + "/" + kIpcRecord, std::ios::app) << found << "\n";
+    }
     return;
   }
 }
 
 void OfficeProcess::removeLeftovers() {
   std::error_code ec;
-  if (!ipcSocket_.empty() && !running_) removeIpcSocket(ipcSocket_);
+  if (!running_) {
+    if (!ipcSocket_.empty()) removeIpcSocket(ipcSocket_);
+    if (!foundIpcSocket_.empty()) removeIpcSocket(foundIpcSocket_);
+  }
   ipcSocket_.clear();
+  foundIpcSocket_.clear();
   for (const auto& pipe : pipesUsed_) fs::remove(fs::path("/tmp") / (pipeSocketPrefix() + pipe), ec);
   pipesUsed_.clear();
   if (!running_ && profileWorthKeeping()) {

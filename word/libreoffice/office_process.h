@@ -13,6 +13,15 @@
 
 namespace prodex::office {
 
+// The office's address space. Measured: 740 MB once started, 950 MB at most
+// over the whole shared corpus of real documents, 860 MB for the largest
+// text a package may hold (document_kind.h); a document that ran away
+// before there were bounds grew it by 85 MB/s. Twice the most a real
+// document needed leaves room for large pictures and still stops any input
+// at a tenth of the machine's memory: the office then fails on that
+// document alone.
+inline constexpr unsigned long long kOfficeAddressSpaceBytes = 2ull << 30;
+
 class OfficeProcess {
  public:
   OfficeProcess() = default;
@@ -48,9 +57,15 @@ class OfficeProcess {
   // The office answered: its profile is good to start the next offices
   // from, which saves the restart a fresh profile costs.
   void markHealthy() { healthy_ = true; }
-  // Finds the socket the running office made for itself, to remove it when
-  // the office is gone: a killed office leaves it behind.
+  // The single-instance socket an office on this profile makes in /tmp,
+  // which a killed office leaves behind. Recorded in the private folder
+  // before the office starts, so that whatever is killed when, the next run
+  // removes it.
+  static std::string ipcSocketFor(const std::string& profileUrl);
+  // Checks the running office's sockets for its single-instance socket;
+  // one named otherwise than ipcSocketFor says is recorded too.
   void noteIpcSocket();
+  const std::string& ipcSocket() const { return ipcSocket_; }
   // A profile from the template still needed a restart: drop the template.
   void discardTemplate();
   bool profileFromTemplate() const { return fromTemplate_; }
@@ -63,7 +78,8 @@ class OfficeProcess {
   void joinLauncher();
 
   std::string componentLibrary_;
-  std::string ipcSocket_;
+  std::string ipcSocket_;       // foreseen by ipcSocketFor
+  std::string foundIpcSocket_;  // found otherwise by noteIpcSocket
   std::string folder_;  // private temporary folder: profile and TMPDIR
   std::string pipeName_;
   std::vector<std::string> pipesUsed_;  // every pipe of this object's starts

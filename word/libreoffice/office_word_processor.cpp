@@ -42,15 +42,24 @@ std::string fileUrlOf(const std::string& path) {
   std::string abs = std::filesystem::absolute(path, ec).lexically_normal().string();
   if (ec) abs = path;
   static const char* hex = "0123456789ABCDEF";
+  auto escape = [](std::string& url, unsigned char c) {
+    url += '%';
+    url += hex[c >> 4];
+    url += hex[c & 15];
+  };
   std::string url = "file://";
   for (unsigned char c : abs) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
         c == '_' || c == '~' || c == '/') {
       url += static_cast<char>(c);
+    } else if (c < 0x80) {
+      escape(url, c);
     } else {
-      url += '%';
-      url += hex[c >> 4];
-      url += hex[c & 15];
+      // The office turns the URL's characters into the path's bytes by its
+      // single-byte locale (OfficeProcess): byte c travels as U+00XX, which
+      // the URL holds as UTF-8.
+      escape(url, static_cast<unsigned char>(0xC0 | (c >> 6)));
+      escape(url, static_cast<unsigned char>(0x80 | (c & 0x3F)));
     }
   }
   return url;
@@ -200,7 +209,8 @@ class OfficeProcessor : public OfficeWordProcessor {
     trouble_.clear();
     crash_ = false;
     std::string reason;
-    if (!checkDocumentFile(path, &reason)) {
+    const std::optional<WordFormat> format = checkDocumentFile(path, &reason);
+    if (!format) {
       if (why) *why = reason;
       return nullptr;
     }
@@ -211,7 +221,7 @@ class OfficeProcessor : public OfficeWordProcessor {
       }
       watchdog_.arm(options_.documentTimeout);
       bool retry = false;
-      auto doc = load(path, &reason, &retry);
+      auto doc = load(path, *format, &reason, &retry);
       if (doc) return doc;
       const bool fired = watchdog_.disarm();
       if (fired) reason = "the office did not finish with the document within " +
@@ -252,6 +262,16 @@ class OfficeProcessor : public OfficeWordProcessor {
   bool runWholeValidation(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
                           RunResult* result) override {
     if (!options_.inOffice || inOfficeMissing_) return false;
+    // A file the office must not be given is told here, without an office;
+    // the component looks again before it loads.
+    std::string refused;
+    if (!checkDocumentFile(path, &refused)) {
+      *result = RunResult{};
+      session.failure = OpenFailure::CannotOpen;
+      session.failureDetail = refused;
+      ui.showErrorBox(cannotOpenText(state.language));
+      return true;
+    }
     if (!attachOrStart()) {
       // As the opening would say it, without a second wait for an office
       // that does not start.
@@ -275,8 +295,10 @@ class OfficeProcessor : public OfficeWordProcessor {
       inOfficeMissing_ = true;  // not registered in this office: run here from now on
       return false;
     }
+    const uno::Sequence<sal_Int8> pathBytes(reinterpret_cast<const sal_Int8*>(path.data()),
+                                            static_cast<sal_Int32>(path.size()));
     css::beans::NamedValue args[] = {
-        css::beans::NamedValue(OUString::createFromAscii(kInOfficePathArgument), uno::Any(utf8ToOUString(path))),
+        css::beans::NamedValue(OUString::createFromAscii(kInOfficePathArgument), uno::Any(pathBytes)),
         css::beans::NamedValue(OUString::createFromAscii(kInOfficeLanguageArgument),
                                uno::Any(static_cast<sal_Int32>(state.language ? 1 : 0))),
     };
@@ -316,8 +338,8 @@ class OfficeProcessor : public OfficeWordProcessor {
   }
 
  private:
-  std::unique_ptr<Document> load(const std::string& path, std::string* why, bool* retry) {
-    LoadOutcome out = loadWordDocument(desktop_, path, calls_);
+  std::unique_ptr<Document> load(const std::string& path, WordFormat format, std::string* why, bool* retry) {
+    LoadOutcome out = loadWordDocument(remoteContext_, desktop_, path, format, calls_);
     *retry = false;
     if (out.bridgeGone || (out.officeTrouble && !process_.running())) {
       *why = officeEnded("the office ended while opening the document");

@@ -43,11 +43,12 @@ class LocalOffice : public WordProcessor {
   std::optional<std::uintmax_t> fileSize(const std::string& path) override { return regularFileSize(path); }
   std::unique_ptr<Document> openDocument(const std::string& path, std::string* why) override {
     std::string reason;
-    if (!checkDocumentFile(path, &reason)) {
+    const std::optional<WordFormat> format = checkDocumentFile(path, &reason);
+    if (!format) {
       if (why) *why = reason;
       return nullptr;
     }
-    LoadOutcome out = loadWordDocument(desktop_, path, calls_);
+    LoadOutcome out = loadWordDocument(context_, desktop_, path, *format, calls_);
     if (!out.doc && why) *why = out.why;
     return std::move(out.doc);
   }
@@ -66,13 +67,15 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
   explicit InOfficeValidation(const Reference<uno::XComponentContext>& context) : context_(context) {}
 
   uno::Any SAL_CALL execute(const uno::Sequence<css::beans::NamedValue>& arguments) override {
-    OUString path;
+    uno::Sequence<sal_Int8> pathBytes;
     sal_Int32 language = 0;
     for (const auto& a : arguments) {
-      if (a.Name.equalsAscii(kInOfficePathArgument)) a.Value >>= path;
+      if (a.Name.equalsAscii(kInOfficePathArgument)) a.Value >>= pathBytes;
       else if (a.Name.equalsAscii(kInOfficeLanguageArgument)) a.Value >>= language;
     }
-    if (path.isEmpty() || language < 0 || language > 1)
+    const std::string path(reinterpret_cast<const char*>(pathBytes.getConstArray()),
+                           static_cast<size_t>(pathBytes.getLength()));
+    if (path.empty() || language < 0 || language > 1)
       throw css::lang::IllegalArgumentException("a path and a language of 0 or 1 are needed", *this, 0);
     // The office makes a write over the file size limit fatal; our saves
     // want the failed write instead, to say so and leave the file alone.
@@ -83,7 +86,7 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     // Only UNO exceptions may cross into the office's bridge; anything else
     // would take the whole office down.
     try {
-      InOfficeRun run = runValidation(office, ouStringToUtf8(path), static_cast<int>(language));
+      InOfficeRun run = runValidation(office, path, static_cast<int>(language));
       run.officeCalls = calls.calls.load();
       bytes = encodeRun(run);
     } catch (const uno::Exception&) {

@@ -1,0 +1,44 @@
+// What a file is, told from its own bytes before any office sees it: only a
+// Word binary, a Word package or RTF is ever handed to the office, and a
+// package only when what it declares it unpacks to is of a sane size.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace prodex::office {
+
+enum class WordFormat {
+  Binary,   // an OLE2 compound file: Word 6 to 2003 (also a password-protected package)
+  Package,  // an Office Open XML package whose main part is a Word document
+  Rtf,
+};
+
+// A proposal must stay under 700 KB to be accepted, and one made from the
+// form unpacks to a few MB at most; the bounds sit well above that and well
+// below what the office can take within its memory bound (office.h) and
+// time. Any file over this size is refused.
+inline constexpr std::uint64_t kMaxDocumentBytes = 64ull << 20;
+// One part of a package, as its central directory declares it unpacked: the
+// office reads a part up to this size.
+inline constexpr std::uint64_t kMaxPartBytes = 64ull << 20;
+// All parts of a package together, as declared.
+inline constexpr std::uint64_t kMaxPackageBytes = 256ull << 20;
+// A form has a dozen parts; a package with thousands is not a proposal.
+inline constexpr std::uint64_t kMaxPackageParts = 10000;
+// Text in a package, in UTF-8 bytes. The office lays out a paragraph in time
+// that grows with the square of its length (64 KB: 2.5 s, 256 KB: 11 s,
+// 1 MB: past the 45 s limit) and reads a document line by line (2 MB of
+// text in ordinary paragraphs: 13 s). A paragraph of the form holds a few
+// KB and the twenty pages a proposal may have about 60 KB in all. A small
+// package can declare megabytes of text; a binary or RTF file is as large as
+// its text, which its own size bounds.
+inline constexpr std::uint64_t kMaxParagraphTextBytes = 64u << 10;
+inline constexpr std::uint64_t kMaxTextBytes = 2u << 20;
+
+// The format, or nullopt with a one-line reason (UTF-8) for a file that is
+// not a Word document or is one the office must not be given.
+std::optional<WordFormat> lookAtWordFile(const std::string& path, std::string* why);
+
+}  // namespace prodex::office
