@@ -30,6 +30,7 @@
 #include "engine/validate.h"
 #include "tests/fixtures/recording_ui.h"
 #include "tests/office/office_fixture.h"
+#include "word/libreoffice/compound_file.h"
 #include "word/libreoffice/office_process.h"
 
 extern char** environ;
@@ -343,6 +344,20 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
     });
     fs::remove(original("base.docx"));
   }
+  {
+    // A Word binary declaring 5 MB of main text in its file information block.
+    std::string binary = slurp(writeSample("base.doc"));
+    fs::remove(file("base.doc"));
+    std::string why;
+    const auto compound = office::CompoundFile::read(binary, &why);
+    ASSERT_TRUE(compound) << why;
+    const auto fib = compound->streamHead(office::kWordDocumentStream, 0x50);
+    ASSERT_TRUE(fib);
+    const size_t at = static_cast<size_t>(fib->data() - binary.data()) + 0x4C;
+    const std::uint32_t characters = 5u << 20;
+    for (int i = 0; i < 4; ++i) binary[at + i] = static_cast<char>(characters >> (8 * i) & 0xFF);
+    std::ofstream(original("long text.doc"), std::ios::binary) << binary;
+  }
 
   struct Case {
     const char* name;
@@ -353,6 +368,7 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
       {"picture.doc", "not a Word document (it is a PNG picture)"},
       {"bomb.docx", "word/document.xml would unpack to 1000 MB"},
       {"long paragraph.docx", "a paragraph of more than 64 KB of text"},
+      {"long text.doc", "more than 2 MB of text, far more than a proposal has"},
       {"spreadsheet.docx", "not a Word document (an Office package of another kind)"},
   };
   for (const Case& c : cases) {

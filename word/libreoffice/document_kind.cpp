@@ -1,5 +1,7 @@
 #include "word/libreoffice/document_kind.h"
 
+#include "word/libreoffice/compound_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -210,6 +213,26 @@ bool packageIsWord(const std::string& path, std::string* why) {
   return true;
 }
 
+// A Word 97 or later binary declares its main text's length in the head
+// of its WordDocument stream (ccpText of the file information block). A
+// file whose tables cannot be read is left to the office to refuse.
+bool binaryTextSane(const std::string& path, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string ignored;
+  const std::optional<CompoundFile> file = CompoundFile::read(bytes, &ignored);
+  if (!file) return true;
+  const std::optional<std::string_view> fib = file->streamHead(kWordDocumentStream, 0x50);
+  if (!fib || static_cast<unsigned char>((*fib)[0]) != 0xEC || static_cast<unsigned char>((*fib)[1]) != 0xA5) return true;
+  std::uint64_t characters = 0;
+  for (int i = 3; i >= 0; --i) characters = characters << 8 | static_cast<unsigned char>((*fib)[0x4C + i]);
+  if (characters > kMaxTextBytes) {
+    *why = "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<WordFormat> lookAtWordFile(const std::string& path, std::string* why) {
@@ -246,7 +269,10 @@ std::optional<WordFormat> lookAtWordFile(const std::string& path, std::string* w
     return std::nullopt;
   }
   const std::string_view head(buf, static_cast<size_t>(got));
-  if (head.substr(0, kOle2Magic.size()) == kOle2Magic) return WordFormat::Binary;
+  if (head.substr(0, kOle2Magic.size()) == kOle2Magic) {
+    if (!binaryTextSane(path, why)) return std::nullopt;
+    return WordFormat::Binary;
+  }
   if (head.substr(0, kRtfMagic.size()) == kRtfMagic) return WordFormat::Rtf;
   if (head.substr(0, kZipMagic.size()) == kZipMagic || head.substr(0, kEmptyZipMagic.size()) == kEmptyZipMagic) {
     std::string reason;

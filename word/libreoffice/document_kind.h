@@ -32,8 +32,9 @@ inline constexpr std::uint64_t kMaxPackageParts = 10000;
 // 1 MB: past the 45 s limit) and reads a document line by line (2 MB of
 // text in ordinary paragraphs: 13 s). A paragraph of the form holds a few
 // KB and the twenty pages a proposal may have about 60 KB in all. A small
-// package can declare megabytes of text; a binary or RTF file is as large as
-// its text, which its own size bounds.
+// package can declare megabytes of text; a Word binary declares its text's
+// length, held to the same bound; an RTF file is as large as its text,
+// which its own size bounds.
 inline constexpr std::uint64_t kMaxParagraphTextBytes = 64u << 10;
 inline constexpr std::uint64_t kMaxTextBytes = 2u << 20;
 
