@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -25,15 +26,37 @@ namespace {
 // and the tool decides what to print.
 class CollectingUi : public UserInterface {
  public:
+  // On a terminal, the run's progress is shown on one line that each step
+  // rewrites, as the window's bar moves; it is cleared at the end.
+  CollectingUi(std::ostream* terminal, std::string line) : terminal_(terminal), line_(std::move(line)) {
+    show("");
+  }
+  ~CollectingUi() override {
+    if (terminal_) *terminal_ << "\n" << std::flush;
+  }
   void showStatus(const std::string&) override {}
-  void stepProgress() override {}
-  void resetProgress() override {}
+  void stepProgress() override {
+    steps_ = std::min(steps_ + 1, 90);
+    show(" " + std::to_string(steps_ * 100 / 90) + "%");
+  }
+  void resetProgress() override {
+    if (steps_ > 0) show(" done");
+    steps_ = 0;
+  }
   void redrawMainWindow() override {}
   void showInstructions() override {}
   void showMessage(const std::string& text) override { messages.push_back(text); }
   void showErrorBox(const std::string& text) override { errors.push_back(text); }
   void setBusy(bool) override {}
   std::vector<std::string> messages, errors;
+
+ private:
+  void show(const std::string& tail) {
+    if (terminal_) *terminal_ << "\r\033[K" << line_ << tail << std::flush;
+  }
+  std::ostream* terminal_;
+  std::string line_;
+  int steps_ = 0;
 };
 
 const char* severityName(Severity s) {
@@ -239,7 +262,6 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
   };
   for (size_t n = 0; n < files.size(); ++n) {
     const std::string& path = files[n];
-    if (io.progress) io.err << "prodex-check: [" << (n + 1) << "/" << files.size() << "] " << path << "\n" << std::flush;
     const auto fileStarted = std::chrono::steady_clock::now();
     RunState st;
     FileResult fr;
@@ -268,7 +290,8 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
     for (int attempt = 0; attempt < 2; ++attempt) {
       st = RunState{};
       st.language = language;
-      CollectingUi ui;
+      CollectingUi ui(io.progress ? &io.err : nullptr,
+                      "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(files.size()) + "] " + path);
       WordSession session;
       session.app = wp.get();
       r = validateProposal(st, session, ui, path);

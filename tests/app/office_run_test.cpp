@@ -43,16 +43,27 @@ class OfficeRunTest : public QObject {
     test::ScriptedDialogs dialogs;
     dialogs.answer = path;
     TitleFont titleFont(96);
-    MainWindow window([] { return makeOfficeWordProcessor(); }, dialogs, titleFont.font());
+    OfficeWordProcessor* office = nullptr;
+    MainWindow window(
+        [&office] {
+          auto made = makeOfficeProcessor();
+          office = made.get();
+          return std::unique_ptr<WordProcessor>(std::move(made));
+        },
+        dialogs, titleFont.font());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* bar = window.findChild<QProgressBar*>(QStringLiteral("1201"));
 
+    // Each step reaches the window while the run inside the office still
+    // goes on.
     QList<int> steps;
     QStringList panelDuringRun;
+    int stepsDuringCall = 0;
     connect(&window, &MainWindow::progressStepped, this, [&](int v) {
       steps << v;
       panelDuringRun << window.panelText();
+      if (office && office->officeCallRunning()) ++stepsDuringCall;
     });
     QStringList texts, kinds;
     test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds), 120000);
@@ -62,6 +73,7 @@ class OfficeRunTest : public QObject {
     QCOMPARE(kinds, QStringList{QStringLiteral("message")});
     qInfo() << "result:" << texts << "progress steps:" << steps.size();
     QVERIFY2(steps.size() >= 20, qPrintable(texts.join(QLatin1Char('|'))));
+    QCOMPARE(stepsDuringCall, steps.size());
     for (int i = 0; i < steps.size(); ++i) QCOMPARE(steps[i], qMin(10 * (i + 1), 900));
     for (const QString& shown : panelDuringRun) QCOMPARE(shown, path);
     QCOMPARE(bar->value(), 0);

@@ -224,6 +224,9 @@ bool binaryTextSane(const std::string& path, std::string* why) {
   if (!file) return true;
   const std::optional<std::string_view> fib = file->streamHead(kWordDocumentStream, 0x50);
   if (!fib || static_cast<unsigned char>((*fib)[0]) != 0xEC || static_cast<unsigned char>((*fib)[1]) != 0xA5) return true;
+  // An encrypted or obfuscated file hides everything past the block's base.
+  const unsigned flags = static_cast<unsigned char>((*fib)[0x0A]) | static_cast<unsigned char>((*fib)[0x0B]) << 8;
+  if (flags & 0x8100) return true;
   std::uint64_t characters = 0;
   for (int i = 3; i >= 0; --i) characters = characters << 8 | static_cast<unsigned char>((*fib)[0x4C + i]);
   if (characters > kMaxTextBytes) {

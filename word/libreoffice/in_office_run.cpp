@@ -76,12 +76,22 @@ class RecordingUi : public UserInterface {
   void showErrorBox(const std::string& text) override { add(UiEvent::ErrorBox, text); }
   void setBusy(bool busy) override { add(busy ? UiEvent::Busy : UiEvent::Idle); }
   std::vector<UiEvent> events;
+  std::function<void(const UiEvent&)> forward;
 
  private:
-  void add(UiEvent::Kind kind, const std::string& text = {}) { events.push_back(UiEvent{kind, text}); }
+  // A message or the instructions wait for the user: shown while the
+  // office holds the document, they would run into its time limit. From the
+  // first of them on, events are kept and shown after the call, in order.
+  void add(UiEvent::Kind kind, const std::string& text = {}) {
+    if (kind == UiEvent::Message || kind == UiEvent::ErrorBox || kind == UiEvent::Instructions) forward = nullptr;
+    if (forward) forward(UiEvent{kind, text});
+    else events.push_back(UiEvent{kind, text});
+  }
 };
 
-void replay(const UiEvent& e, UserInterface& ui) {
+}  // namespace
+
+void replayEvent(const UiEvent& e, UserInterface& ui) {
   switch (e.kind) {
     case UiEvent::Status: ui.showStatus(e.text); break;
     case UiEvent::Step: ui.stepProgress(); break;
@@ -94,14 +104,16 @@ void replay(const UiEvent& e, UserInterface& ui) {
     case UiEvent::Idle: ui.setBusy(false); break;
   }
 }
+namespace {
 constexpr int kMaxCount = 1 << 30;
-
 }  // namespace
 
-InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language) {
+InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language,
+                          const std::function<void(const UiEvent&)>& forward) {
   RunState st;
   st.language = language;
   RecordingUi ui;
+  ui.forward = forward;
   WordSession session;
   session.app = &wordProcessor;
   InOfficeRun run;
@@ -131,7 +143,7 @@ void applyRun(const InOfficeRun& run, RunState& state, WordSession& session, Use
   state.findings = run.findings;
   session.failure = run.failure;
   session.failureDetail = run.failureDetail;
-  for (const UiEvent& e : run.shown) replay(e, ui);
+  for (const UiEvent& e : run.shown) replayEvent(e, ui);
 }
 
 std::string encodeRun(const InOfficeRun& run) {

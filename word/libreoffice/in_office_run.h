@@ -3,6 +3,7 @@
 // component that runs it and the client that asks for it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,9 +20,12 @@ inline constexpr const char* kInOfficeService = "org.prodex.InOfficeValidation";
 inline constexpr const char* kInOfficeImplementation = "org.prodex.comp.InOfficeValidation";
 // The job's arguments: the document's native path as its bytes (a byte
 // sequence: a file name need not be UTF-8) and the user-interface language
-// (0 English, 1 Russian).
+// (0 English, 1 Russian); optionally a listener (XPropertyChangeListener)
+// told each user-interface event as it happens: its handle the event's
+// kind, its new value the text's bytes.
 inline constexpr const char* kInOfficePathArgument = "Path";
 inline constexpr const char* kInOfficeLanguageArgument = "Language";
+inline constexpr const char* kInOfficeListenerArgument = "Listener";
 
 // One thing the run showed the user, to be shown again on our side.
 struct UiEvent {
@@ -46,7 +50,15 @@ struct InOfficeRun {
 };
 
 // Runs one validation on a word processor and keeps what the client needs.
-InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language);
+// With forward, each user-interface event goes there as it happens instead
+// of into the run's list, up to the first that waits for the user (a
+// message, an error box, the instructions): that one and all after it are
+// kept in the list.
+InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language,
+                          const std::function<void(const UiEvent&)>& forward = {});
+
+// Shows one event of a run on our side.
+void replayEvent(const UiEvent& event, UserInterface& ui);
 
 // Into RunState, WordSession and the user interface as if the run had been
 // made here.

@@ -37,6 +37,9 @@ class OfficeWordProcessor : public WordProcessor {
   virtual int officePid() const = 0;
   // Number of calls made into the office since the start.
   virtual long remoteCalls() const = 0;
+  // Whether a whole run is being made inside the office right now: the
+  // user-interface events it shows meanwhile arrive live.
+  virtual bool officeCallRunning() const = 0;
   // Number of calls runs made inside the office's own process.
   virtual long inOfficeCalls() const = 0;
   // runWholeValidation runs inside the office when our component is there;

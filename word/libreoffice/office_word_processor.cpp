@@ -1,4 +1,5 @@
 #include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/XPropertyChangeListener.hpp>
 #include <com/sun/star/bridge/UnoUrlResolver.hpp>
 #include <com/sun/star/bridge/XUnoUrlResolver.hpp>
 #include <com/sun/star/configuration/theDefaultProvider.hpp>
@@ -13,6 +14,8 @@
 #include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/implbase1.hxx>
+#include <rtl/ref.hxx>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -67,6 +70,48 @@ std::string fileUrlOf(const std::string& path) {
 
 namespace office {
 namespace {
+
+// Told each user-interface event of a run inside the office as it happens.
+// The office calls back on the thread that waits for the run, so the events
+// reach the user interface there, in order; one arriving on another thread
+// is kept for the end of the run.
+class LiveEvents : public cppu::WeakImplHelper1<css::beans::XPropertyChangeListener> {
+ public:
+  explicit LiveEvents(UserInterface& ui) : ui_(ui), waiting_(std::this_thread::get_id()) {}
+
+  void SAL_CALL propertyChange(const css::beans::PropertyChangeEvent& event) override {
+    uno::Sequence<sal_Int8> bytes;
+    event.NewValue >>= bytes;
+    if (event.PropertyHandle < UiEvent::Status || event.PropertyHandle > UiEvent::Idle) return;
+    UiEvent e{static_cast<UiEvent::Kind>(event.PropertyHandle),
+              std::string(reinterpret_cast<const char*>(bytes.getConstArray()), static_cast<size_t>(bytes.getLength()))};
+    if (std::this_thread::get_id() == waiting_) {
+      replayEvent(e, ui_);
+      ++shown_;
+    } else {
+      std::lock_guard<std::mutex> lock(mutex_);
+      later_.push_back(std::move(e));
+    }
+  }
+  void SAL_CALL disposing(const css::lang::EventObject&) override {}
+
+  // What came on another thread, now on ours.
+  void showKept() {
+    std::vector<UiEvent> kept;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      kept.swap(later_);
+    }
+    for (const UiEvent& e : kept) replayEvent(e, ui_);
+  }
+
+ private:
+  UserInterface& ui_;
+  const std::thread::id waiting_;
+  long shown_ = 0;
+  std::mutex mutex_;
+  std::vector<UiEvent> later_;
+};
 
 // The client side of UNO, once per process.
 Reference<uno::XComponentContext> localContext(std::string* why) {
@@ -257,6 +302,7 @@ class OfficeProcessor : public OfficeWordProcessor {
   bool troubleWasCrash() const override { return crash_; }
   int officePid() const override { return process_.running() ? process_.pid() : 0; }
   long remoteCalls() const override { return calls_.calls.load(); }
+  bool officeCallRunning() const override { return callRunning_; }
   long inOfficeCalls() const override { return inOfficeCalls_; }
 
   bool runWholeValidation(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
@@ -297,23 +343,29 @@ class OfficeProcessor : public OfficeWordProcessor {
     }
     const uno::Sequence<sal_Int8> pathBytes(reinterpret_cast<const sal_Int8*>(path.data()),
                                             static_cast<sal_Int32>(path.size()));
+    rtl::Reference<LiveEvents> live(new LiveEvents(ui));
     css::beans::NamedValue args[] = {
         css::beans::NamedValue(OUString::createFromAscii(kInOfficePathArgument), uno::Any(pathBytes)),
         css::beans::NamedValue(OUString::createFromAscii(kInOfficeLanguageArgument),
                                uno::Any(static_cast<sal_Int32>(state.language ? 1 : 0))),
+        css::beans::NamedValue(OUString::createFromAscii(kInOfficeListenerArgument),
+                               uno::Any(Reference<css::beans::XPropertyChangeListener>(live.get()))),
     };
     uno::Sequence<sal_Int8> bytes;
     std::string failure;
     bool bridgeGone = false;
     watchdog_.arm(options_.documentTimeout);
+    callRunning_ = true;
     try {
-      job->execute(uno::Sequence<css::beans::NamedValue>(args, 2)) >>= bytes;
+      job->execute(uno::Sequence<css::beans::NamedValue>(args, 3)) >>= bytes;
     } catch (const css::lang::DisposedException&) {
       bridgeGone = true;
     } catch (const uno::Exception& e) {
       failure = "the office failed on the document: " + oneLine(e.Message);
     }
+    callRunning_ = false;
     calls_.add();
+    live->showKept();
     *result = RunResult{};
     if (settleWork(bridgeGone)) return givenUp(state, session, ui);
     const auto run = failure.empty() ? decodeRun(std::string_view(reinterpret_cast<const char*>(bytes.getConstArray()),
@@ -457,6 +509,7 @@ class OfficeProcessor : public OfficeWordProcessor {
   bool inOfficeMissing_ = false;
   std::string trouble_;
   bool crash_ = false;
+  bool callRunning_ = false;  // a whole run is being made inside the office
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // it for our private offices only; it is a job that takes a path and a
 // language and returns the encoded run.
 #include <com/sun/star/beans/NamedValue.hpp>
+#include <com/sun/star/beans/XPropertyChangeListener.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
 #include <com/sun/star/lang/IllegalArgumentException.hpp>
 #include <com/sun/star/lang/XServiceInfo.hpp>
@@ -69,9 +70,11 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
   uno::Any SAL_CALL execute(const uno::Sequence<css::beans::NamedValue>& arguments) override {
     uno::Sequence<sal_Int8> pathBytes;
     sal_Int32 language = 0;
+    Reference<css::beans::XPropertyChangeListener> listener;
     for (const auto& a : arguments) {
       if (a.Name.equalsAscii(kInOfficePathArgument)) a.Value >>= pathBytes;
       else if (a.Name.equalsAscii(kInOfficeLanguageArgument)) a.Value >>= language;
+      else if (a.Name.equalsAscii(kInOfficeListenerArgument)) a.Value >>= listener;
     }
     const std::string path(reinterpret_cast<const char*>(pathBytes.getConstArray()),
                            static_cast<size_t>(pathBytes.getLength()));
@@ -86,7 +89,21 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     // Only UNO exceptions may cross into the office's bridge; anything else
     // would take the whole office down.
     try {
-      InOfficeRun run = runValidation(office, path, static_cast<int>(language));
+      // The caller sees each step as it happens: the call comes back on the
+      // thread that waits for this job.
+      std::function<void(const UiEvent&)> forward;
+      if (listener.is()) {
+        forward = [&](const UiEvent& e) {
+          css::beans::PropertyChangeEvent event;
+          event.Source = *this;
+          event.PropertyName = OUString::createFromAscii(kInOfficeListenerArgument);
+          event.PropertyHandle = e.kind;
+          event.NewValue <<= uno::Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(e.text.data()),
+                                                     static_cast<sal_Int32>(e.text.size()));
+          listener->propertyChange(event);
+        };
+      }
+      InOfficeRun run = runValidation(office, path, static_cast<int>(language), forward);
       run.officeCalls = calls.calls.load();
       bytes = encodeRun(run);
     } catch (const uno::Exception&) {
