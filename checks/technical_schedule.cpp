@@ -8,13 +8,8 @@
 
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/sections.h"
-#include "engine/text.h"
-#include "engine/user_interface.h"
-#include "word/document.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 
 namespace prodex {
 namespace {
@@ -43,8 +38,6 @@ std::int16_t whole16(double value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(low));
 }
 
-float addSingle(float sum, float value) { return toSingle(static_cast<double>(sum) + value); }
-
 // 220 working days a year; the quotient and product are held in single
 // precision before the truncation, so 7 months give 128.
 int workingDays(int months) {
@@ -54,7 +47,7 @@ int workingDays(int months) {
 }
 
 // Column 1 of a row as the row tests see it: blanks stay, the rest goes.
-std::string rowLabel(RunContext& run, int table, int row) {
+std::string rowLabel(CheckContext& run, int table, int row) {
   return removeChars(readCellText(run, table, row, 1), std::string_view("\x1F\r\t\xA0", 4));
 }
 
@@ -71,7 +64,6 @@ PRODEX_SECTION_CHECK(checkTechnicalSchedule) {
 
   int R = 0, C = 0;
   checkTableFonts(run, table, section, R, C);
-  run.ui.stepProgress();
 
   // Every task must be closed by its Person*days row before the next one.
   bool taskOpen = false;
@@ -81,7 +73,9 @@ PRODEX_SECTION_CHECK(checkTechnicalSchedule) {
   for (int r = 2; r <= R - 1; ++r) {
     const std::string t = rowLabel(run, table, r);
     const bool isTask = contains(t, taskLabel);
-    if (taskOpen && isTask) addError(st, messageText(st.language, 76) + lastTask, 76, section);
+    if (taskOpen && isTask)
+      raise(run, {.entry = Entry::TaskEffortMissing, .at = {section, table, r, 1}, .title = Title::None,
+                  .detail = lastTask});
     if (isTask) {
       taskOpen = true;
       lastTask = t;
@@ -91,45 +85,53 @@ PRODEX_SECTION_CHECK(checkTechnicalSchedule) {
       taskOpen = false;
       effortRows.push_back(r);
     }
-    if (!isTask && !contains(t, subtaskLabel) && !isEffort) {
-      addError(st, entryWithTitle(run, 19, section) + " -->" + t, 19, section);
-      highlightCell(run, table, r, 1);
-    }
+    if (!isTask && !contains(t, subtaskLabel) && !isEffort)
+      raise(run, {.entry = Entry::FieldNameChanged,
+                  .at = {section, table, r, 1},
+                  .mark = Mark::Highlight,
+                  .detail = " -->" + t});
     columnSum = addSingle(columnSum, amount(r, C));
   }
 
-  if (whole16(columnSum) != whole16(amount(R, C))) {
-    errorWithTitle(run, 23, section);
-    highlightCell(run, table, R, C);
-  }
+  const float columnTotal = amount(R, C);
+  if (whole16(columnSum) != whole16(columnTotal))
+    raise(run, {.entry = Entry::WrongTotal,
+                .at = {section, table, R, C},
+                .mark = Mark::Highlight,
+                .expected = whole16(columnSum),
+                .found = whole16(columnTotal)});
 
   for (const int e : effortRows) {
     float rowSum = 0;
     for (int c = 1; c <= C - 1; ++c) rowSum = addSingle(rowSum, amount(e, c));
     const float rowTotal = amount(e, C);
-    if (whole16(rowSum) != whole16(rowTotal)) {
-      errorWithTitle(run, 77, section);
-      highlightCell(run, table, e, C);
-    }
-    if (whole16(rowSum) == 0 || whole16(rowTotal) == 0) {
-      errorWithTitle(run, 78, section);
-      shadeCell(run, table, e, C, kLime, true);
-    }
+    if (whole16(rowSum) != whole16(rowTotal))
+      raise(run, {.entry = Entry::TaskEffortCalculation,
+                  .at = {section, table, e, C},
+                  .mark = Mark::Highlight,
+                  .expected = whole16(rowSum),
+                  .found = whole16(rowTotal)});
+    if (whole16(rowSum) == 0 || whole16(rowTotal) == 0)
+      raise(run, {.entry = Entry::TaskEffortZero, .at = {section, table, e, C}, .mark = Mark::Lime,
+                  .found = whole16(rowTotal)});
   }
 
   checkFieldLabel(run, table, section, 1, C, l.effort);
   checkFieldLabel(run, table, section, R, 1, l.total);
 
   const float total = amount(R, C);
-  if (1.5f * total <= columnSum) {
-    errorWithTitle(run, 64, section);
-    highlightCell(run, table, R, C);
-  }
-  if (static_cast<double>(total) != static_cast<double>(st.effortTotals[0][3])) {
-    errorWithTitle(run, 46, section);
-    highlightCell(run, table, R, C);
-  }
-  run.ui.stepProgress();
+  if (1.5f * total <= columnSum)
+    raise(run, {.entry = Entry::SubtaskEffortCounted,
+                .at = {section, table, R, C},
+                .mark = Mark::Highlight,
+                .expected = total,
+                .found = columnSum});
+  if (static_cast<double>(total) != static_cast<double>(st.effortTotals[0][3]))
+    raise(run, {.entry = Entry::ScheduleEffortMismatch,
+                .at = {section, table, R, C},
+                .mark = Mark::Highlight,
+                .expected = st.effortTotals[0][3],
+                .found = total});
 
   const int largestQuarter = st.partnerProject == 1 ? 20 : 12;
   const std::string& quarterLabel = labelOf(run, l.quarter);
@@ -144,21 +146,31 @@ PRODEX_SECTION_CHECK(checkTechnicalSchedule) {
       const size_t secondBlank = h.find(' ', firstBlank + 1);
       w2 = h.substr(firstBlank + 1, secondBlank == std::string::npos ? std::string::npos : secondBlank - firstBlank - 1);
     }
-    if (!contains(w1, quarterLabel)) {
-      addError(st, entryWithTitle(run, 19, section) + "--->" + w1, 19, section);
-      highlightCell(run, table, 1, i + 1);
-    }
+    if (!contains(w1, quarterLabel))
+      raise(run, {.entry = Entry::FieldNameChanged,
+                  .at = {section, table, 1, i + 1},
+                  .mark = Mark::Highlight,
+                  .detail = "--->" + w1});
     const int q = roundToInt(readNumber(w2));
-    if (q != i || q > largestQuarter) {
-      addError(st, entryWithTitle(run, 45, section) + " --->" + numberText15(q), 45, section);
-      highlightCell(run, table, 1, i + 1);
-    }
+    if (q != i || q > largestQuarter)
+      raise(run, {.entry = Entry::WrongQuarterNumber,
+                  .at = {section, table, 1, i + 1},
+                  .mark = Mark::Highlight,
+                  .detail = " --->" + numberText15(q),
+                  .expected = i,
+                  .found = q});
     quarterSum = addSingle(quarterSum, amount(R, i + 1));
   }
-  if (whole16(quarterSum) != whole16(amount(R, C))) errorWithTitle(run, 15, section);
-  if (C - 2 != st.projectDurationMonths / 3) errorWithTitle(run, 47, section);
+  const float quarterTotal = amount(R, C);
+  if (whole16(quarterSum) != whole16(quarterTotal))
+    raise(run, {.entry = Entry::WrongLastRowTotal, .at = {section, table, R, C}, .expected = whole16(quarterSum),
+                .found = whole16(quarterTotal)});
+  if (C - 2 != st.projectDurationMonths / 3)
+    raise(run, {.entry = Entry::DurationQuartersMismatch, .at = {section, table}, .expected = st.projectDurationMonths / 3,
+                .found = C - 2});
 
   st.projectWorkingDays = workingDays(st.projectDurationMonths);
+  return Reached::End;
 }
 
 }  // namespace prodex

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/messages.h"
+#include "catalogues/messages.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
 #include "word/cp1251.h"

@@ -16,7 +16,7 @@
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
-#include "engine/messages.h"
+#include "catalogues/messages.h"
 #include "engine/validate.h"
 #include "tests/app/gui_helpers.h"
 #include "tests/fixtures/sample_proposal.h"

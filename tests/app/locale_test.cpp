@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/numbers.h"
+#include "text/numbers.h"
 #include "tests/checks/detailed_test_support.h"
 
 namespace prodex::test {

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "checks/table_helpers.h"
-#include "engine/sections.h"
+#include "catalogues/sections.h"
 #include "engine/validate.h"
 #include "tests/fixtures/recording_ui.h"
 #include "tests/office/office_fixture.h"

@@ -4,7 +4,7 @@
 // about twenty pages.
 #include <iostream>
 
-#include "engine/sections.h"
+#include "catalogues/sections.h"
 
 #include "tests/fixtures/sample_proposal.h"
 #include "word/libreoffice/office.h"
