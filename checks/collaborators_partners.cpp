@@ -6,8 +6,7 @@
 namespace prodex {
 namespace {
 
-// Column 1 of rows 1 to 8 (row 5 differs between the two tables) and the
-// labels of column 3.
+// Column 1 of rows 1 to 8 (row 5 differs between the two tables).
 std::vector<LabelCell> contactLabels(const LabelPair& person) {
   return {
       {1, 1, labels("Institution:", u8"Название организации:")},
@@ -21,13 +20,18 @@ std::vector<LabelCell> contactLabels(const LabelPair& person) {
   };
 }
 
+// The labels of column 3 beside the contact rows.
+void addContactColumnThree(std::vector<LabelCell>& v) {
+  v.push_back({3, 3, labels("Region/State:", u8"Область/штат:")});
+  v.push_back({4, 3, labels("Country:", u8"Страна:")});
+  v.push_back({6, 3, labels("Position:", u8"Должность:")});
+  v.push_back({7, 3, labels("Fax:", u8"Факс:")});
+}
+
 const std::vector<LabelCell>& collaboratorLabels() {
   static const std::vector<LabelCell> l = [] {
     auto v = contactLabels(labels("Person:", u8"Лицо, участвующее в проекте:"));
-    v.push_back({3, 3, labels("Region/State:", u8"Область/штат:")});
-    v.push_back({4, 3, labels("Country:", u8"Страна:")});
-    v.push_back({6, 3, labels("Position:", u8"Должность:")});
-    v.push_back({7, 3, labels("Fax:", u8"Факс:")});
+    addContactColumnThree(v);
     return v;
   }();
   return l;
@@ -40,10 +44,7 @@ const std::vector<LabelCell>& partnerLabels() {
     v.push_back({10, 1, labels("Title:", u8"Звание:")});
     v.push_back({11, 1, labels("Tel.:", u8"Телефон:")});
     v.push_back({12, 1, labels("E-mail:", u8"Эл. почта:")});
-    v.push_back({3, 3, labels("Region/State:", u8"Область/штат:")});
-    v.push_back({4, 3, labels("Country:", u8"Страна:")});
-    v.push_back({6, 3, labels("Position:", u8"Должность:")});
-    v.push_back({7, 3, labels("Fax:", u8"Факс:")});
+    addContactColumnThree(v);
     v.push_back({10, 3, labels("Position:", u8"Должность:")});
     v.push_back({11, 3, labels("Fax:", u8"Факс:")});
     return v;

@@ -13,9 +13,6 @@
 namespace prodex {
 namespace {
 
-// Fields of costSummary, in the order of table I.8.1.
-enum CostField { kTotal = 1, kPayments, kEquipment, kMaterials, kOtherDirect, kTravel, kOverhead };
-
 const LabelPair& institutionLabel() {
   static const LabelPair l = labels("Institution", u8"Организация");
   return l;
@@ -66,15 +63,7 @@ struct CostTable {
   }
 
   // A row's or a column's Total cell against the sum of its amounts.
-  void sumCheck(int r, int c, float doc, float sum) {
-    if (doc == sum) return;
-    raise(run, {.entry = Entry::WrongTotal,
-                .at = cell(r, c),
-                .mark = Mark::Highlight,
-                .detail = comparisonSuffix7(doc, sum),
-                .expected = sum,
-                .found = doc});
-  }
+  void sumCheck(int r, int c, float doc, float sum) { checkTotal(run, table, section, r, c, doc, sum); }
 
   void addToInstitution(int r, float value) {
     RunState& st = run.state;
@@ -92,7 +81,7 @@ struct CostTable {
 
   // A figure against its field of table I.8.1; a field of 0 was not given.
   // False when the field is 0.
-  bool summaryCheck(int field, float doc, int r, int c, bool quoteValue = true) {
+  bool summaryCheck(CostField field, float doc, int r, int c, bool quoteValue = true) {
     const float expected = run.state.costSummary[field];
     if (expected == 0) return false;
     if (expected != doc)
@@ -129,7 +118,7 @@ PRODEX_SECTION_CHECK(checkInstitutionCosts) {
   }
   // The institution amounts are not added up here: the overhead check
   // compares each with its detail tables instead.
-  t.summaryCheck(kTotal, t.amount(1, 2), 1, 2, false);
+  t.summaryCheck(kCostTotal, t.amount(1, 2), 1, 2, false);
   return Reached::End;
 }
 
@@ -179,7 +168,7 @@ PRODEX_SECTION_CHECK(checkPaymentsTable) {
     t.addToInstitution(r, t.amount(r, 5));
   }
   const float doc = t.totalCheck(grandSum);
-  t.summaryCheck(kPayments, doc, t.R, 2);
+  t.summaryCheck(kCostPayments, doc, t.R, 2);
   return Reached::End;
 }
 
@@ -190,13 +179,13 @@ PRODEX_SECTION_CHECK(checkItemisedCosts) {
     LabelPair description;
     char digit;
     bool required;  // an empty description or cost is an error, not a warning
-    int field;
+    CostField field;
   };
   static const Variant variants[] = {
-      {SectionId::Equipment, labels("Equipment description", u8"Описание оборудования"), '2', false, kEquipment},
-      {SectionId::Materials, labels("Materials description", u8"Описание материалов"), '3', false, kMaterials},
+      {SectionId::Equipment, labels("Equipment description", u8"Описание оборудования"), '2', false, kCostEquipment},
+      {SectionId::Materials, labels("Materials description", u8"Описание материалов"), '3', false, kCostMaterials},
       {SectionId::OtherDirectCosts, labels("Direct costs description", u8"Прочие прямые расходы"), '4', true,
-       kOtherDirect},
+       kCostOtherDirect},
   };
   const Variant* v = nullptr;
   for (const Variant& candidate : variants)
@@ -252,7 +241,7 @@ PRODEX_SECTION_CHECK(checkTravelCosts) {
     for (int r = 2; r <= t.R - 1; ++r) sum = addSingle(sum, t.amount(r, c));
     t.sumCheck(t.R, c, t.amount(t.R, c), roundedTo2(sum));
   }
-  t.summaryCheck(kTravel, t.amount(t.R, 4), t.R, 4);
+  t.summaryCheck(kCostTravel, t.amount(t.R, 4), t.R, 4);
   return Reached::End;
 }
 
@@ -274,7 +263,7 @@ PRODEX_SECTION_CHECK(checkOverheadTable) {
     sum = addSingle(sum, v);
   }
   const float doc = t.totalCheck(sum);
-  if (!t.summaryCheck(kOverhead, doc, t.R, 2)) return Reached::Rows;
+  if (!t.summaryCheck(kCostOverhead, doc, t.R, 2)) return Reached::Rows;
 
   // Every institution's 9.1 figure against its amounts in 9.1.1 to 9.1.6,
   // exactly: whole-dollar amounts add up without rounding.

@@ -77,7 +77,7 @@ PRODEX_SECTION_CHECK(checkFundingSources) {
     sourceRow(run, table, section, r, l.nonFinancial, st.nonFinancialSources, st.nonFinancialSourceCount);
 
   const float total = readCellAmount(run, table, 1, 2);
-  const float summaryTotal = st.costSummary[1];
+  const float summaryTotal = st.costSummary[kCostTotal];
   if (summaryTotal == 0) return Reached::Rows;  // I.8.1 gave no total to compare with
   if (summaryTotal != total)
     raise(run, {.entry = Entry::DiffersFromSummaryCosts,

@@ -45,6 +45,13 @@ void compareWithSummary(CheckContext& run, int table, SectionId section, int R, 
   }
 }
 
+// A source per row below the heading, as many as table I.8.2 gave.
+bool sourceCountDiffers(CheckContext& run, int table, SectionId section, int R, int summaryCount, Entry entry) {
+  if (R - 1 == summaryCount) return false;
+  raise(run, {.entry = entry, .at = {section, table}, .title = Title::None, .expected = summaryCount, .found = R - 1});
+  return true;
+}
+
 }  // namespace
 
 PRODEX_SECTION_CHECK(checkFundingTotal) {
@@ -55,7 +62,7 @@ PRODEX_SECTION_CHECK(checkFundingTotal) {
   requireFilledCells(run, table, section, {{1, 2}});
   checkNumericCell(run, table, section, 1, 2);
   const float v = readCellAmount(run, table, 1, 2);
-  const float expected = run.state.costSummary[1];
+  const float expected = run.state.costSummary[kCostTotal];
   if (expected == 0 || expected == v) return Reached::End;
   raise(run, {.entry = Entry::DiffersFromSummaryCosts,
               .at = {section, table, 1, 2},
@@ -92,14 +99,8 @@ PRODEX_SECTION_CHECK(checkFinancialSources) {
     raise(run, {.entry = Entry::WrittenConfirmationMissing, .at = {section, table, r, 2}, .mark = Mark::Gold});
   }
 
-  if (R - 1 != st.financialSourceCount) {
-    raise(run, {.entry = Entry::FinancialSourceCount,
-                .at = {section, table},
-                .title = Title::None,
-                .expected = st.financialSourceCount,
-                .found = R - 1});
+  if (sourceCountDiffers(run, table, section, R, st.financialSourceCount, Entry::FinancialSourceCount))
     return Reached::Rows;
-  }
   if (st.requestedNotNumeric != 0) return Reached::Rows;
   compareWithSummary(run, table, section, R, 3, st.financialSources, Entry::FinancialSourceMismatch);
   return Reached::End;
@@ -134,12 +135,7 @@ PRODEX_SECTION_CHECK(checkNonFinancialSources) {
 
   if (st.requestedNotNumeric != 0) return Reached::Rows;
   compareWithSummary(run, table, section, R, 4, st.nonFinancialSources, Entry::NonFinancialSourceMismatch);
-  if (R - 1 != st.nonFinancialSourceCount)
-    raise(run, {.entry = Entry::NonFinancialSourceCount,
-                .at = {section, table},
-                .title = Title::None,
-                .expected = st.nonFinancialSourceCount,
-                .found = R - 1});
+  sourceCountDiffers(run, table, section, R, st.nonFinancialSourceCount, Entry::NonFinancialSourceCount);
   return Reached::End;
 }
 

@@ -10,10 +10,6 @@
 namespace prodex {
 namespace {
 
-// Entries of costSummary, in the order of table I.8.1.
-enum CostEntry { kCostTotal = 1, kCostPayments, kCostEquipment, kCostMaterials, kCostOtherDirect, kCostTravel,
-                 kCostOverhead };
-
 // The limits are the single-precision values the form's rules were written
 // with (0.0099999998 and 0.1000000015).
 constexpr double kOtherDirectShare = static_cast<double>(0.01f);

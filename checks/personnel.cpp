@@ -160,13 +160,7 @@ struct TableRun {
     checkNumericCell(run, table, section, R, c);
     const float rounded = roundedTo2(sum);
     const float doc = amount(R, c);
-    if (doc != rounded)
-      raise(run, {.entry = Entry::WrongTotal,
-                  .at = cell(R, c),
-                  .mark = Mark::Highlight,
-                  .detail = comparisonSuffix7(doc, rounded),
-                  .expected = rounded,
-                  .found = doc});
+    checkTotal(run, table, section, R, c, doc, rounded);
     return doc;
   }
 };

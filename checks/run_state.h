@@ -21,6 +21,11 @@ constexpr int kListSize = 50;
 
 enum class Severity { Error, Warning, Bare };
 
+// The figures of table I.8.1 (estimated costs) as RunState::costSummary holds
+// them.
+enum CostField { kCostTotal = 1, kCostPayments, kCostEquipment, kCostMaterials, kCostOtherDirect, kCostTravel,
+                 kCostOverhead };
+
 // One line of the report, kept structured for other output formats, with
 // where it points. Numbers are 0 and texts empty where not known.
 struct Finding {
@@ -77,7 +82,7 @@ struct RunState {
   int signatureAuthorityCount = 0;
   std::string managerNameKey;
   int managerNameHits = 0;
-  std::array<float, 8> costSummary{};  // entries 1..7 used
+  std::array<float, 8> costSummary{};  // table I.8.1 by CostField; entry 0 unused
   int projectWorkingDays = 0;
   int financialSourceCount = 0;
   int nonFinancialSourceCount = 0;

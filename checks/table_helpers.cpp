@@ -187,6 +187,17 @@ int checkNumericCell(CheckContext& run, int table, SectionId section, int row, i
   return 1;
 }
 
+bool checkTotal(CheckContext& run, int table, SectionId section, int row, int column, float figure, float sum) {
+  if (figure == sum) return false;
+  raise(run, {.entry = Entry::WrongTotal,
+              .at = {section, table, row, column},
+              .mark = Mark::Highlight,
+              .detail = comparisonSuffix7(figure, sum),
+              .expected = sum,
+              .found = figure});
+  return true;
+}
+
 float toSingle(double value) {
   if (std::isnan(value)) return 0.0f;
   if (value > FLT_MAX) return FLT_MAX;

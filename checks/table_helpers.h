@@ -57,12 +57,15 @@ int checkNumericCell(CheckContext& run, int table, SectionId section, int row, i
 // "-", the decimal point told from thousands separators by the digits after
 // it; a unit after the number is ignored.
 float readCellAmount(CheckContext& run, int table, int row, int column);
+// A Total cell's figure against the sum it should be: on a difference,
+// entry 23 with both numbers and the cell highlighted. True when they differ.
+bool checkTotal(CheckContext& run, int table, SectionId section, int row, int column, float figure, float sum);
 // The name in (row, 1), as read, against the manager's and the signature
 // authorities' name keys.
 void checkPersonName(CheckContext& run, int table, SectionId section, int row, std::string& name, int& isManager);
 
 // The shape check every section check makes after checkTableFonts: on a
-// mismatch, entry 18 with the title in the user-interface language and the
+// mismatch, Entry::WrongTableStructure with the title in the user-interface language and the
 // table shaded rose. Returns true when the shape is wrong (the check ends).
 bool wrongTableShape(CheckContext& run, int table, SectionId section, bool wrong);
 

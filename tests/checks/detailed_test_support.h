@@ -14,6 +14,7 @@
 #include "catalogues/messages.h"
 #include "catalogues/sections.h"
 #include "checks/table_helpers.h"
+#include "tests/checks/mark_text.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace prodex::test {
@@ -94,18 +95,8 @@ class DetailedRun {
   // validation mark (a white blank in the title table) is left out.
   Lines marks() const {
     Lines out;
-    for (const ModelMark& m : v->doc->marks()) {
-      if (m.kind == ModelMark::FontColour) continue;
-      std::string s = tableName(m.table) + " ";
-      const std::string at = std::to_string(m.row) + "," + std::to_string(m.column);
-      switch (m.kind) {
-        case ModelMark::Highlight: s += "highlight " + at; break;
-        case ModelMark::CellShading: s += colourName(m.value) + (m.resetTexture ? " " : " keep ") + at; break;
-        case ModelMark::TableShading: s += "table " + colourName(m.value); break;
-        case ModelMark::FontColour: break;
-      }
-      out.push_back(s);
-    }
+    for (const ModelMark& m : v->doc->marks())
+      if (m.kind != ModelMark::FontColour) out.push_back(tableName(m.table) + " " + markText(m));
     return out;
   }
 
@@ -143,15 +134,6 @@ class DetailedRun {
       if (t == number)
         return std::to_string(prodex::number(key.first)) + (key.second > 1 ? "/" + std::to_string(key.second) : "");
     return "table " + std::to_string(number);
-  }
-  static std::string colourName(int colour) {
-    switch (colour) {
-      case kOrange: return "orange";
-      case kGold: return "gold";
-      case kLime: return "lime";
-      case kRose: return "rose";
-      default: return std::to_string(colour);
-    }
   }
   std::map<std::pair<SectionId, int>, int> tables_;
 };

@@ -11,6 +11,7 @@
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
 #include "engine/schedule.h"
+#include "tests/checks/mark_text.h"
 #include "tests/fixtures/sample_proposal.h"
 #include "word/model/model_document.h"
 
@@ -72,16 +73,8 @@ class SummaryRun {
   std::vector<std::string> marks(SectionId section, int n = 1) const {
     std::vector<std::string> out;
     for (const ModelMark& m : doc.marks()) {
-      std::string s;
-      if (m.table != table(section, n)) s = "table " + std::to_string(m.table) + " ";
-      const std::string at = std::to_string(m.row) + "," + std::to_string(m.column);
-      switch (m.kind) {
-        case ModelMark::Highlight: s += "highlight " + at; break;
-        case ModelMark::CellShading: s += colourName(m.value) + (m.resetTexture ? " " : " keep ") + at; break;
-        case ModelMark::TableShading: s += "table " + colourName(m.value); break;
-        case ModelMark::FontColour: s += "font colour " + at; break;
-      }
-      out.push_back(s);
+      const std::string where = m.table != table(section, n) ? "table " + std::to_string(m.table) + " " : "";
+      out.push_back(where + markText(m));
     }
     return out;
   }
@@ -108,16 +101,6 @@ class SummaryRun {
   ModelDocument doc;
   RunState st;
 
- private:
-  static std::string colourName(int colour) {
-    switch (colour) {
-      case kOrange: return "orange";
-      case kGold: return "gold";
-      case kLime: return "lime";
-      case kRose: return "rose";
-      default: return std::to_string(colour);
-    }
-  }
 };
 
 // Concatenates expected report lines.
