@@ -269,6 +269,22 @@ TEST_F(TableHelpers, CheckTableFontsSpeaksTheInterfaceLanguage) {
                                messageText(1, Entry::TableFontCellText) + "x\n");
 }
 
+// A finding carries the text of its cell only when that cell was read last:
+// the document is never read again for it.
+TEST_F(TableHelpers, RaiseTakesTheCellTextFromTheCellReadLast) {
+  auto r = run();
+  readCellText(r, 1, 2, 2);
+  raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1, 2, 2}});
+  raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1, 3, 2}});
+  raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1}});
+  ASSERT_EQ(st.findings.size(), 3u);
+  EXPECT_EQ(st.findings[0].cellText, "d");
+  EXPECT_EQ(st.findings[1].cellText, "");
+  EXPECT_EQ(st.findings[2].cellText, "");
+  EXPECT_EQ(st.errorCount, 3);
+  EXPECT_TRUE(doc.marks().empty());
+}
+
 TEST(NameKey, CutsTheSurnameStem) {
   const std::pair<std::string, std::string> cases[] = {
       {"Ivanov Ivan", "Ivan"},       {"Smith John", "Smit"},   {"Lee John", "Lee"},
