@@ -180,6 +180,79 @@ bool personRowsBlank(CheckContext& run, int table, int R, int width, Category ca
 // counts and days come from cells and may be absurd.
 void addEffort(int& total, double value) { total = roundToInt(static_cast<double>(total) + value); }
 
+// First pass over the person rows: names, filled cells, expertise
+// references, daily rates. Returns the number of persons.
+int firstPass(TableRun& t, int R, bool leftover) {
+  CheckContext& run = t.run;
+  const PersonnelLayout& layout = t.layout;
+  const Category category = layout.category;
+  const int width = static_cast<int>(layout.header.size());
+  int persons = 0;
+  for (int r = 2; r <= R - 1; ++r) {
+    std::string rowText;
+    for (int c = 1; c <= width; ++c) {
+      if (c == 3 && category != Category::Supporting) continue;  // the scientific title is free text
+      if (category == Category::I) {
+        if (c == 1) {
+          std::string name = trimChars(readCellText(run, t.table, r, 1), " ");
+          if (name.size() > 3) ++run.state.categoryINamedCount;
+          int isManager = 0;
+          checkPersonName(run, t.table, t.section, r, name, isManager);
+          if (isManager == 1) {
+            const float days = t.amount(r, layout.daysColumn);
+            if (days < t.managerMinimumWorkload)
+              raise(run, {.entry = Entry::ManagerWorkloadLow,
+                          .at = t.cell(r, layout.daysColumn),
+                          .mark = Mark::Highlight,
+                          .expected = t.managerMinimumWorkload,
+                          .found = days});
+          }
+          ++persons;
+        }
+        recommendFilledCells(run, t.table, t.section, {{r, c}});
+        if (c == 4) rowText = t.weaponExpertiseCheck(r);
+      } else {
+        recommendFilledCells(run, t.table, t.section, {{r, c}});
+        if (c == 1) {
+          rowText = readCellText(run, t.table, r, 1);
+          if (category == Category::II) {
+            std::string name = rowText;
+            int isManager = 0;
+            checkPersonName(run, t.table, t.section, r, name, isManager);
+            ++persons;
+          } else {
+            persons = roundToInt(static_cast<double>(persons) + t.amount(r, 1));
+          }
+        }
+      }
+      if (c == layout.rateColumn) {
+        t.integerCheck(r, c);
+        if (!leftover) t.dailyRateCheck(r, rowText);
+      }
+    }
+  }
+  return persons;
+}
+
+// Second pass: numbers, workloads, sums and each row's grants.
+void secondPass(TableRun& t, int R, float& daySum, float& grantSum) {
+  const PersonnelLayout& layout = t.layout;
+  std::vector<int> numericColumns = {layout.rateColumn, layout.daysColumn, layout.grantsColumn};
+  if (layout.category == Category::Supporting) numericColumns.insert(numericColumns.begin(), 1);
+  for (int r = 2; r <= R - 1; ++r) {
+    for (const int c : numericColumns) {
+      checkNumericCell(t.run, t.table, t.section, r, c);
+      if (c == layout.daysColumn) {
+        t.daysCheck(r, layout.category != Category::Supporting, daySum);
+      } else if (c == layout.grantsColumn) {
+        t.integerCheck(r, c);
+        grantSum = addSingle(grantSum, t.amount(r, c));
+      }
+    }
+    t.productCheck(r);
+  }
+}
+
 // The schedule moves the bar by how far this got: see its personnel entries.
 Reached checkPersonnel(CheckContext& run, int table, SectionId section, int expectedColumns, int occurrence,
                        Category category) {
@@ -199,77 +272,18 @@ Reached checkPersonnel(CheckContext& run, int table, SectionId section, int expe
   for (int c = 1; c <= width; ++c) checkFieldLabel(run, table, section, 1, c, layout.header[c - 1]);
 
   // A Category II or Supporting table whose person rows are wholly blank is
-  // a leftover only to be deleted (entry 61); in any other table an empty
+  // a leftover only to be deleted (LeftoverTable); in any other table an empty
   // daily rate is an invalid one.
   const bool leftover = category != Category::I && personRowsBlank(run, table, R, width, category);
 
-  // First pass: names, filled cells, expertise references, daily rates.
-  int persons = 0;
-  for (int r = 2; r <= R - 1; ++r) {
-    std::string rowText;
-    for (int c = 1; c <= width; ++c) {
-      if (c == 3 && category != Category::Supporting) continue;  // the scientific title is free text
-      if (category == Category::I) {
-        if (c == 1) {
-          std::string name = trimChars(readCellText(run, table, r, 1), " ");
-          if (name.size() > 3) ++st.categoryINamedCount;
-          int isManager = 0;
-          checkPersonName(run, table, section, r, name, isManager);
-          if (isManager == 1) {
-            const float days = t.amount(r, layout.daysColumn);
-            if (days < t.managerMinimumWorkload)
-              raise(run, {.entry = Entry::ManagerWorkloadLow,
-                          .at = t.cell(r, layout.daysColumn),
-                          .mark = Mark::Highlight,
-                          .expected = t.managerMinimumWorkload,
-                          .found = days});
-          }
-          ++persons;
-        }
-        recommendFilledCells(run, table, section, {{r, c}});
-        if (c == 4) rowText = t.weaponExpertiseCheck(r);
-      } else {
-        recommendFilledCells(run, table, section, {{r, c}});
-        if (c == 1) {
-          rowText = readCellText(run, table, r, 1);
-          if (category == Category::II) {
-            std::string name = rowText;
-            int isManager = 0;
-            checkPersonName(run, table, section, r, name, isManager);
-            ++persons;
-          } else {
-            persons = roundToInt(static_cast<double>(persons) + t.amount(r, 1));
-          }
-        }
-      }
-      if (c == layout.rateColumn) {
-        t.integerCheck(r, c);
-        if (!leftover) t.dailyRateCheck(r, rowText);
-      }
-    }
-  }
-
+  const int persons = firstPass(t, R, leftover);
   if (leftover) {
     raise(run, {.severity = Severity::Warning, .entry = Entry::LeftoverTable, .at = {section, table}});
     return Reached::Labels;
   }
 
-  // Second pass: numbers, workloads, sums and each row's grants.
   float daySum = 0, grantSum = 0;
-  std::vector<int> numericColumns = {layout.rateColumn, layout.daysColumn, layout.grantsColumn};
-  if (category == Category::Supporting) numericColumns.insert(numericColumns.begin(), 1);
-  for (int r = 2; r <= R - 1; ++r) {
-    for (const int c : numericColumns) {
-      checkNumericCell(run, table, section, r, c);
-      if (c == layout.daysColumn) {
-        t.daysCheck(r, category != Category::Supporting, daySum);
-      } else if (c == layout.grantsColumn) {
-        t.integerCheck(r, c);
-        grantSum = addSingle(grantSum, t.amount(r, c));
-      }
-    }
-    t.productCheck(r);
-  }
+  secondPass(t, R, daySum, grantSum);
 
   // The Total row: the document's figures, not the sums, go on.
   const float docDays = t.totalCheck(R, 2, daySum);

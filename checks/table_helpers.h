@@ -58,7 +58,7 @@ int checkNumericCell(CheckContext& run, int table, SectionId section, int row, i
 // it; a unit after the number is ignored.
 float readCellAmount(CheckContext& run, int table, int row, int column);
 // A Total cell's figure against the sum it should be: on a difference,
-// entry 23 with both numbers and the cell highlighted. True when they differ.
+// Entry::WrongTotal with both numbers and the cell highlighted. True when they differ.
 bool checkTotal(CheckContext& run, int table, SectionId section, int row, int column, float figure, float sum);
 // The name in (row, 1), as read, against the manager's and the signature
 // authorities' name keys.
