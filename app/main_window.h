@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "app/dialog_units.h"
-#include "engine/run_state.h"
+#include "checks/run_state.h"
 #include "engine/user_interface.h"
 #include "word/word_session.h"
 

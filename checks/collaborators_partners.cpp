@@ -6,13 +6,7 @@
 namespace prodex {
 namespace {
 
-struct LabelCell {
-  int row, column;
-  LabelPair label;
-};
-
-// Column 1 of rows 1 to 8 (row 5 differs between the two tables) and the
-// labels of column 3.
+// Column 1 of rows 1 to 8 (row 5 differs between the two tables).
 std::vector<LabelCell> contactLabels(const LabelPair& person) {
   return {
       {1, 1, labels("Institution:", u8"Название организации:")},
@@ -26,13 +20,18 @@ std::vector<LabelCell> contactLabels(const LabelPair& person) {
   };
 }
 
+// The labels of column 3 beside the contact rows.
+void addContactColumnThree(std::vector<LabelCell>& v) {
+  v.push_back({3, 3, labels("Region/State:", u8"Область/штат:")});
+  v.push_back({4, 3, labels("Country:", u8"Страна:")});
+  v.push_back({6, 3, labels("Position:", u8"Должность:")});
+  v.push_back({7, 3, labels("Fax:", u8"Факс:")});
+}
+
 const std::vector<LabelCell>& collaboratorLabels() {
   static const std::vector<LabelCell> l = [] {
     auto v = contactLabels(labels("Person:", u8"Лицо, участвующее в проекте:"));
-    v.push_back({3, 3, labels("Region/State:", u8"Область/штат:")});
-    v.push_back({4, 3, labels("Country:", u8"Страна:")});
-    v.push_back({6, 3, labels("Position:", u8"Должность:")});
-    v.push_back({7, 3, labels("Fax:", u8"Факс:")});
+    addContactColumnThree(v);
     return v;
   }();
   return l;
@@ -45,10 +44,7 @@ const std::vector<LabelCell>& partnerLabels() {
     v.push_back({10, 1, labels("Title:", u8"Звание:")});
     v.push_back({11, 1, labels("Tel.:", u8"Телефон:")});
     v.push_back({12, 1, labels("E-mail:", u8"Эл. почта:")});
-    v.push_back({3, 3, labels("Region/State:", u8"Область/штат:")});
-    v.push_back({4, 3, labels("Country:", u8"Страна:")});
-    v.push_back({6, 3, labels("Position:", u8"Должность:")});
-    v.push_back({7, 3, labels("Fax:", u8"Факс:")});
+    addContactColumnThree(v);
     v.push_back({10, 3, labels("Position:", u8"Должность:")});
     v.push_back({11, 3, labels("Fax:", u8"Факс:")});
     return v;
@@ -58,19 +54,19 @@ const std::vector<LabelCell>& partnerLabels() {
 
 // Labels, then the three key values; true when the table is a leftover
 // (the warning is raised and the check ends).
-bool keyValuesMissing(RunContext& run, int table, int section, const std::vector<LabelCell>& labelCells) {
-  for (const auto& c : labelCells) checkFieldLabel(run, table, section, c.row, c.column, c.label);
+bool keyValuesMissing(CheckContext& run, int table, SectionId section, const std::vector<LabelCell>& labelCells) {
+  checkFieldLabels(run, table, section, labelCells);
   if (requireFilledCells(run, table, section, {{1, 2}, {4, 4}, {5, 2}}) != 3) return false;
-  warningWithTitle(run, 61, section);
+  raise(run, {.severity = Severity::Warning, .entry = Entry::LeftoverTable, .at = {section, table}});
   return true;
 }
 
 // Telephone (row, 2), fax (row, 4) and e-mail (row + 1, 2): one is needed.
-void requireContact(RunContext& run, int table, int section, int row) {
+void requireContact(CheckContext& run, int table, SectionId section, int row) {
   const bool noFax = isEmptyCellText(readCellText(run, table, row, 4));
   const bool noMail = isEmptyCellText(readCellText(run, table, row + 1, 2));
   const bool noPhone = isEmptyCellText(readCellText(run, table, row, 2));
-  if (noFax && noMail && noPhone) errorWithTitle(run, 57, section);
+  if (noFax && noMail && noPhone) raise(run, {.entry = Entry::ContactMissing, .at = {section, table}});
 }
 
 }  // namespace
@@ -78,20 +74,22 @@ void requireContact(RunContext& run, int table, int section, int row) {
 PRODEX_SECTION_CHECK(checkCollaborator) {
   (void)occurrence;
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
-  if (keyValuesMissing(run, table, section, collaboratorLabels())) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+    return Reached::Fonts;
+  if (keyValuesMissing(run, table, section, collaboratorLabels())) return Reached::Labels;
   requireContact(run, table, section, 7);
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkPartner) {
   (void)occurrence;
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
-  if (keyValuesMissing(run, table, section, partnerLabels())) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+    return Reached::Fonts;
+  if (keyValuesMissing(run, table, section, partnerLabels())) return Reached::Labels;
   requireContact(run, table, section, 7);   // the signature authority
   requireContact(run, table, section, 11);  // the project coordinator
+  return Reached::End;
 }
 
 }  // namespace prodex

@@ -8,27 +8,11 @@
 
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/sections.h"
-#include "engine/text.h"
-#include "word/document.h"
+#include "text/numbers.h"
 
 namespace prodex {
 namespace {
 
-// Fields of costSummary, in the order of table I.8.1.
-enum CostField { kTotal = 1, kPayments, kEquipment, kMaterials, kOtherDirect, kTravel, kOverhead };
-
-const LabelPair& leadingLabel() {
-  static const LabelPair l = labels("Leading Institution", u8"Головной Институт");
-  return l;
-}
-const LabelPair& participantLabel() {
-  static const LabelPair l = labels("Participant Institution", u8"Институт-Участник");
-  return l;
-}
 const LabelPair& institutionLabel() {
   static const LabelPair l = labels("Institution", u8"Организация");
   return l;
@@ -42,39 +26,44 @@ const LabelPair& totalLabel() {
   return l;
 }
 
-float addSingle(float sum, float value) { return toSingle(static_cast<double>(sum) + value); }
-float roundedTo2(float value) { return toSingle(roundTo2(value)); }
-
 struct CostTable {
-  RunContext& run;
+  CheckContext& run;
   int table;
-  int section;
+  SectionId section;
   int R = 0;
   int C = 0;
 
   float amount(int r, int c) { return readCellAmount(run, table, r, c); }
-  void highlight(int r, int c) { highlightCell(run, table, r, c); }
+  Place cell(int r, int c) const { return {section, table, r, c}; }
 
   // Fonts, the column count, the row-1 labels and the institution labels of
   // column 1 (every row from 2 on, but the Total row). False when the shape
   // is wrong.
   bool open(int expectedColumns, const std::vector<std::pair<int, LabelPair>>& header, bool totalRow = true) {
-    checkTableFonts(run, table, section, R, C);
-    if (wrongTableShape(run, table, section, C != expectedColumns)) return false;
+    if (!openTable(run, table, section, 0, expectedColumns, ShapeRule::Columns, R, C)) return false;
     for (const auto& [column, label] : header) checkFieldLabel(run, table, section, 1, column, label);
-    checkFieldLabel(run, table, section, 2, 1, leadingLabel());
+    checkFieldLabel(run, table, section, 2, 1, leadingInstitutionLabel());
     const int lastInstitutionRow = totalRow ? R - 1 : R;
-    for (int r = 3; r <= lastInstitutionRow; ++r) checkFieldLabel(run, table, section, r, 1, participantLabel());
+    for (int r = 3; r <= lastInstitutionRow; ++r)
+      checkFieldLabel(run, table, section, r, 1, participantInstitutionLabel());
     return true;
   }
 
   // A detail table must have one row per institution of table 9.1 plus its
   // label and Total rows.
   void institutionCount(char digit) {
-    RunState& st = run.state;
+    const RunState& st = run.state;
     if (st.estimatedCostRows + 1 == R) return;
-    addError(st, messageText(st.language, 75) + digit, 75, section);
+    raise(run, {.entry = Entry::InstitutionRowsMismatch,
+                .at = {section, table},
+                .title = Title::None,
+                .detail = std::string(1, digit),
+                .expected = st.estimatedCostRows - 1,
+                .found = R - 2});
   }
+
+  // A row's or a column's Total cell against the sum of its amounts.
+  void sumCheck(int r, int c, float doc, float sum) { checkTotal(run, table, section, r, c, doc, sum); }
 
   void addToInstitution(int r, float value) {
     RunState& st = run.state;
@@ -86,24 +75,22 @@ struct CostTable {
   float totalCheck(float sum) {
     const float rounded = roundedTo2(sum);
     const float doc = amount(R, 2);
-    if (doc != rounded) {
-      addError(run.state, entryWithTitle(run, 23, section) + comparisonSuffix7(doc, rounded), 23, section);
-      highlight(R, 2);
-    }
+    sumCheck(R, 2, doc, rounded);
     return doc;
   }
 
   // A figure against its field of table I.8.1; a field of 0 was not given.
   // False when the field is 0.
-  bool summaryCheck(int field, float doc, int r, int c, bool quoteValue = true) {
+  bool summaryCheck(CostField field, float doc, int r, int c, bool quoteValue = true) {
     const float expected = run.state.costSummary[field];
     if (expected == 0) return false;
-    if (expected != doc) {
-      std::string text = entryWithTitle(run, 33, section);
-      if (quoteValue) text += " (" + numberText7(doc) + ")";
-      addError(run.state, text, 33, section);
-      highlight(r, c);
-    }
+    if (expected != doc)
+      raise(run, {.entry = Entry::DiffersFromSummaryCosts,
+                  .at = cell(r, c),
+                  .mark = Mark::Highlight,
+                  .detail = quoteValue ? " (" + numberText7(doc) + ")" : std::string(),
+                  .expected = expected,
+                  .found = doc});
     return true;
   }
 };
@@ -115,10 +102,12 @@ PRODEX_SECTION_CHECK(checkInstitutionCosts) {
   RunState& st = run.state;
   CostTable t{run, table, section};
   static const LabelPair totalCost = labels("Estimated total cost of the project", u8"Полная сметная стоимость проекта");
-  if (!t.open(columns, {{1, totalCost}}, false)) return;
+  if (!t.open(columns, {{1, totalCost}}, false)) return Reached::Fonts;
 
-  st.institutionLabels[0] = {leadingLabel().english, leadingLabel().russian};
-  st.institutionLabels[1] = {participantLabel().english, participantLabel().russian};
+  const LabelPair& leading = leadingInstitutionLabel();
+  const LabelPair& participant = participantInstitutionLabel();
+  st.institutionLabels[0] = {leading.english, leading.russian};
+  st.institutionLabels[1] = {participant.english, participant.russian};
   st.institutionCosts.assign(static_cast<size_t>(t.R > 0 ? t.R + 1 : 1), {0.0f, 0.0f});
   st.estimatedCostRows = t.R;
 
@@ -129,7 +118,8 @@ PRODEX_SECTION_CHECK(checkInstitutionCosts) {
   }
   // The institution amounts are not added up here: the overhead check
   // compares each with its detail tables instead.
-  t.summaryCheck(kTotal, t.amount(1, 2), 1, 2, false);
+  t.summaryCheck(kCostTotal, t.amount(1, 2), 1, 2, false);
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkPaymentsTable) {
@@ -140,7 +130,7 @@ PRODEX_SECTION_CHECK(checkPaymentsTable) {
   static const LabelPair second = labels("Category II", u8"Категория II");
   static const LabelPair supporting = labels("Supporting personnel", u8"Вспомогательный персонал");
   if (!t.open(columns, {{1, institutionLabel()}, {2, first}, {3, second}, {4, supporting}, {5, totalLabel()}}))
-    return;
+    return Reached::Fonts;
   t.institutionCount('1');
 
   for (int r = 2; r <= t.R - 1; ++r) {
@@ -149,11 +139,7 @@ PRODEX_SECTION_CHECK(checkPaymentsTable) {
       checkNumericCell(run, table, section, r, c);
     }
     const float sum = addSingle(addSingle(t.amount(r, 2), t.amount(r, 3)), t.amount(r, 4));
-    const float rowTotal = t.amount(r, 5);
-    if (rowTotal != sum) {
-      addError(st, entryWithTitle(run, 23, section) + comparisonSuffix7(rowTotal, sum), 23, section);
-      t.highlight(r, 5);
-    }
+    t.sumCheck(r, 5, t.amount(r, 5), sum);
   }
   checkNumericCell(run, table, section, t.R, 2);
 
@@ -170,39 +156,44 @@ PRODEX_SECTION_CHECK(checkPaymentsTable) {
       list[0] = static_cast<float>(static_cast<double>(k) + 1);
       // Past the list's end there is no stored Total to compare with.
       if (k < 0 || k > kListSize) continue;
-      if (v != list[k]) {
-        addError(st, entryWithTitle(run, 37, section) + " (" + numberText7(v) + ")", 37, section);
-        t.highlight(r, c);
-      }
+      if (v != list[k])
+        raise(run, {.entry = Entry::PaymentDiffersFromPersonnel,
+                    .at = t.cell(r, c),
+                    .mark = Mark::Highlight,
+                    .detail = " (" + numberText7(v) + ")",
+                    .expected = list[k],
+                    .found = v});
     }
     grandSum = addSingle(grandSum, t.amount(r, 5));
     t.addToInstitution(r, t.amount(r, 5));
   }
   const float doc = t.totalCheck(grandSum);
-  t.summaryCheck(kPayments, doc, t.R, 2);
+  t.summaryCheck(kCostPayments, doc, t.R, 2);
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkItemisedCosts) {
   (void)rows, (void)occurrence;
   struct Variant {
-    int section;
+    SectionId section;
     LabelPair description;
     char digit;
     bool required;  // an empty description or cost is an error, not a warning
-    int field;
+    CostField field;
   };
   static const Variant variants[] = {
-      {45, labels("Equipment description", u8"Описание оборудования"), '2', false, kEquipment},
-      {46, labels("Materials description", u8"Описание материалов"), '3', false, kMaterials},
-      {47, labels("Direct costs description", u8"Прочие прямые расходы"), '4', true, kOtherDirect},
+      {SectionId::Equipment, labels("Equipment description", u8"Описание оборудования"), '2', false, kCostEquipment},
+      {SectionId::Materials, labels("Materials description", u8"Описание материалов"), '3', false, kCostMaterials},
+      {SectionId::OtherDirectCosts, labels("Direct costs description", u8"Прочие прямые расходы"), '4', true,
+       kCostOtherDirect},
   };
   const Variant* v = nullptr;
   for (const Variant& candidate : variants)
     if (candidate.section == section) v = &candidate;
-  if (!v) return;
+  if (!v) return Reached::Nothing;
 
   CostTable t{run, table, section};
-  if (!t.open(columns, {{1, institutionLabel()}, {2, v->description}, {3, costLabel()}})) return;
+  if (!t.open(columns, {{1, institutionLabel()}, {2, v->description}, {3, costLabel()}})) return Reached::Fonts;
   t.institutionCount(v->digit);
 
   for (int r = 2; r <= t.R - 1; ++r)
@@ -223,15 +214,15 @@ PRODEX_SECTION_CHECK(checkItemisedCosts) {
   }
   const float doc = t.totalCheck(sum);
   t.summaryCheck(v->field, doc, t.R, 2);
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkTravelCosts) {
   (void)rows, (void)occurrence;
-  RunState& st = run.state;
   CostTable t{run, table, section};
   static const LabelPair cis = labels("CIS travel", u8"Командировки в пределах СНГ");
   static const LabelPair abroad = labels("International travel", u8"Зарубежные командировки");
-  if (!t.open(columns, {{1, institutionLabel()}, {2, cis}, {3, abroad}, {4, totalLabel()}})) return;
+  if (!t.open(columns, {{1, institutionLabel()}, {2, cis}, {3, abroad}, {4, totalLabel()}})) return Reached::Fonts;
   t.institutionCount('5');
 
   // The Total row is added up across like every institution row.
@@ -241,25 +232,17 @@ PRODEX_SECTION_CHECK(checkTravelCosts) {
       checkNumericCell(run, table, section, r, c);
     }
     const float sum = roundedTo2(addSingle(t.amount(r, 2), t.amount(r, 3)));
-    const float rowTotal = t.amount(r, 4);
-    if (rowTotal != sum) {
-      addError(st, entryWithTitle(run, 23, section) + comparisonSuffix7(rowTotal, sum), 23, section);
-      t.highlight(r, 4);
-    }
+    t.sumCheck(r, 4, t.amount(r, 4), sum);
     // Never the Total row's figure, even when the table is shorter than 9.1.
     if (r < t.R) t.addToInstitution(r, t.amount(r, 4));
   }
   for (int c = 2; c <= 4; ++c) {
     float sum = 0;
     for (int r = 2; r <= t.R - 1; ++r) sum = addSingle(sum, t.amount(r, c));
-    sum = roundedTo2(sum);
-    const float columnTotal = t.amount(t.R, c);
-    if (columnTotal != sum) {
-      addError(st, entryWithTitle(run, 23, section) + comparisonSuffix7(columnTotal, sum), 23, section);
-      t.highlight(t.R, c);
-    }
+    t.sumCheck(t.R, c, t.amount(t.R, c), roundedTo2(sum));
   }
-  t.summaryCheck(kTravel, t.amount(t.R, 4), t.R, 4);
+  t.summaryCheck(kCostTravel, t.amount(t.R, 4), t.R, 4);
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkOverheadTable) {
@@ -267,7 +250,7 @@ PRODEX_SECTION_CHECK(checkOverheadTable) {
   RunState& st = run.state;
   CostTable t{run, table, section};
   static const LabelPair amountLabel = labels("Amount", u8"Всего");
-  if (!t.open(columns, {{1, institutionLabel()}, {3, amountLabel}})) return;
+  if (!t.open(columns, {{1, institutionLabel()}, {3, amountLabel}})) return Reached::Fonts;
   t.institutionCount('6');
 
   for (int r = 2; r <= t.R - 1; ++r) requireFilledCells(run, table, section, {{r, 3}});
@@ -280,7 +263,7 @@ PRODEX_SECTION_CHECK(checkOverheadTable) {
     sum = addSingle(sum, v);
   }
   const float doc = t.totalCheck(sum);
-  if (!t.summaryCheck(kOverhead, doc, t.R, 2)) return;
+  if (!t.summaryCheck(kCostOverhead, doc, t.R, 2)) return Reached::Rows;
 
   // Every institution's 9.1 figure against its amounts in 9.1.1 to 9.1.6,
   // exactly: whole-dollar amounts add up without rounding.
@@ -290,11 +273,14 @@ PRODEX_SECTION_CHECK(checkOverheadTable) {
     if (figures[1] == figures[0]) continue;
     const std::string name =
         i == 1 ? st.institutionLabels[0][lang] : st.institutionLabels[1][lang] + numberText15(i - 1);
-    addError(st,
-             messageText(st.language, 74) + name + " : (" + numberText7(figures[0]) + "/" + numberText7(figures[1]) +
-                 ")",
-             74, section);
+    raise(run, {.entry = Entry::InstitutionCostsMismatch,
+                .at = {section, table},
+                .title = Title::None,
+                .detail = name + " : (" + numberText7(figures[0]) + "/" + numberText7(figures[1]) + ")",
+                .expected = figures[1],
+                .found = figures[0]});
   }
+  return Reached::End;
 }
 
 }  // namespace prodex

@@ -2,16 +2,13 @@
 // funding tables) and the task tables of the scope of activities.
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/sections.h"
-#include "engine/text.h"
+#include "text/strings.h"
 
 namespace prodex {
 namespace {
 
 struct FundingLabels {
-  LabelPair total = labels("Estimated total cost of the project (US $)", u8"Полная сметная стоимость проекта (долл. США)");
+  LabelPair total = estimatedTotalCostLabel();
   LabelPair financial = labels("Financial Sources:", u8"Источники финансирования:");
   LabelPair requested = labels("Requested from the KELM", u8"Запрашивается от КЕЛМ");
   LabelPair otherFinancial = labels("Other financial source", u8"Иной источник финансирования");
@@ -26,7 +23,7 @@ const FundingLabels& fundingLabels() {
 
 // One source row: label, filled, a number; its amount goes to the list.
 // Rows past the list's 50 entries are checked but not kept.
-void sourceRow(RunContext& run, int table, int section, int row, const LabelPair& label,
+void sourceRow(CheckContext& run, int table, SectionId section, int row, const LabelPair& label,
                std::array<float, kListSize + 1>& list, int& count) {
   checkFieldLabel(run, table, section, row, 1, label);
   requireFilledCells(run, table, section, {{row, 2}});
@@ -37,12 +34,12 @@ void sourceRow(RunContext& run, int table, int section, int row, const LabelPair
 }  // namespace
 
 PRODEX_SECTION_CHECK(checkFundingSources) {
-  (void)rows, (void)occurrence;
+  (void)occurrence;
   RunState& st = run.state;
   st.requestedNotNumeric = 0;
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualColumns != columns)) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::Columns, actualRows, actualColumns))
+    return Reached::Fonts;
 
   const FundingLabels& l = fundingLabels();
   checkFieldLabel(run, table, section, 1, 1, l.total);
@@ -67,7 +64,7 @@ PRODEX_SECTION_CHECK(checkFundingSources) {
     st.financialSourceCount = 0;
     st.financialSources[1] = 0;
     wrongTableShape(run, table, section, true);
-    return;
+    return Reached::Labels;
   }
 
   checkNumericCell(run, table, section, 1, 2);
@@ -75,24 +72,28 @@ PRODEX_SECTION_CHECK(checkFundingSources) {
     sourceRow(run, table, section, r, l.otherFinancial, st.financialSources, st.financialSourceCount);
 
   st.nonFinancialSourceCount = 0;
-  if (h == actualRows) errorWithTitle(run, 19, section);
+  if (h == actualRows) raise(run, {.entry = Entry::FieldNameChanged, .at = {section, table}});
   for (int r = h + 1; r <= actualRows; ++r)
     sourceRow(run, table, section, r, l.nonFinancial, st.nonFinancialSources, st.nonFinancialSourceCount);
 
   const float total = readCellAmount(run, table, 1, 2);
-  if (st.costSummary[1] == 0) return;  // I.8.1 gave no total to compare with
-  if (st.costSummary[1] != total) {
-    errorWithTitle(run, 33, section);
-    highlightCell(run, table, 1, 2);
-  }
+  const float summaryTotal = st.costSummary[kCostTotal];
+  if (summaryTotal == 0) return Reached::Rows;  // I.8.1 gave no total to compare with
+  if (summaryTotal != total)
+    raise(run, {.entry = Entry::DiffersFromSummaryCosts,
+                .at = {section, table, 1, 2},
+                .mark = Mark::Highlight,
+                .expected = summaryTotal,
+                .found = total});
   requireFilledCells(run, table, section, {{1, 2}, {3, 2}});
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkTaskTable) {
-  (void)rows, (void)occurrence;
+  (void)occurrence;
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualColumns != columns)) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::Columns, actualRows, actualColumns))
+    return Reached::Fonts;
 
   checkFieldLabel(run, table, section, 1, 1,
                   labels("Task description and main milestones", u8"Описание задачи и ее основных этапов"));
@@ -100,6 +101,7 @@ PRODEX_SECTION_CHECK(checkTaskTable) {
   checkFieldLabel(run, table, section, 3, 1, labels("Description of deliverables", u8"Описание отчетных материалов"));
   requireFilledCells(run, table, section, {{2, 1}});
   for (int r = 4; r <= actualRows; ++r) requireFilledCells(run, table, section, {{r, 2}});
+  return Reached::End;
 }
 
 }  // namespace prodex

@@ -4,13 +4,8 @@
 
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/sections.h"
-#include "engine/text.h"
+#include "text/numbers.h"
 #include "word/cp1251.h"
-#include "word/document.h"
 
 namespace prodex {
 namespace {
@@ -32,18 +27,29 @@ std::string sourceComparison(float document, float summary) {
 
 // Each amount of rows 2..R against the source of table I.8.2 at the same
 // place. I.8.2 keeps 50 sources; a row past them has nothing to compare with.
-void compareWithSummary(RunContext& run, int table, int section, int R, int column,
-                        const std::array<float, kListSize + 1>& summary, int entry) {
-  RunState& st = run.state;
+void compareWithSummary(CheckContext& run, int table, SectionId section, int R, int column,
+                        const std::array<float, kListSize + 1>& summary, Entry entry) {
   for (int r = 2; r <= R; ++r) {
     checkNumericCell(run, table, section, r, column);
     const float v = readCellAmount(run, table, r, column);
     if (r - 1 > kListSize) continue;
     const float expected = summary[r - 1];
     if (v == expected) continue;
-    addError(st, messageText(st.language, entry) + sourceComparison(v, expected), entry, section);
-    highlightCell(run, table, r, column);
+    raise(run, {.entry = entry,
+                .at = {section, table, r, column},
+                .mark = Mark::Highlight,
+                .title = Title::None,
+                .detail = sourceComparison(v, expected),
+                .expected = expected,
+                .found = v});
   }
+}
+
+// A source per row below the heading, as many as table I.8.2 gave.
+bool sourceCountDiffers(CheckContext& run, int table, SectionId section, int R, int summaryCount, Entry entry) {
+  if (R - 1 == summaryCount) return false;
+  raise(run, {.entry = entry, .at = {section, table}, .title = Title::None, .expected = summaryCount, .found = R - 1});
+  return true;
 }
 
 }  // namespace
@@ -51,18 +57,19 @@ void compareWithSummary(RunContext& run, int table, int section, int R, int colu
 PRODEX_SECTION_CHECK(checkFundingTotal) {
   (void)occurrence;
   int R = 0, C = 0;
-  checkTableFonts(run, table, section, R, C);
-  if (wrongTableShape(run, table, section, R != rows || C != columns)) return;
-  static const LabelPair totalCost =
-      labels("Estimated total cost of the project (US $)", u8"Полная сметная стоимость проекта (долл. США)");
-  checkFieldLabel(run, table, section, 1, 1, totalCost);
+  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, R, C)) return Reached::Fonts;
+  checkFieldLabel(run, table, section, 1, 1, estimatedTotalCostLabel());
   requireFilledCells(run, table, section, {{1, 2}});
   checkNumericCell(run, table, section, 1, 2);
   const float v = readCellAmount(run, table, 1, 2);
-  const float expected = run.state.costSummary[1];
-  if (expected == 0 || expected == v) return;
-  errorWithTitle(run, 33, section);
-  highlightCell(run, table, 1, 2);
+  const float expected = run.state.costSummary[kCostTotal];
+  if (expected == 0 || expected == v) return Reached::End;
+  raise(run, {.entry = Entry::DiffersFromSummaryCosts,
+              .at = {section, table, 1, 2},
+              .mark = Mark::Highlight,
+              .expected = expected,
+              .found = v});
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkFinancialSources) {
@@ -70,7 +77,7 @@ PRODEX_SECTION_CHECK(checkFinancialSources) {
   RunState& st = run.state;
   int R = 0, C = 0;
   checkTableFonts(run, table, section, R, C);
-  if (wrongTableShape(run, table, section, C != columns || R < 3)) return;
+  if (wrongTableShape(run, table, section, C != columns || R < 3)) return Reached::Fonts;
   static const LabelPair source = labels("Financial Source", u8"Источник финансирования");
   static const LabelPair amountLabel = labels("Amount (US $)", u8"Сумма (долл. США)");
   static const LabelPair requested = labels("Requested from the KELM", u8"Запрашивается от КЕЛМ");
@@ -83,32 +90,27 @@ PRODEX_SECTION_CHECK(checkFinancialSources) {
 
   requireFilledCells(run, table, section, {{2, 3}});
   // The amount requested from the organisation needs no confirmation.
-  if (!isEmptyCellText(readCellText(run, table, 2, 2))) {
-    errorWithTitle(run, 58, section);
-    shadeCell(run, table, 2, 2, kGold, true);
-  }
+  if (!isEmptyCellText(readCellText(run, table, 2, 2)))
+    raise(run, {.entry = Entry::CellMustBeEmpty, .at = {section, table, 2, 2}, .mark = Mark::Gold});
   static const std::string yes = utf8ToCp1251("YyДд");
   for (int r = 3; r <= R; ++r) {
     if (readCellAmount(run, table, r, 3) == 0) continue;
     if (hasAnyOf(readCellText(run, table, r, 2), yes)) continue;
-    errorWithTitle(run, 59, section);
-    shadeCell(run, table, r, 2, kGold, true);
+    raise(run, {.entry = Entry::WrittenConfirmationMissing, .at = {section, table, r, 2}, .mark = Mark::Gold});
   }
 
-  if (R - 1 != st.financialSourceCount) {
-    addError(st, messageText(st.language, 40), 40, section);
-    return;
-  }
-  if (st.requestedNotNumeric != 0) return;
-  compareWithSummary(run, table, section, R, 3, st.financialSources, 39);
+  if (sourceCountDiffers(run, table, section, R, st.financialSourceCount, Entry::FinancialSourceCount))
+    return Reached::Rows;
+  if (st.requestedNotNumeric != 0) return Reached::Rows;
+  compareWithSummary(run, table, section, R, 3, st.financialSources, Entry::FinancialSourceMismatch);
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkNonFinancialSources) {
-  (void)rows, (void)occurrence;
+  (void)occurrence;
   RunState& st = run.state;
   int R = 0, C = 0;
-  checkTableFonts(run, table, section, R, C);
-  if (wrongTableShape(run, table, section, C != columns)) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::Columns, R, C)) return Reached::Fonts;
   static const LabelPair source = labels("Source", u8"Источник");
   static const LabelPair description = labels("Short description of contribution", u8"Краткое описание вклада");
   static const LabelPair estimate = labels("Estimated amount (US $)", u8"Сумма оценки (долл. США)");
@@ -125,17 +127,16 @@ PRODEX_SECTION_CHECK(checkNonFinancialSources) {
     if (v <= 0) continue;
     if (text.size() > 4) {
       if (hasAnyOf(readCellText(run, table, r, 3), yesOrNo)) continue;
-      errorWithTitle(run, 67, section);
-      shadeCell(run, table, r, 3, kGold, true);
+      raise(run, {.entry = Entry::ConfirmationYesNoMissing, .at = {section, table, r, 3}, .mark = Mark::Gold});
     } else {
-      errorWithTitle(run, 60, section);
-      shadeCell(run, table, r, 2, kGold, true);
+      raise(run, {.entry = Entry::NonFinancialDescriptionMissing, .at = {section, table, r, 2}, .mark = Mark::Gold});
     }
   }
 
-  if (st.requestedNotNumeric != 0) return;
-  compareWithSummary(run, table, section, R, 4, st.nonFinancialSources, 69);
-  if (R - 1 != st.nonFinancialSourceCount) addError(st, messageText(st.language, 71), 71, section);
+  if (st.requestedNotNumeric != 0) return Reached::Rows;
+  compareWithSummary(run, table, section, R, 4, st.nonFinancialSources, Entry::NonFinancialSourceMismatch);
+  sourceCountDiffers(run, table, section, R, st.nonFinancialSourceCount, Entry::NonFinancialSourceCount);
+  return Reached::End;
 }
 
 }  // namespace prodex

@@ -4,17 +4,10 @@
 // personnel checks.
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/text.h"
+#include "text/strings.h"
 
 namespace prodex {
 namespace {
-
-struct LabelCell {
-  int row, column;
-  LabelPair label;
-};
 
 // Rows 1 to 10 of column 1 and the labels of column 3 that both tables share.
 const std::vector<LabelCell>& institutionLabels() {
@@ -52,21 +45,28 @@ const std::vector<LabelCell>& columnThreeLabels() {
   return l;
 }
 
-void checkLabels(RunContext& run, int table, int section, bool withSubManager) {
-  for (const auto& c : institutionLabels()) checkFieldLabel(run, table, section, c.row, c.column, c.label);
-  if (withSubManager)
-    for (const auto& c : subManagerLabels()) checkFieldLabel(run, table, section, c.row, c.column, c.label);
+void checkLabels(CheckContext& run, int table, SectionId section, bool withSubManager) {
+  checkFieldLabels(run, table, section, institutionLabels());
+  if (withSubManager) checkFieldLabels(run, table, section, subManagerLabels());
   for (const auto& c : columnThreeLabels())
     if (withSubManager || c.row <= 10) checkFieldLabel(run, table, section, c.row, c.column, c.label);
 }
 
 // The short reference must contain the name II.8.1 gives; an empty name is
 // in every non-empty text.
-void compareWithPartTwo(RunContext& run, int table, const std::string& partTwoName) {
+void compareWithPartTwo(CheckContext& run, int table, const std::string& partTwoName) {
   const std::string reference = readCellText(run, table, 1, 2);
   if (!isEmptyCellText(reference) && contains(reference, partTwoName)) return;
-  addError(run.state, messageText(run.state.language, 35), 35);
-  highlightCell(run, table, 1, 2);
+  raise(run, {.entry = Entry::InstitutionNameMismatch, .at = {SectionId::None, table, 1, 2}, .mark = Mark::Highlight});
+}
+
+// The signature authority (6, 2) must not be the project manager.
+void checkAuthorityIsNotManager(CheckContext& run, int table, SectionId section, const std::string& authority) {
+  if (!beginsWithKey(authority, run.state.managerNameKey)) return;
+  raise(run, {.severity = Severity::Warning,
+              .entry = Entry::ManagerIsSignatureAuthority,
+              .at = {section, table, 6, 2},
+              .mark = Mark::Highlight});
 }
 
 }  // namespace
@@ -74,8 +74,8 @@ void compareWithPartTwo(RunContext& run, int table, const std::string& partTwoNa
 PRODEX_SECTION_CHECK(checkLeadingInstitution) {
   (void)occurrence;
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+    return Reached::Fonts;
 
   checkLabels(run, table, section, false);
   requireFilledCells(run, table, section, {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}});
@@ -86,23 +86,21 @@ PRODEX_SECTION_CHECK(checkLeadingInstitution) {
   st.signatureAuthorityCount = 1;
   const std::string authority = withoutLeadingBlanks(readCellText(run, table, 6, 2));
   st.signatureAuthorities[1] = nameKey(authority);
-  if (beginsWithKey(authority, st.managerNameKey)) {
-    warningWithTitle(run, 50, section);
-    highlightCell(run, table, 6, 2);
-  }
+  checkAuthorityIsNotManager(run, table, section, authority);
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkOtherInstitution) {
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+    return Reached::Fonts;
 
   checkLabels(run, table, section, true);
   const int empty = requireFilledCells(
       run, table, section, {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}, {11, 2}, {13, 2}});
   if (empty == 9) {
-    warningWithTitle(run, 61, section);
-    return;
+    raise(run, {.severity = Severity::Warning, .entry = Entry::LeftoverTable, .at = {section, table}});
+    return Reached::Labels;
   }
 
   RunState& st = run.state;
@@ -115,16 +113,15 @@ PRODEX_SECTION_CHECK(checkOtherInstitution) {
   const std::string authority = withoutLeadingBlanks(readCellText(run, table, 6, 2));
   const std::string key = nameKey(authority);
   if (st.signatureAuthorityCount < kListSize) st.signatureAuthorities[++st.signatureAuthorityCount] = key;
-  if (beginsWithKey(authority, st.managerNameKey)) {
-    warningWithTitle(run, 50, section);
-    highlightCell(run, table, 6, 2);
-  }
+  checkAuthorityIsNotManager(run, table, section, authority);
 
   const std::string subManager = withoutLeadingBlanks(readCellText(run, table, 11, 2));
-  if (beginsWithKey(subManager, key)) {
-    warningWithTitle(run, 55, section);
-    highlightCell(run, table, 11, 2);
-  }
+  if (beginsWithKey(subManager, key))
+    raise(run, {.severity = Severity::Warning,
+                .entry = Entry::SubManagerIsSignatureAuthority,
+                .at = {section, table, 11, 2},
+                .mark = Mark::Highlight});
+  return Reached::End;
 }
 
 }  // namespace prodex

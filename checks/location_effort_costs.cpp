@@ -5,26 +5,15 @@
 
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
+#include "text/numbers.h"
 
 namespace prodex {
 namespace {
-
-// Entries of costSummary, in the order of table I.8.1.
-enum CostEntry { kCostTotal = 1, kCostPayments, kCostEquipment, kCostMaterials, kCostOtherDirect, kCostTravel,
-                 kCostOverhead };
 
 // The limits are the single-precision values the form's rules were written
 // with (0.0099999998 and 0.1000000015).
 constexpr double kOtherDirectShare = static_cast<double>(0.01f);
 constexpr double kOverheadShare = static_cast<double>(0.1f);
-
-const LabelPair& participantLabel() {
-  static const LabelPair l = labels("Participant Institution", u8"Институт-Участник");
-  return l;
-}
 
 const std::vector<LabelPair>& effortLabels() {
   static const std::vector<LabelPair> l = {
@@ -39,7 +28,7 @@ const std::vector<LabelPair>& effortLabels() {
 
 const std::vector<LabelPair>& costLabels() {
   static const std::vector<LabelPair> l = {
-      labels("Estimated total cost of the project (US $)", u8"Полная сметная стоимость проекта (долл. США)"),
+      estimatedTotalCostLabel(),
       labels("Including:", u8"В том числе:"),
       labels("Payments to Individual Participants", u8"Выплаты индивидуальным участникам"),
       labels("Equipment", u8"Оборудование"),
@@ -54,24 +43,25 @@ const std::vector<LabelPair>& costLabels() {
 }  // namespace
 
 PRODEX_SECTION_CHECK(checkLocation) {
-  (void)rows, (void)occurrence;
+  (void)occurrence;
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualColumns != columns)) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::Columns, actualRows, actualColumns))
+    return Reached::Fonts;
 
   checkFieldLabel(run, table, section, 1, 1, labels("Institution", u8"Организация"));
   checkFieldLabel(run, table, section, 1, 2,
                   labels("Location, Facilities and Equipment", u8"Местоположение, установки и оборудование"));
-  checkFieldLabel(run, table, section, 2, 1, labels("Leading Institution", u8"Головной Институт"));
-  for (int r = 3; r <= actualRows; ++r) checkFieldLabel(run, table, section, r, 1, participantLabel());
+  checkFieldLabel(run, table, section, 2, 1, leadingInstitutionLabel());
+  for (int r = 3; r <= actualRows; ++r) checkFieldLabel(run, table, section, r, 1, participantInstitutionLabel());
   for (int r = 2; r <= actualRows; ++r) requireFilledCells(run, table, section, {{r, 2}});
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkTotalEffort) {
   (void)occurrence;
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+    return Reached::Fonts;
 
   const auto& l = effortLabels();
   for (int r = 1; r <= 4; ++r) checkFieldLabel(run, table, section, r, 1, l[r - 1]);
@@ -79,13 +69,14 @@ PRODEX_SECTION_CHECK(checkTotalEffort) {
   for (int r = 1; r <= 4; ++r) checkNumericCell(run, table, section, r, 2);
   // Kept even when a cell is not a number: its leading number (often 0).
   for (int k = 1; k <= 4; ++k) run.state.effortTotals[0][k] = roundToInt(readCellAmount(run, table, k, 2));
+  return Reached::End;
 }
 
 PRODEX_SECTION_CHECK(checkEstimatedCosts) {
   (void)occurrence;
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+    return Reached::Fonts;
 
   const auto& l = costLabels();
   for (int r = 1; r <= 8; ++r) checkFieldLabel(run, table, section, r, 1, l[r - 1]);
@@ -95,13 +86,15 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
   for (int r : {1, 3, 4, 5, 6, 7, 8}) {
     const int flagged = checkNumericCell(run, table, section, r, 2);
     const float v = readCellAmount(run, table, r, 2);
-    if (v != std::trunc(v)) {
-      addError(st, entryWithTitle(run, 28, section) + " -->" + numberText7(v), 28, section);
-      highlightCell(run, table, r, 2);
-    }
+    if (v != std::trunc(v))
+      raise(run, {.entry = Entry::NotWholeDollars,
+                  .at = {section, table, r, 2},
+                  .mark = Mark::Highlight,
+                  .detail = " -->" + numberText7(v),
+                  .found = v});
     if (flagged == 1) ++st.costsNotNumeric;
   }
-  if (st.costsNotNumeric > 0) return;
+  if (st.costsNotNumeric > 0) return Reached::Rows;
 
   auto& cost = st.costSummary;
   cost[kCostTotal] = readCellAmount(run, table, 1, 2);
@@ -111,10 +104,12 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
   const double payments = cost[kCostPayments];
   const bool otherEnough = payments == 0 ? cost[kCostOtherDirect] > 0
                                          : cost[kCostOtherDirect] / payments >= kOtherDirectShare;
-  if (!otherEnough) {
-    warningWithTitle(run, 29, section);
-    highlightCell(run, table, 6, 2);
-  }
+  if (!otherEnough)
+    raise(run, {.severity = Severity::Warning,
+                .entry = Entry::OtherDirectCostsLow,
+                .at = {section, table, 6, 2},
+                .mark = Mark::Highlight,
+                .found = cost[kCostOtherDirect]});
 
   cost[kCostTravel] = readCellAmount(run, table, 7, 2);
   cost[kCostMaterials] = readCellAmount(run, table, 5, 2);
@@ -125,14 +120,18 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
   const double base = static_cast<double>(cost[kCostTotal]) - cost[kCostTravel] - cost[kCostOverhead] -
                       cost[kCostEquipment];
   const bool overheadTooHigh = base == 0 ? cost[kCostOverhead] > 0 : cost[kCostOverhead] / base > kOverheadShare;
-  if (overheadTooHigh) {
-    errorWithTitle(run, 32, section);
-    highlightCell(run, table, 8, 2);
-  }
+  if (overheadTooHigh)
+    raise(run, {.entry = Entry::OverheadTooHigh,
+                .at = {section, table, 8, 2},
+                .mark = Mark::Highlight,
+                .found = cost[kCostOverhead]});
 
   const float sum = toSingle(static_cast<double>(cost[kCostOtherDirect]) + cost[kCostPayments] + cost[kCostTravel] +
                              cost[kCostMaterials] + cost[kCostEquipment] + cost[kCostOverhead]);
-  if (cost[kCostTotal] != sum) errorWithTitle(run, 70, section);
+  if (cost[kCostTotal] != sum)
+    raise(run, {.entry = Entry::TotalAmountCalculation, .at = {section, table, 1, 2}, .expected = sum,
+                .found = cost[kCostTotal]});
+  return Reached::End;
 }
 
 }  // namespace prodex

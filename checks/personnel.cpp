@@ -9,13 +9,8 @@
 #include "catalogues/weapon_expertise.h"
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/sections.h"
-#include "engine/text.h"
-#include "engine/user_interface.h"
-#include "word/document.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 
 namespace prodex {
 namespace {
@@ -57,28 +52,28 @@ const PersonnelLayout& layoutOf(Category category) {
   }
 }
 
-float addSingle(float sum, float value) { return toSingle(static_cast<double>(sum) + value); }
-float roundedTo2(float value) { return toSingle(roundTo2(value)); }
-
 bool hasFraction(float v) { return v - std::trunc(v) != 0; }
 
 struct TableRun {
-  RunContext& run;
+  CheckContext& run;
   int table;
-  int section;
+  SectionId section;
   const PersonnelLayout& layout;
   int minimumWorkload = 0;
   int managerMinimumWorkload = 0;
 
   float amount(int r, int c) { return readCellAmount(run, table, r, c); }
-  void highlight(int r, int c) { highlightCell(run, table, r, c); }
+  Place cell(int r, int c) const { return {section, table, r, c}; }
 
   // Daily rates and grants are whole dollars.
   void integerCheck(int r, int c) {
     const float v = amount(r, c);
     if (!hasFraction(v)) return;
-    addError(run.state, entryWithTitle(run, 28, section) + " -->" + numberText7(v), 28, section);
-    highlight(r, c);
+    raise(run, {.entry = Entry::NotWholeDollars,
+                .at = cell(r, c),
+                .mark = Mark::Highlight,
+                .detail = " -->" + numberText7(v),
+                .found = v});
   }
 
   // The finding quotes the row's identifying cell: the weapon expertise
@@ -86,10 +81,12 @@ struct TableRun {
   void dailyRateCheck(int r, const std::string& rowText) {
     const float v = amount(r, layout.rateColumn);
     if (v >= 10 && v <= 70) return;
-    const std::string text = entryWithTitle(run, 27, section) + " -->" + rowText;
-    if (run.state.partnerProject == 0) addError(run.state, text, 27, section);
-    else addWarning(run.state, text, 27, section);
-    highlight(r, layout.rateColumn);
+    raise(run, {.severity = run.state.partnerProject == 0 ? Severity::Error : Severity::Warning,
+                .entry = Entry::DailyRateOutOfRange,
+                .at = cell(r, layout.rateColumn),
+                .mark = Mark::Highlight,
+                .detail = " -->" + rowText,
+                .found = v});
   }
 
   // Items split at the first of "," ";" CR found; each must be a reference.
@@ -118,10 +115,8 @@ struct TableRun {
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    if (valid != items) {
-      errorWithTitle(run, 26, section);
-      highlight(r, 4);
-    }
+    if (valid != items)
+      raise(run, {.entry = Entry::InvalidWeaponExpertise, .at = cell(r, 4), .mark = Mark::Highlight});
     return text;
   }
 
@@ -130,17 +125,20 @@ struct TableRun {
     const float v = amount(r, c);
     daySum = addSingle(daySum, v);
     const int most = run.state.projectWorkingDays;
-    if (workloadBounds && (v < minimumWorkload || v > most)) {
-      addWarning(run.state,
-                 entryWithTitle(run, 48, section) + "--->" + numberText7(v) + " (" + numberText15(minimumWorkload) +
-                     " -" + numberText15(most) + ")",
-                 48, section);
-      highlight(r, c);
-    }
-    if (hasFraction(v)) {
-      addError(run.state, entryWithTitle(run, 56, section) + "--->" + numberText7(v), 56, section);
-      highlight(r, c);
-    }
+    if (workloadBounds && (v < minimumWorkload || v > most))
+      raise(run, {.severity = Severity::Warning,
+                  .entry = Entry::WorkloadOutOfRange,
+                  .at = cell(r, c),
+                  .mark = Mark::Highlight,
+                  .detail = "--->" + numberText7(v) + " (" + numberText15(minimumWorkload) + " -" +
+                            numberText15(most) + ")",
+                  .found = v});
+    if (hasFraction(v))
+      raise(run, {.entry = Entry::DaysNotWhole,
+                  .at = cell(r, c),
+                  .mark = Mark::Highlight,
+                  .detail = "--->" + numberText7(v),
+                  .found = v});
   }
 
   void productCheck(int r) {
@@ -149,8 +147,12 @@ struct TableRun {
     const float grants = amount(r, layout.grantsColumn);
     const float product = toSingle(static_cast<double>(days) * rate);
     if (grants == product) return;
-    addError(run.state, entryWithTitle(run, 65, section) + comparisonSuffix7(grants, product), 65, section);
-    highlight(r, layout.grantsColumn);
+    raise(run, {.entry = Entry::GrantsCalculation,
+                .at = cell(r, layout.grantsColumn),
+                .mark = Mark::Highlight,
+                .detail = comparisonSuffix7(grants, product),
+                .expected = product,
+                .found = grants});
   }
 
   // The Total row's figure against the recomputed sum; returns the figure.
@@ -158,17 +160,14 @@ struct TableRun {
     checkNumericCell(run, table, section, R, c);
     const float rounded = roundedTo2(sum);
     const float doc = amount(R, c);
-    if (doc != rounded) {
-      addError(run.state, entryWithTitle(run, 23, section) + comparisonSuffix7(doc, rounded), 23, section);
-      highlight(R, c);
-    }
+    checkTotal(run, table, section, R, c, doc, rounded);
     return doc;
   }
 };
 
 // Whether every cell the first pass examines in the person rows is empty
 // (also when there is no person row).
-bool personRowsBlank(RunContext& run, int table, int R, int width, Category category) {
+bool personRowsBlank(CheckContext& run, int table, int R, int width, Category category) {
   for (int r = 2; r <= R - 1; ++r)
     for (int c = 1; c <= width; ++c) {
       if (c == 3 && category != Category::Supporting) continue;
@@ -181,31 +180,13 @@ bool personRowsBlank(RunContext& run, int table, int R, int width, Category cate
 // counts and days come from cells and may be absurd.
 void addEffort(int& total, double value) { total = roundToInt(static_cast<double>(total) + value); }
 
-void checkPersonnel(RunContext& run, int table, int section, int expectedColumns, int occurrence, Category category) {
-  RunState& st = run.state;
-  const PersonnelLayout& layout = layoutOf(category);
-  TableRun t{run, table, section, layout};
-  t.minimumWorkload = roundToInt(st.projectWorkingDays * static_cast<double>(0.1f));
-  t.managerMinimumWorkload = roundToInt(st.projectWorkingDays * 0.5);
-
-  int R = 0, C = 0;
-  checkTableFonts(run, table, section, R, C);
-  if (category == Category::II) run.ui.stepProgress();
-  if (wrongTableShape(run, table, section, C != expectedColumns)) return;
-  if (category == Category::I) run.ui.stepProgress();
-  if (checkFieldLabel(run, table, section, R, 1, totalLabel()) != 0) {
-    wrongTableShape(run, table, section, true);
-    return;
-  }
+// First pass over the person rows: names, filled cells, expertise
+// references, daily rates. Returns the number of persons.
+int firstPass(TableRun& t, int R, bool leftover) {
+  CheckContext& run = t.run;
+  const PersonnelLayout& layout = t.layout;
+  const Category category = layout.category;
   const int width = static_cast<int>(layout.header.size());
-  for (int c = 1; c <= width; ++c) checkFieldLabel(run, table, section, 1, c, layout.header[c - 1]);
-
-  // A Category II or Supporting table whose person rows are wholly blank is
-  // a leftover only to be deleted (entry 61); in any other table an empty
-  // daily rate is an invalid one.
-  const bool leftover = category != Category::I && personRowsBlank(run, table, R, width, category);
-
-  // First pass: names, filled cells, expertise references, daily rates.
   int persons = 0;
   for (int r = 2; r <= R - 1; ++r) {
     std::string rowText;
@@ -213,26 +194,31 @@ void checkPersonnel(RunContext& run, int table, int section, int expectedColumns
       if (c == 3 && category != Category::Supporting) continue;  // the scientific title is free text
       if (category == Category::I) {
         if (c == 1) {
-          std::string name = trimChars(readCellText(run, table, r, 1), " ");
-          if (name.size() > 3) ++st.categoryINamedCount;
+          std::string name = trimChars(readCellText(run, t.table, r, 1), " ");
+          if (name.size() > 3) ++run.state.categoryINamedCount;
           int isManager = 0;
-          checkPersonName(run, section, name, isManager);
-          if (isManager == 1 && t.amount(r, layout.daysColumn) < t.managerMinimumWorkload) {
-            errorWithTitle(run, 51, section);
-            t.highlight(r, layout.daysColumn);
+          checkPersonName(run, t.table, t.section, r, name, isManager);
+          if (isManager == 1) {
+            const float days = t.amount(r, layout.daysColumn);
+            if (days < t.managerMinimumWorkload)
+              raise(run, {.entry = Entry::ManagerWorkloadLow,
+                          .at = t.cell(r, layout.daysColumn),
+                          .mark = Mark::Highlight,
+                          .expected = t.managerMinimumWorkload,
+                          .found = days});
           }
           ++persons;
         }
-        recommendFilledCells(run, table, section, {{r, c}});
+        recommendFilledCells(run, t.table, t.section, {{r, c}});
         if (c == 4) rowText = t.weaponExpertiseCheck(r);
       } else {
-        recommendFilledCells(run, table, section, {{r, c}});
+        recommendFilledCells(run, t.table, t.section, {{r, c}});
         if (c == 1) {
-          rowText = readCellText(run, table, r, 1);
+          rowText = readCellText(run, t.table, r, 1);
           if (category == Category::II) {
             std::string name = rowText;
             int isManager = 0;
-            checkPersonName(run, section, name, isManager);
+            checkPersonName(run, t.table, t.section, r, name, isManager);
             ++persons;
           } else {
             persons = roundToInt(static_cast<double>(persons) + t.amount(r, 1));
@@ -245,22 +231,19 @@ void checkPersonnel(RunContext& run, int table, int section, int expectedColumns
       }
     }
   }
+  return persons;
+}
 
-  if (leftover) {
-    warningWithTitle(run, 61, section);
-    return;
-  }
-  if (category != Category::Supporting) run.ui.stepProgress();
-
-  // Second pass: numbers, workloads, sums and each row's grants.
-  float daySum = 0, grantSum = 0;
+// Second pass: numbers, workloads, sums and each row's grants.
+void secondPass(TableRun& t, int R, float& daySum, float& grantSum) {
+  const PersonnelLayout& layout = t.layout;
   std::vector<int> numericColumns = {layout.rateColumn, layout.daysColumn, layout.grantsColumn};
-  if (category == Category::Supporting) numericColumns.insert(numericColumns.begin(), 1);
+  if (layout.category == Category::Supporting) numericColumns.insert(numericColumns.begin(), 1);
   for (int r = 2; r <= R - 1; ++r) {
     for (const int c : numericColumns) {
-      checkNumericCell(run, table, section, r, c);
+      checkNumericCell(t.run, t.table, t.section, r, c);
       if (c == layout.daysColumn) {
-        t.daysCheck(r, category != Category::Supporting, daySum);
+        t.daysCheck(r, layout.category != Category::Supporting, daySum);
       } else if (c == layout.grantsColumn) {
         t.integerCheck(r, c);
         grantSum = addSingle(grantSum, t.amount(r, c));
@@ -268,6 +251,39 @@ void checkPersonnel(RunContext& run, int table, int section, int expectedColumns
     }
     t.productCheck(r);
   }
+}
+
+// The schedule moves the bar by how far this got: see its personnel entries.
+Reached checkPersonnel(CheckContext& run, int table, SectionId section, int expectedColumns, int occurrence,
+                       Category category) {
+  RunState& st = run.state;
+  const PersonnelLayout& layout = layoutOf(category);
+  TableRun t{run, table, section, layout};
+  t.minimumWorkload = roundToInt(st.projectWorkingDays * static_cast<double>(0.1f));
+  t.managerMinimumWorkload = roundToInt(st.projectWorkingDays * 0.5);
+
+  int R = 0, C = 0;
+  if (!openTable(run, table, section, 0, expectedColumns, ShapeRule::Columns, R, C)) return Reached::Fonts;
+  if (checkFieldLabel(run, table, section, R, 1, totalLabel()) != 0) {
+    wrongTableShape(run, table, section, true);
+    return Reached::Shape;
+  }
+  const int width = static_cast<int>(layout.header.size());
+  for (int c = 1; c <= width; ++c) checkFieldLabel(run, table, section, 1, c, layout.header[c - 1]);
+
+  // A Category II or Supporting table whose person rows are wholly blank is
+  // a leftover only to be deleted (LeftoverTable); in any other table an empty
+  // daily rate is an invalid one.
+  const bool leftover = category != Category::I && personRowsBlank(run, table, R, width, category);
+
+  const int persons = firstPass(t, R, leftover);
+  if (leftover) {
+    raise(run, {.severity = Severity::Warning, .entry = Entry::LeftoverTable, .at = {section, table}});
+    return Reached::Labels;
+  }
+
+  float daySum = 0, grantSum = 0;
+  secondPass(t, R, daySum, grantSum);
 
   // The Total row: the document's figures, not the sums, go on.
   const float docDays = t.totalCheck(R, 2, daySum);
@@ -283,23 +299,24 @@ void checkPersonnel(RunContext& run, int table, int section, int expectedColumns
   // have no place to go.
   if (occurrence >= 1 && occurrence <= kListSize) grants[occurrence] = docGrants;
   grants[0] = 1;
+  return Reached::End;
 }
 
 }  // namespace
 
 PRODEX_SECTION_CHECK(checkCategoryIPersonnel) {
   (void)rows;
-  checkPersonnel(run, table, section, columns, occurrence, Category::I);
+  return checkPersonnel(run, table, section, columns, occurrence, Category::I);
 }
 
 PRODEX_SECTION_CHECK(checkCategoryIIPersonnel) {
   (void)rows;
-  checkPersonnel(run, table, section, columns, occurrence, Category::II);
+  return checkPersonnel(run, table, section, columns, occurrence, Category::II);
 }
 
 PRODEX_SECTION_CHECK(checkSupportingPersonnel) {
   (void)rows;
-  checkPersonnel(run, table, section, columns, occurrence, Category::Supporting);
+  return checkPersonnel(run, table, section, columns, occurrence, Category::Supporting);
 }
 
 }  // namespace prodex

@@ -6,11 +6,6 @@
 namespace prodex {
 namespace {
 
-struct LabelCell {
-  int row, column;
-  LabelPair label;
-};
-
 const std::vector<LabelCell>& managerLabels() {
   static const std::vector<LabelCell> l = {
       {1, 1, labels("Name:", u8"Фамилия, Имя, Отчество:")},
@@ -33,10 +28,10 @@ const std::vector<LabelCell>& managerLabels() {
 PRODEX_SECTION_CHECK(checkProjectManager) {
   (void)occurrence;
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+    return Reached::Fonts;
 
-  for (const auto& c : managerLabels()) checkFieldLabel(run, table, section, c.row, c.column, c.label);
+  checkFieldLabels(run, table, section, managerLabels());
   requireFilledCells(run, table, section, {{1, 2}, {2, 4}, {4, 2}, {5, 2}, {5, 4}});
 
   RunState& st = run.state;
@@ -46,7 +41,8 @@ PRODEX_SECTION_CHECK(checkProjectManager) {
   const bool noFax = isEmptyCellText(readCellText(run, table, 6, 4));
   const bool noMail = isEmptyCellText(readCellText(run, table, 7, 2));
   const bool noPhone = isEmptyCellText(readCellText(run, table, 6, 2));
-  if (noFax && noMail && noPhone) errorWithTitle(run, 57, section);
+  if (noFax && noMail && noPhone) raise(run, {.entry = Entry::ContactMissing, .at = {section, table}});
+  return Reached::End;
 }
 
 }  // namespace prodex

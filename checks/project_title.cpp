@@ -3,10 +3,7 @@
 #include "catalogues/technology_areas.h"
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/sections.h"
-#include "engine/text.h"
+#include "text/strings.h"
 
 namespace prodex {
 namespace {
@@ -71,23 +68,26 @@ int keyWordCount(const std::string& cell) {
 PRODEX_SECTION_CHECK(checkProjectTitle) {
   (void)occurrence;
   int actualRows = 0, actualColumns = 0;
-  checkTableFonts(run, table, section, actualRows, actualColumns);
-  if (wrongTableShape(run, table, section, actualRows != rows || actualColumns != columns)) return;
+  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+    return Reached::Fonts;
 
   const auto& l = titleLabels();
   for (int r = 1; r <= 5; ++r) checkFieldLabel(run, table, section, r, 1, l[r - 1]);
   requireFilledCells(run, table, section, {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}});
 
-  if (!allFieldsHoldAreaCodes(readCellText(run, table, 3, 2))) {
-    errorWithTitle(run, 25, section);
-    highlightCell(run, table, 3, 2);
-  }
+  if (!allFieldsHoldAreaCodes(readCellText(run, table, 3, 2)))
+    raise(run, {.entry = Entry::InvalidTechnologyArea, .at = {section, table, 3, 2}, .mark = Mark::Highlight});
 
-  if (keyWordCount(readCellText(run, table, 5, 2)) > 10) {
-    RunState& st = run.state;
-    addWarning(st, messageText(st.language, 72) + " : " + sectionTitle(st.formLanguage, section), 72, section);
-    highlightCell(run, table, 5, 2);
-  }
+  const int keyWords = keyWordCount(readCellText(run, table, 5, 2));
+  if (keyWords > 10)
+    raise(run, {.severity = Severity::Warning,
+                .entry = Entry::TooManyKeywords,
+                .at = {section, table, 5, 2},
+                .mark = Mark::Highlight,
+                .title = Title::None,
+                .detail = " : " + sectionTitle(run.state.formLanguage, section),
+                .found = keyWords});
+  return Reached::End;
 }
 
 }  // namespace prodex

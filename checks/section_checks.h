@@ -1,14 +1,26 @@
 // The section checks of the form's tables, in the order the schedule calls
 // them. Each takes the table's number in the document, the section id, the
-// expected row and column counts and an occurrence number.
+// expected row and column counts and an occurrence number, and tells how far
+// it got.
 #pragma once
 
-#include "engine/run_state.h"
+#include "checks/run_state.h"
 
 namespace prodex {
 
+// How far a section check got in its table, in order. The schedule moves the
+// progress bar by it.
+enum class Reached {
+  Nothing,  // the table was not looked at
+  Fonts,    // its fonts were checked, then its shape was wrong
+  Shape,    // its shape was accepted, then a fixed label of its layout was wrong
+  Labels,   // its labels were checked, then it was found to be a leftover or beyond comparing
+  Rows,     // its rows were checked, then a later comparison could not be made
+  End,      // the whole check ran
+};
+
 #define PRODEX_SECTION_CHECK(name) \
-  void name(RunContext& run, int table, int section, int rows, int columns, int occurrence)
+  Reached name(CheckContext& run, int table, SectionId section, int rows, int columns, int occurrence)
 
 // Summary part
 PRODEX_SECTION_CHECK(checkProjectTitle);        // project_title.cpp
@@ -35,5 +47,8 @@ PRODEX_SECTION_CHECK(checkOverheadTable);         // cost_tables.cpp
 PRODEX_SECTION_CHECK(checkFundingTotal);          // funding_tables.cpp
 PRODEX_SECTION_CHECK(checkFinancialSources);      // funding_tables.cpp
 PRODEX_SECTION_CHECK(checkNonFinancialSources);   // funding_tables.cpp
+// Cross-checks of the summary against the detailed part, called with zeros
+PRODEX_SECTION_CHECK(checkEffortTotals);       // cross_checks.cpp
+PRODEX_SECTION_CHECK(checkCategoryIPresence);  // cross_checks.cpp
 
 }  // namespace prodex

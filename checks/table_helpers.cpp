@@ -3,11 +3,8 @@
 #include <cfloat>
 #include <cmath>
 
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/sections.h"
-#include "engine/text.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 #include "word/cp1251.h"
 #include "word/document.h"
 
@@ -19,86 +16,99 @@ bool isAllowedFont(const std::string& font) {
   return false;
 }
 
-std::string readCellText(RunContext& run, int table, int row, int column) {
-  if (!run.doc.selectCell(table, row, column)) return {};
-  return trimChars(run.doc.selectionText(), std::string_view(" \r\n\x07", 4));
+std::string readCellText(CheckContext& run, int table, int row, int column) {
+  std::string text;
+  if (run.doc.selectCell(table, row, column))
+    text = trimChars(run.doc.selectionText(), std::string_view(" \r\n\x07", 4));
+  run.lastRead = CellRead{table, row, column, text};
+  return text;
 }
 
 bool isEmptyCellText(std::string_view text) {
   return text.find_first_not_of(std::string_view(" \t\xA0\r\n\x07", 6)) == std::string_view::npos;
 }
 
-std::string entryWithTitle(const RunContext& run, int entry, int section) {
-  return messageText(run.state.language, entry) + sectionTitle(run.state.formLanguage, section);
-}
-
-void errorWithTitle(RunContext& run, int entry, int section) {
-  addError(run.state, entryWithTitle(run, entry, section), entry, section);
-}
-
-void warningWithTitle(RunContext& run, int entry, int section) {
-  addWarning(run.state, entryWithTitle(run, entry, section), entry, section);
-}
-
-void highlightCell(RunContext& run, int table, int row, int column) {
-  if (run.doc.selectCell(table, row, column)) run.doc.highlightSelection(kHighlightColourIndex);
-}
-
-void shadeCell(RunContext& run, int table, int row, int column, int colour, bool resetTexture) {
-  if (run.doc.selectCell(table, row, column)) run.doc.setCellShading(colour, resetTexture);
-}
-
 LabelPair labels(const char* english, const char8_t* russian) {
   return LabelPair{english, utf8ToCp1251(reinterpret_cast<const char*>(russian))};
 }
 
-const std::string& labelOf(const RunContext& run, const LabelPair& pair) {
+const std::string& labelOf(const CheckContext& run, const LabelPair& pair) {
   return run.state.formLanguage != 0 ? pair.russian : pair.english;
 }
 
-void checkTableFonts(RunContext& run, int table, int section, int& rows, int& columns) {
-  RunState& st = run.state;
+const LabelPair& leadingInstitutionLabel() {
+  static const LabelPair l = labels("Leading Institution", u8"Головной Институт");
+  return l;
+}
+
+const LabelPair& participantInstitutionLabel() {
+  static const LabelPair l = labels("Participant Institution", u8"Институт-Участник");
+  return l;
+}
+
+const LabelPair& estimatedTotalCostLabel() {
+  static const LabelPair l =
+      labels("Estimated total cost of the project (US $)", u8"Полная сметная стоимость проекта (долл. США)");
+  return l;
+}
+
+void checkTableFonts(CheckContext& run, int table, SectionId section, int& rows, int& columns) {
+  const RunState& st = run.state;
   rows = run.doc.tableRowCount(table);
   columns = run.doc.tableColumnCount(table);
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= columns; ++c) {
       if (!run.doc.selectCell(table, r, c)) continue;
       const std::string text = removeChars(run.doc.selectionText(), std::string_view("\r\t\x07", 3));
+      run.lastRead = CellRead{table, r, c, text};
       const std::string font = run.doc.selectionFontName();
       if (font.empty() || isAllowedFont(font)) continue;
       static const std::string english = "Not valid font: <";
       static const std::string russian = utf8ToCp1251("Недопустимый шрифт: <");
       const std::string& label = st.language ? russian : english;
-      addError(st,
-               label + font + messageText(st.language, 13) + sectionTitle(st.formLanguage, section) +
-                   messageText(st.language, 14) + text,
-               13, section);
-      run.doc.highlightSelection(kHighlightColourIndex);
+      raise(run, {.entry = Entry::InvalidTableFont,
+                  .at = {section, table, r, c},
+                  .mark = Mark::HighlightSelection,
+                  .lead = label + font,
+                  .detail = messageText(st.language, Entry::TableFontCellText) + text});
     }
   }
 }
 
-int checkFieldLabel(RunContext& run, int table, int section, int row, int column, const LabelPair& pair) {
+bool openTable(CheckContext& run, int table, SectionId section, int rows, int columns, ShapeRule rule,
+               int& actualRows, int& actualColumns) {
+  checkTableFonts(run, table, section, actualRows, actualColumns);
+  const bool rowsWrong = rule == ShapeRule::RowsAndColumns && actualRows != rows;
+  return !wrongTableShape(run, table, section, rowsWrong || actualColumns != columns);
+}
+
+int checkFieldLabel(CheckContext& run, int table, SectionId section, int row, int column, const LabelPair& pair) {
   const std::string text = readCellText(run, table, row, column);
   const std::string cleaned = removeChars(text, std::string_view("\x1F\r \t\xA0", 5));
   const std::string expected = removeChars(labelOf(run, pair), " ");
   if (contains(cleaned, expected)) return 0;
-  RunState& st = run.state;
-  addError(st, entryWithTitle(run, 19, section) + " -->" + text, 19, section);
-  st.reportText += '\n';  // this finding is followed by an empty line
-  shadeCell(run, table, row, column, kOrange, false);
+  raise(run, {.entry = Entry::FieldNameChanged,
+              .at = {section, table, row, column},
+              .mark = Mark::OrangeKeepTexture,
+              .detail = " -->" + text});
+  run.state.reportText += '\n';  // this finding is followed by an empty line
   return 1;
+}
+
+void checkFieldLabels(CheckContext& run, int table, SectionId section, const std::vector<LabelCell>& cells) {
+  for (const LabelCell& c : cells) checkFieldLabel(run, table, section, c.row, c.column, c.label);
 }
 
 namespace {
 
-int emptyCells(RunContext& run, int table, int section, const CellList& cells, bool required) {
+int emptyCells(CheckContext& run, int table, SectionId section, const CellList& cells, bool required) {
   int count = 0;
   for (const auto& [row, column] : cells) {
     if (!isEmptyCellText(readCellText(run, table, row, column))) continue;
-    if (required) errorWithTitle(run, 20, section);
-    else warningWithTitle(run, 20, section);
-    shadeCell(run, table, row, column, required ? kGold : kLime, true);
+    raise(run, {.severity = required ? Severity::Error : Severity::Warning,
+                .entry = Entry::EmptyCell,
+                .at = {section, table, row, column},
+                .mark = required ? Mark::Gold : Mark::Lime});
     ++count;
   }
   return count;
@@ -159,24 +169,33 @@ std::string normaliseAmountLine(std::string_view line) {
 
 }  // namespace
 
-int requireFilledCells(RunContext& run, int table, int section, const CellList& cells) {
+int requireFilledCells(CheckContext& run, int table, SectionId section, const CellList& cells) {
   return emptyCells(run, table, section, cells, true);
 }
 
-int recommendFilledCells(RunContext& run, int table, int section, const CellList& cells) {
+int recommendFilledCells(CheckContext& run, int table, SectionId section, const CellList& cells) {
   return emptyCells(run, table, section, cells, false);
 }
 
-int checkNumericCell(RunContext& run, int table, int section, int row, int column) {
+int checkNumericCell(CheckContext& run, int table, SectionId section, int row, int column) {
   std::string s = trimChars(readCellText(run, table, row, column), " ");
   s = removeChars(s, std::string_view("$\x0B", 2));
   dashAsMinus(s);
   if (s.size() < 2) return 0;
   if (readNumber(s) != 0 || s[0] == '0') return 0;
-  errorWithTitle(run, 22, section);
-  highlightCell(run, table, row, column);
-  shadeCell(run, table, row, column, kRose, true);
+  raise(run, {.entry = Entry::NotANumber, .at = {section, table, row, column}, .mark = Mark::HighlightAndRose});
   return 1;
+}
+
+bool checkTotal(CheckContext& run, int table, SectionId section, int row, int column, float figure, float sum) {
+  if (figure == sum) return false;
+  raise(run, {.entry = Entry::WrongTotal,
+              .at = {section, table, row, column},
+              .mark = Mark::Highlight,
+              .detail = comparisonSuffix7(figure, sum),
+              .expected = sum,
+              .found = figure});
+  return true;
 }
 
 float toSingle(double value) {
@@ -186,7 +205,11 @@ float toSingle(double value) {
   return static_cast<float>(value);
 }
 
-float readCellAmount(RunContext& run, int table, int row, int column) {
+float addSingle(float sum, float value) { return toSingle(static_cast<double>(sum) + value); }
+
+float roundedTo2(float value) { return toSingle(roundTo2(value)); }
+
+float readCellAmount(CheckContext& run, int table, int row, int column) {
   std::string s = removeChars(readCellText(run, table, row, column), std::string_view("\x0B", 1));
   if (s.empty()) return 0.0f;
   s = removeChars(s, "$ ");
@@ -229,29 +252,31 @@ std::string nameKey(const std::string& name) {
   return key;
 }
 
-void checkPersonName(RunContext& run, int section, std::string& name, int& isManager) {
+void checkPersonName(CheckContext& run, int table, SectionId section, int row, std::string& name, int& isManager) {
   RunState& st = run.state;
   name = withoutLeadingBlanks(name);
   isManager = 0;
+  // The name's cell is still selected: the warnings highlight it as it is.
+  const Place at{section, table, row, 1};
   if (beginsWithKey(name, st.managerNameKey)) {
-    if (++st.managerNameHits > 1) {
-      warningWithTitle(run, 38, section);
-      run.doc.highlightSelection(kHighlightColourIndex);
-    }
+    if (++st.managerNameHits > 1)
+      raise(run, {.severity = Severity::Warning, .entry = Entry::ManagerRelative, .at = at,
+                  .mark = Mark::HighlightSelection});
     isManager = 1;
   }
   for (int i = 1; i <= st.signatureAuthorityCount && i <= kListSize; ++i) {
     if (!beginsWithKey(name, st.signatureAuthorities[i])) continue;
-    warningWithTitle(run, 49, section);
-    run.doc.highlightSelection(kHighlightColourIndex);
+    raise(run, {.severity = Severity::Warning, .entry = Entry::SignatureAuthorityInPersonnel, .at = at,
+                .mark = Mark::HighlightSelection});
   }
 }
 
-bool wrongTableShape(RunContext& run, int table, int section, bool wrong) {
+bool wrongTableShape(CheckContext& run, int table, SectionId section, bool wrong) {
   if (!wrong) return false;
-  RunState& st = run.state;
-  addError(st, messageText(st.language, 18) + sectionTitle(st.language, section), 18, section);
-  run.doc.setTableShading(table, kRose);
+  raise(run, {.entry = Entry::WrongTableStructure,
+              .at = {section, table},
+              .mark = Mark::RoseTable,
+              .title = Title::Interface});
   return true;
 }
 

@@ -5,16 +5,13 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/sections.h"
-#include "engine/text.h"
-#include "engine/user_interface.h"
-#include "word/document.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 
 namespace prodex {
 namespace {
@@ -43,8 +40,6 @@ std::int16_t whole16(double value) {
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(low));
 }
 
-float addSingle(float sum, float value) { return toSingle(static_cast<double>(sum) + value); }
-
 // 220 working days a year; the quotient and product are held in single
 // precision before the truncation, so 7 months give 128.
 int workingDays(int months) {
@@ -54,111 +49,159 @@ int workingDays(int months) {
 }
 
 // Column 1 of a row as the row tests see it: blanks stay, the rest goes.
-std::string rowLabel(RunContext& run, int table, int row) {
+std::string rowLabel(CheckContext& run, int table, int row) {
   return removeChars(readCellText(run, table, row, 1), std::string_view("\x1F\r\t\xA0", 4));
 }
+
+// The quarter's word and number in a column's header: one pass over it, so
+// two blanks become one and three leave two.
+std::pair<std::string, std::string> headerWords(const std::string& cell) {
+  const std::string h = replaceAll(withoutLeadingBlanks(cell), "  ", " ");
+  const size_t firstBlank = h.find(' ');
+  std::string w2;
+  if (firstBlank != std::string::npos) {
+    const size_t secondBlank = h.find(' ', firstBlank + 1);
+    w2 = h.substr(firstBlank + 1, secondBlank == std::string::npos ? std::string::npos : secondBlank - firstBlank - 1);
+  }
+  return {h.substr(0, firstBlank), w2};
+}
+
+// Rows 2 to R - 1 hold tasks, subtasks and Person*days rows; row R the TOTAL;
+// column C the person*days, columns 2 to C - 1 the quarters.
+struct ScheduleTable {
+  CheckContext& run;
+  int table;
+  SectionId section;
+  const ScheduleLabels& l = scheduleLabels();
+  int R = 0, C = 0;
+
+  float amount(int r, int c) { return readCellAmount(run, table, r, c); }
+  Place cell(int r, int c) const { return {section, table, r, c}; }
+
+  // Every task must be closed by its Person*days row before the next one.
+  // Returns the sum of column C over these rows.
+  float taskRows(std::vector<int>& effortRows) {
+    const std::string& taskLabel = labelOf(run, l.task);
+    const std::string& subtaskLabel = labelOf(run, l.subtask);
+    const std::string& effortLabel = labelOf(run, l.effort);
+    bool taskOpen = false;
+    std::string lastTask;
+    float columnSum = 0;
+    for (int r = 2; r <= R - 1; ++r) {
+      const std::string t = rowLabel(run, table, r);
+      const bool isTask = contains(t, taskLabel);
+      if (taskOpen && isTask)
+        raise(run, {.entry = Entry::TaskEffortMissing, .at = cell(r, 1), .title = Title::None, .detail = lastTask});
+      if (isTask) {
+        taskOpen = true;
+        lastTask = t;
+      }
+      const bool isEffort = contains(t, effortLabel);
+      if (isEffort) {
+        taskOpen = false;
+        effortRows.push_back(r);
+      }
+      if (!isTask && !contains(t, subtaskLabel) && !isEffort)
+        raise(run, {.entry = Entry::FieldNameChanged, .at = cell(r, 1), .mark = Mark::Highlight, .detail = " -->" + t});
+      columnSum = addSingle(columnSum, amount(r, C));
+    }
+    return columnSum;
+  }
+
+  // Each Person*days row adds up across the quarters and is not zero.
+  void effortRowTotals(const std::vector<int>& effortRows) {
+    for (const int e : effortRows) {
+      float rowSum = 0;
+      for (int c = 1; c <= C - 1; ++c) rowSum = addSingle(rowSum, amount(e, c));
+      const float rowTotal = amount(e, C);
+      if (whole16(rowSum) != whole16(rowTotal))
+        raise(run, {.entry = Entry::TaskEffortCalculation,
+                    .at = cell(e, C),
+                    .mark = Mark::Highlight,
+                    .expected = whole16(rowSum),
+                    .found = whole16(rowTotal)});
+      if (whole16(rowSum) == 0 || whole16(rowTotal) == 0)
+        raise(run, {.entry = Entry::TaskEffortZero, .at = cell(e, C), .mark = Mark::Lime, .found = whole16(rowTotal)});
+    }
+  }
+
+  // The TOTAL counts tasks only, and equals the total effort of table I.7.
+  void totalEffort(float columnSum) {
+    const float total = amount(R, C);
+    if (1.5f * total <= columnSum)
+      raise(run, {.entry = Entry::SubtaskEffortCounted,
+                  .at = cell(R, C),
+                  .mark = Mark::Highlight,
+                  .expected = total,
+                  .found = columnSum});
+    const int declared = run.state.effortTotals[0][3];
+    if (static_cast<double>(total) != static_cast<double>(declared))
+      raise(run, {.entry = Entry::ScheduleEffortMismatch,
+                  .at = cell(R, C),
+                  .mark = Mark::Highlight,
+                  .expected = declared,
+                  .found = total});
+  }
+
+  // Quarters 1, 2, ... in the headers, no more than the project may have;
+  // their TOTALs add up to the last column's.
+  void quarters() {
+    const int largestQuarter = run.state.partnerProject == 1 ? 20 : 12;
+    const std::string& quarterLabel = labelOf(run, l.quarter);
+    float quarterSum = 0;
+    for (int i = 1; i <= C - 2; ++i) {
+      const auto [word, numberText] = headerWords(readCellText(run, table, 1, i + 1));
+      if (!contains(word, quarterLabel))
+        raise(run, {.entry = Entry::FieldNameChanged, .at = cell(1, i + 1), .mark = Mark::Highlight,
+                    .detail = "--->" + word});
+      const int q = roundToInt(readNumber(numberText));
+      if (q != i || q > largestQuarter)
+        raise(run, {.entry = Entry::WrongQuarterNumber,
+                    .at = cell(1, i + 1),
+                    .mark = Mark::Highlight,
+                    .detail = " --->" + numberText15(q),
+                    .expected = i,
+                    .found = q});
+      quarterSum = addSingle(quarterSum, amount(R, i + 1));
+    }
+    const float quarterTotal = amount(R, C);
+    if (whole16(quarterSum) != whole16(quarterTotal))
+      raise(run, {.entry = Entry::WrongLastRowTotal, .at = cell(R, C), .expected = whole16(quarterSum),
+                  .found = whole16(quarterTotal)});
+  }
+};
 
 }  // namespace
 
 PRODEX_SECTION_CHECK(checkTechnicalSchedule) {
   (void)rows, (void)columns, (void)occurrence;  // no shape test of its own
   RunState& st = run.state;
-  const ScheduleLabels& l = scheduleLabels();
-  const std::string& taskLabel = labelOf(run, l.task);
-  const std::string& subtaskLabel = labelOf(run, l.subtask);
-  const std::string& effortLabel = labelOf(run, l.effort);
-  auto amount = [&](int r, int c) { return readCellAmount(run, table, r, c); };
+  ScheduleTable t{run, table, section};
+  checkTableFonts(run, table, section, t.R, t.C);
 
-  int R = 0, C = 0;
-  checkTableFonts(run, table, section, R, C);
-  run.ui.stepProgress();
-
-  // Every task must be closed by its Person*days row before the next one.
-  bool taskOpen = false;
-  std::string lastTask;
   std::vector<int> effortRows;
-  float columnSum = 0;
-  for (int r = 2; r <= R - 1; ++r) {
-    const std::string t = rowLabel(run, table, r);
-    const bool isTask = contains(t, taskLabel);
-    if (taskOpen && isTask) addError(st, messageText(st.language, 76) + lastTask, 76, section);
-    if (isTask) {
-      taskOpen = true;
-      lastTask = t;
-    }
-    const bool isEffort = contains(t, effortLabel);
-    if (isEffort) {
-      taskOpen = false;
-      effortRows.push_back(r);
-    }
-    if (!isTask && !contains(t, subtaskLabel) && !isEffort) {
-      addError(st, entryWithTitle(run, 19, section) + " -->" + t, 19, section);
-      highlightCell(run, table, r, 1);
-    }
-    columnSum = addSingle(columnSum, amount(r, C));
-  }
+  const float columnSum = t.taskRows(effortRows);
+  const float columnTotal = t.amount(t.R, t.C);
+  if (whole16(columnSum) != whole16(columnTotal))
+    raise(run, {.entry = Entry::WrongTotal,
+                .at = t.cell(t.R, t.C),
+                .mark = Mark::Highlight,
+                .expected = whole16(columnSum),
+                .found = whole16(columnTotal)});
+  t.effortRowTotals(effortRows);
+  checkFieldLabel(run, table, section, 1, t.C, t.l.effort);
+  checkFieldLabel(run, table, section, t.R, 1, t.l.total);
+  t.totalEffort(columnSum);
 
-  if (whole16(columnSum) != whole16(amount(R, C))) {
-    errorWithTitle(run, 23, section);
-    highlightCell(run, table, R, C);
-  }
-
-  for (const int e : effortRows) {
-    float rowSum = 0;
-    for (int c = 1; c <= C - 1; ++c) rowSum = addSingle(rowSum, amount(e, c));
-    const float rowTotal = amount(e, C);
-    if (whole16(rowSum) != whole16(rowTotal)) {
-      errorWithTitle(run, 77, section);
-      highlightCell(run, table, e, C);
-    }
-    if (whole16(rowSum) == 0 || whole16(rowTotal) == 0) {
-      errorWithTitle(run, 78, section);
-      shadeCell(run, table, e, C, kLime, true);
-    }
-  }
-
-  checkFieldLabel(run, table, section, 1, C, l.effort);
-  checkFieldLabel(run, table, section, R, 1, l.total);
-
-  const float total = amount(R, C);
-  if (1.5f * total <= columnSum) {
-    errorWithTitle(run, 64, section);
-    highlightCell(run, table, R, C);
-  }
-  if (static_cast<double>(total) != static_cast<double>(st.effortTotals[0][3])) {
-    errorWithTitle(run, 46, section);
-    highlightCell(run, table, R, C);
-  }
-  run.ui.stepProgress();
-
-  const int largestQuarter = st.partnerProject == 1 ? 20 : 12;
-  const std::string& quarterLabel = labelOf(run, l.quarter);
-  float quarterSum = 0;
-  for (int i = 1; i <= C - 2; ++i) {
-    // One pass over the header: two blanks become one, three leave two.
-    const std::string h = replaceAll(withoutLeadingBlanks(readCellText(run, table, 1, i + 1)), "  ", " ");
-    const size_t firstBlank = h.find(' ');
-    const std::string w1 = h.substr(0, firstBlank);
-    std::string w2;
-    if (firstBlank != std::string::npos) {
-      const size_t secondBlank = h.find(' ', firstBlank + 1);
-      w2 = h.substr(firstBlank + 1, secondBlank == std::string::npos ? std::string::npos : secondBlank - firstBlank - 1);
-    }
-    if (!contains(w1, quarterLabel)) {
-      addError(st, entryWithTitle(run, 19, section) + "--->" + w1, 19, section);
-      highlightCell(run, table, 1, i + 1);
-    }
-    const int q = roundToInt(readNumber(w2));
-    if (q != i || q > largestQuarter) {
-      addError(st, entryWithTitle(run, 45, section) + " --->" + numberText15(q), 45, section);
-      highlightCell(run, table, 1, i + 1);
-    }
-    quarterSum = addSingle(quarterSum, amount(R, i + 1));
-  }
-  if (whole16(quarterSum) != whole16(amount(R, C))) errorWithTitle(run, 15, section);
-  if (C - 2 != st.projectDurationMonths / 3) errorWithTitle(run, 47, section);
+  t.quarters();
+  if (t.C - 2 != st.projectDurationMonths / 3)
+    raise(run, {.entry = Entry::DurationQuartersMismatch,
+                .at = {section, table},
+                .expected = st.projectDurationMonths / 3,
+                .found = t.C - 2});
 
   st.projectWorkingDays = workingDays(st.projectDurationMonths);
+  return Reached::End;
 }
 
 }  // namespace prodex

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <sstream>
 
+#include "catalogues/messages.h"
 #include "cli/json_text.h"
-#include "engine/messages.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
 #include "word/cp1251.h"
@@ -96,8 +96,8 @@ std::string jsonOf(const FileResult& r) {
     << ",\"verdict\":\"" << (st.errorCount == 0 ? "ready" : "not ready") << "\",\"findings\":[";
   for (size_t i = 0; i < st.findings.size(); ++i) {
     const Finding& f = st.findings[i];
-    o << (i ? "," : "") << "{\"severity\":\"" << severityName(f.severity) << "\",\"entry\":" << f.entry
-      << ",\"section\":" << f.section << ",\"text\":" << jsonString(cp1251ToUtf8(f.text)) << "}";
+    o << (i ? "," : "") << "{\"severity\":\"" << severityName(f.severity) << "\",\"entry\":" << number(f.entry)
+      << ",\"section\":" << number(f.section) << ",\"text\":" << jsonString(cp1251ToUtf8(f.text)) << "}";
   }
   o << "]";
   const RunResult& run = *r.run;
@@ -302,7 +302,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
                          ? "the office cannot be started"
                          : "cannot be opened";
       } else if (r.outcome == RunOutcome::NotProposal) {
-        fr.failure = oneLineOf(cp1251ToUtf8(messageText(language, 21)));
+        fr.failure = oneLineOf(cp1251ToUtf8(messageText(language, Entry::NotBasedOnForm)));
       }
       const std::string trouble = wp->documentTrouble();
       if (!trouble.empty()) fr.failure = trouble;

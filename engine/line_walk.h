@@ -5,26 +5,70 @@
 
 #include <string>
 
-#include "engine/run_state.h"
+#include "catalogues/sections.h"
+#include "engine/run_context.h"
 
 namespace prodex {
 
+// Where the walk stands towards a section whose tables may be deleted, with
+// "None" written in their place.
+enum class NoneState {
+  Outside,      // not reached yet, or left without "None"
+  Inside,       // the walk is in the section
+  NoneWritten,  // "None" (or, in 4.1, other text) stood in the section
+};
+
+// Where the walk stands towards the project duration (I.5).
+enum class DurationState {
+  Outside,  // not in I.5
+  Reading,  // in I.5: each line is read for the number of months
+  Read,     // the number was read on this line
+};
+
 // What the walk gathers besides the run state.
 struct Walk {
-  int pageCount = 0;
-  int startPage16 = 0, startPage17 = 0, lines16 = 0;
-  int length16 = 0, length18 = 0, length30 = 0, length32 = 0, length33 = 0, length41 = 0, length53 = 0,
-      length56 = 0;
-  int length19to29[11] = {};
-  int state6 = 0, state8 = 0, state9 = 0, state10 = 0, state39 = 0, state40 = 0;
-  int firstLine8 = 0, text8 = 0;
-  int participants = 0;
-  int inside54 = 0, inside55 = 0;
-  std::string text54, text55;
+  int pageCount = 0;  // set before the walk
+
+  int summaryStartPage = 0;   // first page of I.9, the project's summary
+  int summaryLines = 0;       // lines of I.9
+  int partTwoStartPage = 0;   // first page of Part II
+
+  // Characters of text under each header that must hold text, the header
+  // lines left out; blanks and CRs around each line do not count, except in
+  // II.8.2, where whole lines are counted.
+  PerSection<int> textLength{};
+
+  // The sections whose tables may be replaced by "None".
+  NoneState otherInstitutions = NoneState::Outside;  // I.3.2
+  NoneState collaborators = NoneState::Outside;      // I.4.1
+  NoneState partners = NoneState::Outside;           // I.4.2
+  NoneState categoryII = NoneState::Outside;         // II.8.1 Category II
+  NoneState supporting = NoneState::Outside;         // II.8.1 Supporting Personnel
+  // In I.4.1 only "None" may stand in place of the tables: the header line
+  // is passed first, and a later line of text is reported.
+  bool collaboratorsHeaderPassed = false;
+  bool collaboratorsText = false;
+
+  DurationState duration = DurationState::Outside;
+
+  // From "Leading Institution:" in II.8.1 up to II.8.2 the lines name the
+  // participating institutions.
+  bool inParticipantList = false;
+
+  // The texts of the two fixed statements, gathered line by line.
+  bool inIntellectualProperty = false;  // II.10
+  bool inMonitoring = false;            // II.11
+  std::string intellectualPropertyText;
+  std::string monitoringText;
 };
 
 // Walks from the line below the cursor to the end of the document. The
 // cursor must stand where form recognition left it; w.pageCount must be set.
 void lineWalk(RunContext& run, Walk& w);
+
+// The section a document line (untrimmed, cp1251) is the header of, or
+// SectionId::None. In Part II a loosely matched header is reported at the
+// line's page and number and highlighted.
+SectionId recognizeSectionHeader(RunContext& run, const std::string& line, int page = 0, int lineNumber = 0);
 
 }  // namespace prodex

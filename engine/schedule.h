@@ -6,12 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/run_state.h"
+#include "checks/section_checks.h"
+#include "engine/run_context.h"
 
 namespace prodex {
 
 using SectionCheck =
-    std::function<void(RunContext& run, int table, int section, int rows, int columns, int occurrence)>;
+    std::function<Reached(CheckContext& run, int table, SectionId section, int rows, int columns, int occurrence)>;
 
 enum class TableChoice {
   First,  // sectionTableNumber(section, 1)
@@ -24,23 +25,26 @@ enum class ProgressStep { None, After, OnceAfterAll, AfterEach };
 struct ScheduleEntry {
   std::string name;
   SectionCheck check;
-  int section = 0;
+  SectionId section = SectionId::None;
   TableChoice tables = TableChoice::First;
   int rows = 0;
   int columns = 0;
   bool occurrenceIsN = false;  // pass n (1, 2, ...) instead of 0
   ProgressStep progress = ProgressStep::After;
+  // Long checks move the bar on the way too: one step after each call for
+  // each of these points the check got past.
+  std::vector<Reached> stepsPast{};
 };
 
 const std::vector<ScheduleEntry>& stageFourSchedule();
 
-// The two closing cross-checks of stage 4.
-void checkEffortTotals(RunContext& run, int, int, int, int, int);
-void checkCategoryIPresence(RunContext& run, int, int, int, int, int);
-
 void runStageFour(RunContext& run, const std::vector<ScheduleEntry>& schedule);
 
+// One call of an entry's check on a table, with the steps of the bar that
+// follow from how far it got (stepsPast), not those after it (progress).
+void callCheck(RunContext& run, const ScheduleEntry& entry, int table, int occurrence);
+
 // The n-th table number of a section (document order), 0 when none.
-int sectionTableNumber(const RunState& state, int section, int n);
+int sectionTableNumber(const RunState& state, SectionId section, int n);
 
 }  // namespace prodex

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/run_state.h"
+#include "checks/run_state.h"
 #include "engine/schedule.h"
 #include "engine/user_interface.h"
 #include "word/word_session.h"
@@ -34,8 +34,9 @@ struct RunResult {
 RunResult validateProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
                            const std::vector<ScheduleEntry>* schedule = nullptr);
 
-// Opening and closing the document of a run. openProposal returns true when
-// it failed (it has shown why). The file-size finding is raised in between.
+// Opening and closing the document of a run (word_session.cpp).
+// openProposal returns true when it failed (it has shown why). The file-size
+// finding is raised in between.
 bool openProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path);
 void closeProposal(WordSession& session, UserInterface& ui);
 
@@ -46,10 +47,11 @@ std::string cannotOpenText(int language);
 // The report copy's path: the chosen file's folder, its lower-cased name with
 // every ".doc" replaced by the suffix ("_error.doc"). A name without ".doc"
 // keeps its own extension and gets the suffix's word before it:
-// "proposal.rtf" gives "proposal_error.rtf", "proposal" gives "proposal_error".
+// "proposal.rtf" gives "proposal_error.rtf", "proposal" gives "proposal_error"
+// (finish.cpp).
 std::string copyPathFor(const std::string& path, const std::string& suffix);
 
-// Appends the counts and the verdict to the report.
+// Appends the counts and the verdict to the report (finish.cpp).
 void appendSummary(RunState& state, UserInterface& ui);
 
 inline constexpr std::uintmax_t kMaxFileSize = 716800;

@@ -1,5 +1,6 @@
-#include "engine/findings.h"
-#include "engine/messages.h"
+#include <utility>
+
+#include "checks/findings.h"
 #include "engine/validate.h"
 #include "word/cp1251.h"
 
@@ -30,7 +31,12 @@ bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const s
   // A file whose size cannot be read is left to the opening, which then fails
   // with its own reason.
   const auto size = session.app->fileSize(path);
-  if (size && *size > kMaxFileSize) addError(st, messageText(st.language, 3), 3);
+  if (size && *size > kMaxFileSize) {
+    Finding tooLarge{Severity::Error, Entry::FileTooLarge, SectionId::None, messageText(st.language, Entry::FileTooLarge)};
+    tooLarge.expected = static_cast<double>(kMaxFileSize);
+    tooLarge.found = static_cast<double>(*size);
+    recordFinding(st, std::move(tooLarge));
+  }
   session.doc = session.app->openDocument(path, &session.failureDetail);
   if (!session.doc) {
     session.failure = OpenFailure::CannotOpen;

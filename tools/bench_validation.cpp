@@ -33,10 +33,11 @@ void BM_WholeValidation(benchmark::State& state) {
   double checkSeconds = 0;
   std::vector<ScheduleEntry> timed = stageFourSchedule();
   for (ScheduleEntry& e : timed) {
-    e.check = [check = e.check, &checkSeconds](RunContext& run, int t, int s, int r, int c, int o) {
+    e.check = [check = e.check, &checkSeconds](CheckContext& run, int t, SectionId s, int r, int c, int o) {
       const auto start = std::chrono::steady_clock::now();
-      check(run, t, s, r, c, o);
+      const Reached reached = check(run, t, s, r, c, o);
       checkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      return reached;
     };
   }
   for (auto _ : state) {

@@ -16,7 +16,7 @@
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
-#include "engine/messages.h"
+#include "catalogues/messages.h"
 #include "engine/validate.h"
 #include "tests/app/gui_helpers.h"
 #include "tests/fixtures/sample_proposal.h"
@@ -183,7 +183,7 @@ class CommandsTest : public QObject {
                                          st.errorCount ? "_error.doc" : st.warningCount ? "_warns.doc" : "_ready.doc");
     const QString copyName = QFileInfo(QFile::decodeName(QByteArray::fromStdString(copy))).fileName();
     const int entry = st.errorCount ? 54 : st.warningCount ? 53 : 52;
-    QVERIFY2(messages.first().startsWith(fromCp1251(messageText(uiLanguage, entry))), qPrintable(messages.first()));
+    QVERIFY2(messages.first().startsWith(fromCp1251(messageText(uiLanguage, Entry{entry}))), qPrintable(messages.first()));
     if (entry != 52) QVERIFY(messages.first().contains(copyName));
 
     // Progress moved in steps of 10, painted each time, with the path shown
@@ -239,7 +239,7 @@ class CommandsTest : public QObject {
     test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds));
     QTest::mouseClick(button(1006), Qt::LeftButton);
     QCOMPARE(kinds, QStringList{QStringLiteral("message")});
-    QCOMPARE(texts.first(), fromCp1251(messageText(0, 21)));
+    QCOMPARE(texts.first(), fromCp1251(messageText(0, Entry::NotBasedOnForm)));
     QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(bar()->value(), 0);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/numbers.h"
+#include "text/numbers.h"
 #include "tests/checks/detailed_test_support.h"
 
 namespace prodex::test {
@@ -46,8 +46,8 @@ TEST_F(UnderTheUserLocale, AWholeRunReportsAsInTheCLocale) {
     DetailedRun r(form);
     r.set(kCategoryI, 3, 7, "300.5");
     r.validate();
-    EXPECT_EQ(r.lines(), (Lines{r.error(56, kCategoryI, "---> 300.5"), r.error(65, kCategoryI, " ( ?= 9000 - != 9015 )"),
-                                r.error(23, kCategoryI, " ( ?= 850 - != 850.5 )")}));
+    EXPECT_EQ(r.lines(), (Lines{r.error(Entry::DaysNotWhole, kCategoryI, "---> 300.5"), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 9015 )"),
+                                r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 850.5 )")}));
   }
 }
 

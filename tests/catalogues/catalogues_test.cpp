@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
+#include "catalogues/messages.h"
 #include "catalogues/technology_areas.h"
 #include "catalogues/weapon_expertise.h"
-#include "engine/messages.h"
 #include "tests/fixtures/sample_proposal.h"
 
 namespace prodex::test {
@@ -50,30 +53,52 @@ TEST(WeaponExpertise, TokensAndExplanations) {
 
 TEST(MessageCatalogue, EntriesAreByteExactInBothLanguages) {
   struct Case {
-    int k;
+    Entry k;
     int language;
     const char* utf8;
   };
   const Case cases[] = {
-      {1, 0, "MISSING OR CHANGED SECTION HEADER (See \"Instruction for proposal preparation\", part B.1, ref.9) : "},
-      {1, 1, "ОТСУТСТВУЕТ ИЛИ ИЗМЕНЕН ЗАГОЛОВОК РАЗДЕЛА (См. \"Инструкция по подготовке предложений\", часть В.1, ссылка 9) : "},
-      {3, 0, "File Size is greater, then 700K available!"},
-      {32, 1, "Накладные расходы необоснованно велики (малы) (См. \"Инструкция по подготовке предложений\", часть С.2, раздел  II, пункт 9.1.6) в: "},
-      {40, 1, "Количество <Иных источников финансирования> в II.9.2.1 не соответствует таблице I.8.2 (См. \"Инструкция по подготовке предложений\", ссылка 13)"},
-      {54, 0, "ERRORS found! Edit your original file and then check it using this program once again. Errors and warnings are stored at the beginning of\r\n"},
-      {73, 0, ". Don't forget to accompany it with letters from all collaborators mentioned in the item I.4"},
-      {78, 1, "Значение Трудозатрат не может быть нулевым в : "},
+      {Entry::MissingSectionHeader, 0, "MISSING OR CHANGED SECTION HEADER (See \"Instruction for proposal preparation\", part B.1, ref.9) : "},
+      {Entry::MissingSectionHeader, 1, "ОТСУТСТВУЕТ ИЛИ ИЗМЕНЕН ЗАГОЛОВОК РАЗДЕЛА (См. \"Инструкция по подготовке предложений\", часть В.1, ссылка 9) : "},
+      {Entry::FileTooLarge, 0, "File Size is greater, then 700K available!"},
+      {Entry::OverheadTooHigh, 1, "Накладные расходы необоснованно велики (малы) (См. \"Инструкция по подготовке предложений\", часть С.2, раздел  II, пункт 9.1.6) в: "},
+      {Entry::FinancialSourceCount, 1, "Количество <Иных источников финансирования> в II.9.2.1 не соответствует таблице I.8.2 (См. \"Инструкция по подготовке предложений\", ссылка 13)"},
+      {Entry::ResultErrors, 0, "ERRORS found! Edit your original file and then check it using this program once again. Errors and warnings are stored at the beginning of\r\n"},
+      {Entry::LettersReminder, 0, ". Don't forget to accompany it with letters from all collaborators mentioned in the item I.4"},
+      {Entry::TaskEffortZero, 1, "Значение Трудозатрат не может быть нулевым в : "},
   };
-  for (const Case& c : cases) EXPECT_EQ(messageText(c.language, c.k), cp(c.utf8)) << "entry " << c.k;
+  for (const Case& c : cases) EXPECT_EQ(messageText(c.language, c.k), cp(c.utf8)) << "entry " << number(c.k);
   for (int unused : {0, 30, 31, 63, 79, -1}) {
-    EXPECT_EQ(messageText(0, unused), "") << unused;
-    EXPECT_EQ(messageText(1, unused), "") << unused;
+    EXPECT_EQ(messageText(0, Entry{unused}), "") << unused;
+    EXPECT_EQ(messageText(1, Entry{unused}), "") << unused;
   }
   for (int k = 1; k <= 78; ++k) {
     if (k == 30 || k == 31 || k == 63) continue;
-    EXPECT_FALSE(messageText(0, k).empty()) << k;
-    EXPECT_FALSE(messageText(1, k).empty()) << k;
+    EXPECT_FALSE(messageText(0, Entry{k}).empty()) << k;
+    EXPECT_FALSE(messageText(1, Entry{k}).empty()) << k;
   }
+}
+
+TEST(MessageCatalogue, EveryEntryHasItsOwnKebabCaseRuleName) {
+  std::set<std::string_view> names;
+  int previous = 0;
+  for (const Entry e : catalogueEntries()) {
+    SCOPED_TRACE(number(e));
+    EXPECT_GT(number(e), previous);  // in number order, each once
+    previous = number(e);
+    EXPECT_FALSE(messageText(0, e).empty());
+    const std::string_view name = ruleName(e);
+    ASSERT_FALSE(name.empty());
+    EXPECT_TRUE(names.insert(name).second) << name;
+    EXPECT_NE(name.front(), '-');
+    EXPECT_NE(name.back(), '-');
+    EXPECT_EQ(name.find("--"), std::string_view::npos) << name;
+    for (const char c : name) EXPECT_TRUE((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-') << name;
+  }
+  EXPECT_EQ(names.size(), 75u);
+  EXPECT_EQ(ruleName(Entry::DailyRateOutOfRange), "daily-rate-range");
+  EXPECT_EQ(ruleName(Entry::MissingSectionHeader), "missing-section-header");
+  for (int none : {0, 30, 31, 63, 79}) EXPECT_EQ(ruleName(Entry{none}), "") << none;
 }
 
 }  // namespace prodex::test

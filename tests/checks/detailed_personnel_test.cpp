@@ -15,80 +15,80 @@
 namespace prodex::test {
 namespace {
 
-constexpr int kProjectManager = 3;
+constexpr SectionId kProjectManager = SectionId::ProjectManager;
 
 TEST(CategoryIPersonnel, RatesDaysAndGrants) {
   const std::vector<DetailedCase> cases = {
       {"daily rate 10 is valid; the grants no longer match", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "10"); },
-       [](const DetailedRun& r) { return Lines{r.error(65, kCategoryI, " ( ?= 9000 - != 3000 )")}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 3000 )")}; },
        {"38 highlight 3,8"}},
       {"daily rate 9 names the row by its expertise reference", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "9"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(27, kCategoryI, " -->4"), r.error(65, kCategoryI, " ( ?= 9000 - != 2700 )")};
+         return Lines{r.error(Entry::DailyRateOutOfRange, kCategoryI, " -->4"), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 2700 )")};
        },
        {"38 highlight 3,6", "38 highlight 3,8"}},
       {"daily rate 70 is valid", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "70"); },
-       [](const DetailedRun& r) { return Lines{r.error(65, kCategoryI, " ( ?= 9000 - != 21000 )")}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 21000 )")}; },
        {"38 highlight 3,8"}},
       {"daily rate 71", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "71"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(27, kCategoryI, " -->4"), r.error(65, kCategoryI, " ( ?= 9000 - != 21300 )")};
+         return Lines{r.error(Entry::DailyRateOutOfRange, kCategoryI, " -->4"), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 21300 )")};
        },
        {"38 highlight 3,6", "38 highlight 3,8"}},
       {"a daily rate of 12.5 is not whole, but in range", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "12.5"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(28, kCategoryI, " --> 12.5"), r.error(65, kCategoryI, " ( ?= 9000 - != 3750 )")};
+         return Lines{r.error(Entry::NotWholeDollars, kCategoryI, " --> 12.5"), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 3750 )")};
        },
        {"38 highlight 3,6", "38 highlight 3,8"}},
       {"grants one dollar short", [](DetailedRun& r) { r.set(kCategoryI, 3, 8, "8999"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(65, kCategoryI, " ( ?= 8999 - != 9000 )"),
-                      r.error(23, kCategoryI, " ( ?= 27000 - != 26999 )")};
+         return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 8999 - != 9000 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 27000 - != 26999 )")};
        },
        {"38 highlight 3,8", "38 highlight 5,3"}},
       {"43 days: below a tenth of the working days", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "43"); },
        [](const DetailedRun& r) {
-         return Lines{r.warning(48, kCategoryI, "---> 43 ( 44 - 440)"),
-                      r.error(65, kCategoryI, " ( ?= 9000 - != 1290 )"),
-                      r.error(23, kCategoryI, " ( ?= 850 - != 593 )")};
+         return Lines{r.warning(Entry::WorkloadOutOfRange, kCategoryI, "---> 43 ( 44 - 440)"),
+                      r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 1290 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 593 )")};
        },
        {"38 highlight 3,7", "38 highlight 3,8", "38 highlight 5,2"}},
       {"44 days: the lowest workload", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "44"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(65, kCategoryI, " ( ?= 9000 - != 1320 )"),
-                      r.error(23, kCategoryI, " ( ?= 850 - != 594 )")};
+         return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 1320 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 594 )")};
        },
        {"38 highlight 3,8", "38 highlight 5,2"}},
       {"441 days: more than the project's working days", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "441"); },
        [](const DetailedRun& r) {
-         return Lines{r.warning(48, kCategoryI, "---> 441 ( 44 - 440)"),
-                      r.error(65, kCategoryI, " ( ?= 9000 - != 13230 )"),
-                      r.error(23, kCategoryI, " ( ?= 850 - != 991 )")};
+         return Lines{r.warning(Entry::WorkloadOutOfRange, kCategoryI, "---> 441 ( 44 - 440)"),
+                      r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 13230 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 991 )")};
        },
        {"38 highlight 3,7", "38 highlight 3,8", "38 highlight 5,2"}},
       {"days with a fraction", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "300.5"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(56, kCategoryI, "---> 300.5"), r.error(65, kCategoryI, " ( ?= 9000 - != 9015 )"),
-                      r.error(23, kCategoryI, " ( ?= 850 - != 850.5 )")};
+         return Lines{r.error(Entry::DaysNotWhole, kCategoryI, "---> 300.5"), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 9015 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 850.5 )")};
        },
        {"38 highlight 3,7", "38 highlight 3,8", "38 highlight 5,2"}},
       {"the project manager below half of the working days", [](DetailedRun& r) { r.set(kCategoryI, 2, 7, "219"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(51, kCategoryI), r.error(65, kCategoryI, " ( ?= 10500 - != 7665 )"),
-                      r.error(23, kCategoryI, " ( ?= 850 - != 769 )")};
+         return Lines{r.error(Entry::ManagerWorkloadLow, kCategoryI), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 10500 - != 7665 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 769 )")};
        },
        {"38 highlight 2,7", "38 highlight 2,8", "38 highlight 5,2"}},
       {"the Total row's days, grouped by a blank, enter the effort totals as written",
        [](DetailedRun& r) { r.set(kCategoryI, 5, 2, "1 200"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(23, kCategoryI, " ( ?= 1200 - != 850 )"), r.errorAlone(43, " ( ?= 2400 - != 2750 )"),
-                      r.errorAlone(44, " ( ?= 1500 - != 1850 )")};
+         return Lines{r.error(Entry::WrongTotal, kCategoryI, " ( ?= 1200 - != 850 )"), r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2750 )"),
+                      r.errorAlone(Entry::WeaponScientistEffortMismatch, " ( ?= 1500 - != 1850 )")};
        },
        {"38 highlight 5,2"}},
       {"the Total row's grants go to the payments table as written",
        [](DetailedRun& r) { r.set(kCategoryI, 5, 3, "27,500"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(23, kCategoryI, " ( ?= 27500 - != 27000 )"), r.error(37, kPayments, " ( 27000)")};
+         return Lines{r.error(Entry::WrongTotal, kCategoryI, " ( ?= 27500 - != 27000 )"), r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 27000)")};
        },
        {"38 highlight 5,3", "44 highlight 2,2"}},
   };
@@ -116,15 +116,15 @@ TEST(CategoryIPersonnel, AmountsAsTyped) {
       {"an en dash before an amount is its minus",
        [](DetailedRun& r) { r.set(kCategoryI, 3, 8, "\x96" "9000"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(65, kCategoryI, " ( ?=-9000 - != 9000 )"),
-                      r.error(23, kCategoryI, " ( ?= 27000 - != 9000 )")};
+         return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?=-9000 - != 9000 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 27000 - != 9000 )")};
        },
        {"38 highlight 3,8", "38 highlight 5,3"}},
       {"a minus sign before an amount is its minus",
        [](DetailedRun& r) { r.set(kCategoryI, 3, 8, utf8ToCp1251("\u2212" "9000")); },
        [](const DetailedRun& r) {
-         return Lines{r.error(65, kCategoryI, " ( ?=-9000 - != 9000 )"),
-                      r.error(23, kCategoryI, " ( ?= 27000 - != 9000 )")};
+         return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?=-9000 - != 9000 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 27000 - != 9000 )")};
        },
        {"38 highlight 3,8", "38 highlight 5,3"}},
   };
@@ -141,16 +141,16 @@ TEST(CategoryIPersonnel, NamesAndExpertise) {
        },
        noLines, {}},
       {"references separated by a blank", [](DetailedRun& r) { r.set(kCategoryI, 3, 4, "1 3"); },
-       [](const DetailedRun& r) { return Lines{r.error(26, kCategoryI)}; }, {"38 highlight 3,4"}},
+       [](const DetailedRun& r) { return Lines{r.error(Entry::InvalidWeaponExpertise, kCategoryI)}; }, {"38 highlight 3,4"}},
       {"an unknown reference and a wrongly cased one",
        [](DetailedRun& r) {
          r.set(kCategoryI, 3, 4, "6");
          r.set(kCategoryI, 4, 4, "1, oTHER");
        },
-       [](const DetailedRun& r) { return Lines{r.error(26, kCategoryI), r.error(26, kCategoryI)}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::InvalidWeaponExpertise, kCategoryI), r.error(Entry::InvalidWeaponExpertise, kCategoryI)}; },
        {"38 highlight 3,4", "38 highlight 4,4"}},
       {"an empty reference: empty and invalid", [](DetailedRun& r) { r.set(kCategoryI, 3, 4, ""); },
-       [](const DetailedRun& r) { return Lines{r.warning(20, kCategoryI), r.error(26, kCategoryI)}; },
+       [](const DetailedRun& r) { return Lines{r.warning(Entry::EmptyCell, kCategoryI), r.error(Entry::InvalidWeaponExpertise, kCategoryI)}; },
        {"38 lime 3,4", "38 highlight 3,4"}},
       {"the daily-rate finding quotes the row's reference cell as written",
        [](DetailedRun& r) {
@@ -158,27 +158,27 @@ TEST(CategoryIPersonnel, NamesAndExpertise) {
          r.set(kCategoryI, 3, 6, "9");
        },
        [](const DetailedRun& r) {
-         return Lines{r.error(26, kCategoryI), r.error(27, kCategoryI, " -->1 3"),
-                      r.error(65, kCategoryI, " ( ?= 9000 - != 2700 )")};
+         return Lines{r.error(Entry::InvalidWeaponExpertise, kCategoryI), r.error(Entry::DailyRateOutOfRange, kCategoryI, " -->1 3"),
+                      r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 2700 )")};
        },
        {"38 highlight 3,4", "38 highlight 3,6", "38 highlight 3,8"}},
       {"a second name with the project manager's stem: a relative",
        [](DetailedRun& r) { r.set(kCategoryI, 4, 1, r.pick("Ivanova Natalia", u8"Иванова Наталья")); },
-       [](const DetailedRun& r) { return Lines{r.warning(38, kCategoryI)}; }, {"38 highlight 4,1"}},
+       [](const DetailedRun& r) { return Lines{r.warning(Entry::ManagerRelative, kCategoryI)}; }, {"38 highlight 4,1"}},
       {"a relative in the participant's Category II table",
        [](DetailedRun& r) { r.set(kCategoryII, 2, 1, r.pick("Ivanova Olga", u8"Иванова Ольга"), 2); },
-       [](const DetailedRun& r) { return Lines{r.warning(38, kCategoryII)}; }, {"39/2 highlight 2,1"}},
+       [](const DetailedRun& r) { return Lines{r.warning(Entry::ManagerRelative, kCategoryII)}; }, {"39/2 highlight 2,1"}},
       {"an institution's signature authority among the personnel",
        [](DetailedRun& r) { r.set(kCategoryI, 4, 1, r.pick("Kuznetsova Maria", u8"Кузнецова Мария")); },
-       [](const DetailedRun& r) { return Lines{r.warning(49, kCategoryI)}; }, {"38 highlight 4,1"}},
+       [](const DetailedRun& r) { return Lines{r.warning(Entry::SignatureAuthorityInPersonnel, kCategoryI)}; }, {"38 highlight 4,1"}},
       {"the project manager's name written with non-breaking spaces is still recognised",
        [](DetailedRun& r) {
          r.set(kProjectManager, 1, 2, r.pick("Ivanov\xA0Sergei\xA0Petrovich", u8"Иванов\u00A0Сергей\u00A0Петрович"));
          r.set(kCategoryI, 2, 7, "219");
        },
        [](const DetailedRun& r) {
-         return Lines{r.error(51, kCategoryI), r.error(65, kCategoryI, " ( ?= 10500 - != 7665 )"),
-                      r.error(23, kCategoryI, " ( ?= 850 - != 769 )")};
+         return Lines{r.error(Entry::ManagerWorkloadLow, kCategoryI), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 10500 - != 7665 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 769 )")};
        },
        {"38 highlight 2,7", "38 highlight 2,8", "38 highlight 5,2"}},
       {"no Category I name of more than 3 characters anywhere",
@@ -187,8 +187,8 @@ TEST(CategoryIPersonnel, NamesAndExpertise) {
          for (int row = 2; row <= 3; ++row) r.set(kCategoryI, row, 1, "Li", 2);
        },
        [](const DetailedRun& r) {
-         return Lines{r.warning(20, kCategoryI), r.warning(20, kCategoryI), r.warning(20, kCategoryI),
-                      r.errorAlone(24)};
+         return Lines{r.warning(Entry::EmptyCell, kCategoryI), r.warning(Entry::EmptyCell, kCategoryI), r.warning(Entry::EmptyCell, kCategoryI),
+                      r.errorAlone(Entry::NoCategoryIPersonnel)};
        },
        {"38 lime 2,1", "38 lime 3,1", "38 lime 4,1"}},
   };
@@ -200,9 +200,9 @@ TEST(CategoryIPersonnel, NamesAndExpertise) {
 // grants for the leading institution's Category I amount.
 TEST(CategoryIPersonnel, WrongShapeCascades) {
   const auto cascade = [](const DetailedRun& r) {
-    return Lines{r.errorAlone(41, " ( ?= 10 - != 7 )"), r.errorAlone(42, " ( ?= 5 - != 2 )"),
-                 r.errorAlone(43, " ( ?= 2400 - != 1550 )"), r.errorAlone(44, " ( ?= 1500 - != 650 )"),
-                 r.error(37, kPayments, " ( 27000)")};
+    return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 7 )"), r.errorAlone(Entry::WeaponScientistCountMismatch, " ( ?= 5 - != 2 )"),
+                 r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 1550 )"), r.errorAlone(Entry::WeaponScientistEffortMismatch, " ( ?= 1500 - != 650 )"),
+                 r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 27000)")};
   };
   const std::vector<DetailedCase> cases = {
       {"a ninth column", [](DetailedRun& r) { r.addColumn(kCategoryI); },
@@ -223,15 +223,15 @@ TEST(CategoryIIAndSupportingPersonnel, Cases) {
   const std::vector<DetailedCase> cases = {
       {"Category II: daily rate 9 names the row by its name", [](DetailedRun& r) { r.set(kCategoryII, 2, 5, "9", 2); },
        [](const DetailedRun& r) {
-         return Lines{r.error(27, kCategoryII, " -->" + r.utf8("Nikitina Olga Viktorovna", u8"Никитина Ольга Викторовна")),
-                      r.error(65, kCategoryII, " ( ?= 5000 - != 1800 )")};
+         return Lines{r.error(Entry::DailyRateOutOfRange, kCategoryII, " -->" + r.utf8("Nikitina Olga Viktorovna", u8"Никитина Ольга Викторовна")),
+                      r.error(Entry::GrantsCalculation, kCategoryII, " ( ?= 5000 - != 1800 )")};
        },
        {"39/2 highlight 2,5", "39/2 highlight 2,7"}},
       {"Category II: the same workload bounds as Category I", [](DetailedRun& r) { r.set(kCategoryII, 2, 6, "43", 2); },
        [](const DetailedRun& r) {
-         return Lines{r.warning(48, kCategoryII, "---> 43 ( 44 - 440)"),
-                      r.error(65, kCategoryII, " ( ?= 5000 - != 1075 )"),
-                      r.error(23, kCategoryII, " ( ?= 200 - != 43 )")};
+         return Lines{r.warning(Entry::WorkloadOutOfRange, kCategoryII, "---> 43 ( 44 - 440)"),
+                      r.error(Entry::GrantsCalculation, kCategoryII, " ( ?= 5000 - != 1075 )"),
+                      r.error(Entry::WrongTotal, kCategoryII, " ( ?= 200 - != 43 )")};
        },
        {"39/2 highlight 2,6", "39/2 highlight 2,7", "39/2 highlight 3,2"}},
       {"Category II: a blank leftover table is only to be deleted; its figures are not counted",
@@ -239,18 +239,18 @@ TEST(CategoryIIAndSupportingPersonnel, Cases) {
          for (int c = 1; c <= 7; ++c) r.set(kCategoryII, 2, c, "", 2);
        },
        [](const DetailedRun& r) {
-         return concat({Lines(6, r.warning(20, kCategoryII)),
-                        {r.warning(61, kCategoryII), r.errorAlone(41, " ( ?= 10 - != 9 )"),
-                         r.errorAlone(43, " ( ?= 2400 - != 2200 )"), r.error(37, kPayments, " ( 5000)")}});
+         return concat({Lines(6, r.warning(Entry::EmptyCell, kCategoryII)),
+                        {r.warning(Entry::LeftoverTable, kCategoryII), r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
+                         r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"), r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 5000)")}});
        },
        {"39/2 lime 2,1", "39/2 lime 2,2", "39/2 lime 2,4", "39/2 lime 2,5", "39/2 lime 2,6", "39/2 lime 2,7",
         "44 highlight 3,3"}},
       {"Category II: an empty daily rate in a filled table is an invalid rate",
        [](DetailedRun& r) { r.set(kCategoryII, 2, 5, "", 2); },
        [](const DetailedRun& r) {
-         return Lines{r.warning(20, kCategoryII),
-                      r.error(27, kCategoryII, " -->" + r.utf8("Nikitina Olga Viktorovna", u8"Никитина Ольга Викторовна")),
-                      r.error(65, kCategoryII, " ( ?= 5000 - != 0 )")};
+         return Lines{r.warning(Entry::EmptyCell, kCategoryII),
+                      r.error(Entry::DailyRateOutOfRange, kCategoryII, " -->" + r.utf8("Nikitina Olga Viktorovna", u8"Никитина Ольга Викторовна")),
+                      r.error(Entry::GrantsCalculation, kCategoryII, " ( ?= 5000 - != 0 )")};
        },
        {"39/2 lime 2,5", "39/2 highlight 2,5", "39/2 highlight 2,7"}},
       {"Category II: a leftover table of non-breaking spaces and tabs is blank",
@@ -258,39 +258,39 @@ TEST(CategoryIIAndSupportingPersonnel, Cases) {
          for (int c = 1; c <= 7; ++c) r.set(kCategoryII, 2, c, c % 2 ? "\xA0" : "\t\xA0", 2);
        },
        [](const DetailedRun& r) {
-         return concat({Lines(6, r.warning(20, kCategoryII)),
-                        {r.warning(61, kCategoryII), r.errorAlone(41, " ( ?= 10 - != 9 )"),
-                         r.errorAlone(43, " ( ?= 2400 - != 2200 )"), r.error(37, kPayments, " ( 5000)")}});
+         return concat({Lines(6, r.warning(Entry::EmptyCell, kCategoryII)),
+                        {r.warning(Entry::LeftoverTable, kCategoryII), r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
+                         r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"), r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 5000)")}});
        },
        {"39/2 lime 2,1", "39/2 lime 2,2", "39/2 lime 2,4", "39/2 lime 2,5", "39/2 lime 2,6", "39/2 lime 2,7",
         "44 highlight 3,3"}},
       {"Supporting: a daily rate of only a non-breaking space is an empty, invalid rate",
        [](DetailedRun& r) { r.set(kSupporting, 2, 3, "\xA0"); },
        [](const DetailedRun& r) {
-         return Lines{r.warning(20, kSupporting), r.error(27, kSupporting, " -->2"),
-                      r.error(65, kSupporting, " ( ?= 4000 - != 0 )")};
+         return Lines{r.warning(Entry::EmptyCell, kSupporting), r.error(Entry::DailyRateOutOfRange, kSupporting, " -->2"),
+                      r.error(Entry::GrantsCalculation, kSupporting, " ( ?= 4000 - != 0 )")};
        },
        {"40 lime 2,3", "40 highlight 2,3", "40 highlight 2,5"}},
       {"Supporting: no workload bounds, only whole days", [](DetailedRun& r) { r.set(kSupporting, 2, 4, "20"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(65, kSupporting, " ( ?= 4000 - != 320 )"),
-                      r.error(23, kSupporting, " ( ?= 250 - != 20 )")};
+         return Lines{r.error(Entry::GrantsCalculation, kSupporting, " ( ?= 4000 - != 320 )"),
+                      r.error(Entry::WrongTotal, kSupporting, " ( ?= 250 - != 20 )")};
        },
        {"40 highlight 2,5", "40 highlight 3,2"}},
       {"Supporting: daily rate 9 names the row by its number of persons",
        [](DetailedRun& r) { r.set(kSupporting, 2, 3, "9"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(27, kSupporting, " -->2"), r.error(65, kSupporting, " ( ?= 4000 - != 2250 )")};
+         return Lines{r.error(Entry::DailyRateOutOfRange, kSupporting, " -->2"), r.error(Entry::GrantsCalculation, kSupporting, " ( ?= 4000 - != 2250 )")};
        },
        {"40 highlight 2,3", "40 highlight 2,5"}},
       {"Supporting: the number of persons counts as participants",
        [](DetailedRun& r) { r.set(kSupporting, 2, 1, "3"); },
-       [](const DetailedRun& r) { return Lines{r.errorAlone(41, " ( ?= 10 - != 11 )")}; }, {}},
+       [](const DetailedRun& r) { return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 11 )")}; }, {}},
       {"Supporting: a table with only its label and Total rows",
        [](DetailedRun& r) { r.removeRow(kSupporting, 2, 2); },
        [](const DetailedRun& r) {
-         return Lines{r.warning(61, kSupporting), r.errorAlone(41, " ( ?= 10 - != 9 )"),
-                      r.errorAlone(43, " ( ?= 2400 - != 2150 )"), r.error(37, kPayments, " ( 4000)")};
+         return Lines{r.warning(Entry::LeftoverTable, kSupporting), r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
+                      r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2150 )"), r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 4000)")};
        },
        {"44 highlight 3,4"}},
   };
@@ -304,8 +304,8 @@ TEST(CategoryIIPersonnel, MissingTableMovesThePaymentsCursor) {
       {"no Category II table for the leading institution, its amount still stated",
        [](DetailedRun& r) { r.replaceTable(kCategoryII, 1, r.pick("None.", u8"Нет.")); },
        [](const DetailedRun& r) {
-         return Lines{r.errorAlone(41, " ( ?= 10 - != 9 )"), r.errorAlone(43, " ( ?= 2400 - != 2200 )"),
-                      r.error(37, kPayments, " ( 5000)")};
+         return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"), r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"),
+                      r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 5000)")};
        },
        {"44 highlight 3,3"}},
       {"no Category II table for the leading institution, its amount 0: the participant's is compared with the "
@@ -315,8 +315,8 @@ TEST(CategoryIIPersonnel, MissingTableMovesThePaymentsCursor) {
          r.set(kPayments, 2, 3, "0");
        },
        [](const DetailedRun& r) {
-         return Lines{r.errorAlone(41, " ( ?= 10 - != 9 )"), r.errorAlone(43, " ( ?= 2400 - != 2200 )"),
-                      r.error(23, kPayments, " ( ?= 36000 - != 31000 )")};
+         return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"), r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"),
+                      r.error(Entry::WrongTotal, kPayments, " ( ?= 36000 - != 31000 )")};
        },
        {"44 highlight 2,5"}},
   };
@@ -330,8 +330,9 @@ struct DirectRun {
     st.projectWorkingDays = 440;
     st.managerNameKey = formLanguage ? cp(u8"Иван") : "Ivan";
   }
-  void call(void (*check)(RunContext&, int, int, int, int, int), int section, int columns, int occurrence, int n = 1) {
-    RunContext run{st, r.doc, ui};
+  void call(Reached (*check)(CheckContext&, int, SectionId, int, int, int), SectionId section, int columns,
+            int occurrence, int n = 1) {
+    CheckContext run{st, r.doc};
     check(run, r.table(section, n), section, 2, columns, occurrence);
   }
   DetailedRun r;
@@ -347,30 +348,37 @@ TEST(PersonnelDirect, PartnerProjectRateIsAWarning) {
   d.r.set(kCategoryII, 3, 3, "14,200");
   d.call(checkCategoryIIPersonnel, kCategoryII, 7, 1);
   EXPECT_EQ(d.st.errorCount, 0) << d.st.reportText;
-  EXPECT_EQ(d.st.reportText, "WARNING : " + messageText(0, 27) + sectionTitle(0, kCategoryII) +
+  EXPECT_EQ(d.st.reportText, "WARNING : " + messageText(0, Entry::DailyRateOutOfRange) + sectionTitle(0, kCategoryII) +
                                  " -->Lebedev Artem Olegovich\n");
 }
 
+// The steps the schedule takes while a personnel check runs, by how far it
+// got.
 TEST(PersonnelDirect, ProgressSteps) {
   struct ProgressCase {
-    void (*check)(RunContext&, int, int, int, int, int);
-    int section;
+    const char* check;
+    SectionId section;
     int columns;
     int expectedColumns;
     int steps;
   };
   const ProgressCase cases[] = {
-      {checkCategoryIPersonnel, kCategoryI, 8, 8, 2},     // after the shape test and after the first pass
-      {checkCategoryIPersonnel, kCategoryI, 8, 7, 0},     // wrong shape: none
-      {checkCategoryIIPersonnel, kCategoryII, 7, 7, 2},   // after the fonts and after the first pass
-      {checkCategoryIIPersonnel, kCategoryII, 7, 8, 1},   // wrong shape: the one after the fonts
-      {checkSupportingPersonnel, kSupporting, 5, 5, 0},   // never
+      {"checkCategoryIPersonnel", kCategoryI, 8, 8, 2},     // after the shape test and after the first pass
+      {"checkCategoryIPersonnel", kCategoryI, 8, 7, 0},     // wrong shape: none
+      {"checkCategoryIIPersonnel", kCategoryII, 7, 7, 2},   // after the fonts and after the first pass
+      {"checkCategoryIIPersonnel", kCategoryII, 7, 8, 1},   // wrong shape: the one after the fonts
+      {"checkSupportingPersonnel", kSupporting, 5, 5, 0},   // never
   };
   for (const ProgressCase& c : cases) {
-    SCOPED_TRACE(c.section * 100 + c.expectedColumns);
+    SCOPED_TRACE(number(c.section) * 100 + c.expectedColumns);
     DirectRun d(kEnglishForm);
     RunContext run{d.st, d.r.doc, d.ui};
-    c.check(run, d.r.table(c.section), c.section, 2, c.expectedColumns, 1);
+    ScheduleEntry entry;
+    for (const ScheduleEntry& e : stageFourSchedule())
+      if (e.name == c.check) entry = e;
+    ASSERT_EQ(entry.columns, c.columns);
+    entry.columns = c.expectedColumns;
+    callCheck(run, entry, d.r.table(c.section), 1);
     EXPECT_EQ(d.ui.progressSteps, c.steps);
   }
 }

@@ -5,7 +5,7 @@
 // TOTAL (2400, as table I.7 states).
 #include <gtest/gtest.h>
 
-#include "engine/numbers.h"
+#include "text/numbers.h"
 #include "tests/checks/detailed_test_support.h"
 
 namespace prodex::test {
@@ -15,18 +15,18 @@ TEST(TechnicalSchedule, Cases) {
   const std::vector<DetailedCase> cases = {
       {"quarter cells of an effort row that do not add up to its total",
        [](DetailedRun& r) { r.set(kSchedule, 5, 2, "300"); },
-       [](const DetailedRun& r) { return Lines{r.error(77, kSchedule)}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::TaskEffortCalculation, kSchedule)}; },
        {"34 highlight 5,10"}},
       {"an effort row left empty: zero person*days, and the column no longer adds up",
        [](DetailedRun& r) {
          for (int c = 2; c <= 10; ++c) r.set(kSchedule, 9, c, "");
        },
-       [](const DetailedRun& r) { return Lines{r.error(23, kSchedule), r.error(78, kSchedule)}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::WrongTotal, kSchedule), r.error(Entry::TaskEffortZero, kSchedule)}; },
        {"34 highlight 10,10", "34 lime 9,10"}},
       {"a task whose Person*days row is missing when the next task begins",
        [](DetailedRun& r) { r.set(kSchedule, 5, 1, r.pick("Subtask 1.3", u8"Подзадача 1.3")); },
        [](const DetailedRun& r) {
-         return Lines{r.errorAlone(76, r.utf8("Task 1. Field sampling", u8"Задача 1. Полевой отбор проб"))};
+         return Lines{r.errorAlone(Entry::TaskEffortMissing, r.utf8("Task 1. Field sampling", u8"Задача 1. Полевой отбор проб"))};
        },
        {}},
       {"the last task without a Person*days row is not reported",
@@ -34,35 +34,35 @@ TEST(TechnicalSchedule, Cases) {
        noLines, {}},
       {"a row that is neither task, subtask nor effort",
        [](DetailedRun& r) { r.set(kSchedule, 3, 1, r.pick("Milestone 1", u8"Этап 1")); },
-       [](const DetailedRun& r) { return Lines{r.error(19, kSchedule, " -->" + r.utf8("Milestone 1", u8"Этап 1"))}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::FieldNameChanged, kSchedule, " -->" + r.utf8("Milestone 1", u8"Этап 1"))}; },
        {"34 highlight 3,1"}},
       {"a quarter headed Q1: not the quarter label, and no number",
        [](DetailedRun& r) { r.set(kSchedule, 1, 2, "Q1"); },
-       [](const DetailedRun& r) { return Lines{r.error(19, kSchedule, "--->Q1"), r.error(45, kSchedule, " ---> 0")}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::FieldNameChanged, kSchedule, "--->Q1"), r.error(Entry::WrongQuarterNumber, kSchedule, " ---> 0")}; },
        {"34 highlight 1,2", "34 highlight 1,2"}},
       {"two blanks before the quarter number are read as one",
        [](DetailedRun& r) { r.set(kSchedule, 1, 4, r.pick("  Quarter  3", u8"  Квартал  3")); }, noLines, {}},
       {"three blanks leave two after the single pass: no number",
        [](DetailedRun& r) { r.set(kSchedule, 1, 4, r.pick("Quarter   3", u8"Квартал   3")); },
-       [](const DetailedRun& r) { return Lines{r.error(45, kSchedule, " ---> 0")}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::WrongQuarterNumber, kSchedule, " ---> 0")}; },
        {"34 highlight 1,4"}},
       {"quarters numbered out of column order",
        [](DetailedRun& r) { r.set(kSchedule, 1, 3, r.pick("Quarter 13", u8"Квартал 13")); },
-       [](const DetailedRun& r) { return Lines{r.error(45, kSchedule, " ---> 13")}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::WrongQuarterNumber, kSchedule, " ---> 13")}; },
        {"34 highlight 1,3"}},
       {"a TOTAL that matches neither the rows, the quarters nor table I.7",
        [](DetailedRun& r) { r.set(kSchedule, 10, 10, "2500"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(23, kSchedule), r.error(46, kSchedule), r.error(15, kSchedule)};
+         return Lines{r.error(Entry::WrongTotal, kSchedule), r.error(Entry::ScheduleEffortMismatch, kSchedule), r.error(Entry::WrongLastRowTotal, kSchedule)};
        },
        {"34 highlight 10,10", "34 highlight 10,10"}},
       {"effort written for a subtask as well as for its task",
        [](DetailedRun& r) { r.set(kSchedule, 3, 10, "1300"); },
-       [](const DetailedRun& r) { return Lines{r.error(23, kSchedule), r.error(64, kSchedule)}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::WrongTotal, kSchedule), r.error(Entry::SubtaskEffortCounted, kSchedule)}; },
        {"34 highlight 10,10", "34 highlight 10,10"}},
       {"whole numbers compared in 16 bits: a difference of 65536 wraps away",
        [](DetailedRun& r) { r.set(kSchedule, 3, 10, "65536"); },
-       [](const DetailedRun& r) { return Lines{r.error(64, kSchedule)}; },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::SubtaskEffortCounted, kSchedule)}; },
        {"34 highlight 10,10"}},
       {"fractions below one half are ignored by the whole-number comparisons",
        [](DetailedRun& r) { r.set(kSchedule, 5, 2, "200.4"); }, noLines, {}},
@@ -77,9 +77,9 @@ TEST(TechnicalSchedule, Cases) {
        },
        {"34 orange keep 1,10", "34 orange keep 10,1"}},
       {"table I.7 states a different total effort: the schedule and the personnel disagree with it",
-       [](DetailedRun& r) { r.set(12, 3, 2, "2500"); },
+       [](DetailedRun& r) { r.set(SectionId::TotalProjectEffort, 3, 2, "2500"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(46, kSchedule), r.errorAlone(43, " ( ?= 2500 - != 2400 )")};
+         return Lines{r.error(Entry::ScheduleEffortMismatch, kSchedule), r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2500 - != 2400 )")};
        },
        {"34 highlight 10,10"}},
   };
@@ -106,7 +106,7 @@ TEST(TechnicalSchedule, DurationAndWorkingDays) {
     r.setParagraph("24 months", c.duration);
     r.validate();
     EXPECT_EQ(r.state().projectWorkingDays, c.workingDays);
-    EXPECT_EQ(r.lines(), c.quartersMatch ? Lines{} : Lines{r.error(47, kSchedule)});
+    EXPECT_EQ(r.lines(), c.quartersMatch ? Lines{} : Lines{r.error(Entry::DurationQuartersMismatch, kSchedule)});
   }
 }
 

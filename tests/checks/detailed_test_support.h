@@ -11,9 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include "catalogues/messages.h"
+#include "catalogues/sections.h"
 #include "checks/table_helpers.h"
-#include "engine/messages.h"
-#include "engine/sections.h"
+#include "tests/checks/mark_text.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace prodex::test {
@@ -21,28 +22,26 @@ namespace prodex::test {
 using Lines = std::vector<std::string>;
 
 // Section ids of the detailed part's tables.
-enum DetailedSection {
-  kSchedule = 34,
-  kCategoryI = 38,
-  kCategoryII = 39,
-  kSupporting = 40,
-  kCosts = 43,
-  kPayments = 44,
-  kEquipment = 45,
-  kMaterials = 46,
-  kOtherDirect = 47,
-  kTravel = 48,
-  kOverhead = 49,
-  kFundingTotal = 50,
-  kFinancial = 51,
-  kNonFinancial = 52,
-};
+inline constexpr SectionId kSchedule = SectionId::TechnicalSchedule;
+inline constexpr SectionId kCategoryI = SectionId::CategoryIPersonnel;
+inline constexpr SectionId kCategoryII = SectionId::CategoryIIPersonnel;
+inline constexpr SectionId kSupporting = SectionId::SupportingPersonnel;
+inline constexpr SectionId kCosts = SectionId::EstimatedCosts;
+inline constexpr SectionId kPayments = SectionId::Payments;
+inline constexpr SectionId kEquipment = SectionId::Equipment;
+inline constexpr SectionId kMaterials = SectionId::Materials;
+inline constexpr SectionId kOtherDirect = SectionId::OtherDirectCosts;
+inline constexpr SectionId kTravel = SectionId::TravelCosts;
+inline constexpr SectionId kOverhead = SectionId::Overhead;
+inline constexpr SectionId kFundingTotal = SectionId::FundingSources;
+inline constexpr SectionId kFinancial = SectionId::FinancialSources;
+inline constexpr SectionId kNonFinancial = SectionId::NonFinancialSources;
 
 class DetailedRun {
  public:
   explicit DetailedRun(int formLanguage, int language = 0)
       : form(formLanguage), language(language), doc(sampleProposal(formLanguage, "/proposals/sample.doc")) {
-    for (int s = 1; s <= kSectionCount; ++s)
+    for (const SectionId s : allSections())
       for (int n = 1; n <= 2; ++n)
         if (const int t = sampleTableNumber(formLanguage, s, n)) tables_[{s, n}] = t;
   }
@@ -54,21 +53,21 @@ class DetailedRun {
   // The user-interface language's text, for expected report lines.
   std::string ui(const char* en, const char8_t* ru) const { return language ? u8str(ru) : en; }
 
-  int table(int section, int n = 1) const {
+  int table(SectionId section, int n = 1) const {
     const auto it = tables_.find({section, n});
     return it == tables_.end() ? 0 : it->second;
   }
-  void set(int section, int row, int column, const std::string& text, int n = 1) {
+  void set(SectionId section, int row, int column, const std::string& text, int n = 1) {
     doc.setCellText(table(section, n), row, column, text);
   }
   // Inserts a row of cells before `before` (0: at the end).
-  void addRow(int section, const std::vector<std::string>& cells, int before = 0, int n = 1) {
+  void addRow(SectionId section, const std::vector<std::string>& cells, int before = 0, int n = 1) {
     doc.insertRow(table(section, n), cells, before);
   }
-  void removeRow(int section, int row, int n = 1) { doc.removeRow(table(section, n), row); }
-  void addColumn(int section, int n = 1) { doc.addColumn(table(section, n)); }
+  void removeRow(SectionId section, int row, int n = 1) { doc.removeRow(table(section, n), row); }
+  void addColumn(SectionId section, int n = 1) { doc.addColumn(table(section, n)); }
   // Deletes a table and writes a line of text in its place ("None.").
-  void replaceTable(int section, int n, const std::string& text) {
+  void replaceTable(SectionId section, int n, const std::string& text) {
     const int number = table(section, n);
     const int block = doc.blockOfTable(number);
     ASSERT_GE(block, 0);
@@ -96,41 +95,31 @@ class DetailedRun {
   // validation mark (a white blank in the title table) is left out.
   Lines marks() const {
     Lines out;
-    for (const ModelMark& m : v->doc->marks()) {
-      if (m.kind == ModelMark::FontColour) continue;
-      std::string s = tableName(m.table) + " ";
-      const std::string at = std::to_string(m.row) + "," + std::to_string(m.column);
-      switch (m.kind) {
-        case ModelMark::Highlight: s += "highlight " + at; break;
-        case ModelMark::CellShading: s += colourName(m.value) + (m.resetTexture ? " " : " keep ") + at; break;
-        case ModelMark::TableShading: s += "table " + colourName(m.value); break;
-        case ModelMark::FontColour: break;
-      }
-      out.push_back(s);
-    }
+    for (const ModelMark& m : v->doc->marks())
+      if (m.kind != ModelMark::FontColour) out.push_back(tableName(m.table) + " " + markText(m));
     return out;
   }
 
   // Expected lines (UTF-8).
   std::string prefixError() const { return language ? u8str(u8"ОШИБКА : ") : "ERROR : "; }
   std::string prefixWarning() const { return language ? u8str(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : "; }
-  std::string message(int entry) const { return cp1251ToUtf8(messageText(language, entry)); }
-  std::string title(int section) const { return cp1251ToUtf8(sectionTitle(form, section)); }
-  std::string error(int entry, int section, const std::string& tail = "") const {
+  std::string message(Entry entry) const { return cp1251ToUtf8(messageText(language, entry)); }
+  std::string title(SectionId section) const { return cp1251ToUtf8(sectionTitle(form, section)); }
+  std::string error(Entry entry, SectionId section, const std::string& tail = "") const {
     return prefixError() + message(entry) + title(section) + tail;
   }
-  std::string warning(int entry, int section, const std::string& tail = "") const {
+  std::string warning(Entry entry, SectionId section, const std::string& tail = "") const {
     return prefixWarning() + message(entry) + title(section) + tail;
   }
-  std::string errorAlone(int entry, const std::string& tail = "") const {
+  std::string errorAlone(Entry entry, const std::string& tail = "") const {
     return prefixError() + message(entry) + tail;
   }
-  Lines labelError(int section, const std::string& text) const {
-    return {error(19, section) + " -->" + text, ""};
+  Lines labelError(SectionId section, const std::string& text) const {
+    return {error(Entry::FieldNameChanged, section) + " -->" + text, ""};
   }
   // The shape finding names the section in the user-interface language.
-  std::string shapeError(int section) const {
-    return prefixError() + message(18) + cp1251ToUtf8(sectionTitle(language, section));
+  std::string shapeError(SectionId section) const {
+    return prefixError() + message(Entry::WrongTableStructure) + cp1251ToUtf8(sectionTitle(language, section));
   }
 
   int form;
@@ -142,19 +131,11 @@ class DetailedRun {
   static std::string u8str(const char8_t* s) { return reinterpret_cast<const char*>(s); }
   std::string tableName(int number) const {
     for (const auto& [key, t] : tables_)
-      if (t == number) return std::to_string(key.first) + (key.second > 1 ? "/" + std::to_string(key.second) : "");
+      if (t == number)
+        return std::to_string(prodex::number(key.first)) + (key.second > 1 ? "/" + std::to_string(key.second) : "");
     return "table " + std::to_string(number);
   }
-  static std::string colourName(int colour) {
-    switch (colour) {
-      case kOrange: return "orange";
-      case kGold: return "gold";
-      case kLime: return "lime";
-      case kRose: return "rose";
-      default: return std::to_string(colour);
-    }
-  }
-  std::map<std::pair<int, int>, int> tables_;
+  std::map<std::pair<SectionId, int>, int> tables_;
 };
 
 // Lines of several findings in report order.

@@ -3,15 +3,15 @@
 #include <array>
 #include <functional>
 
-#include "engine/numbers.h"
+#include "text/numbers.h"
 #include "tests/checks/summary_test_support.h"
 
 namespace prodex::test {
 namespace {
 
-constexpr int kLocation = 11;
-constexpr int kEffort = 12;
-constexpr int kCosts = 14;
+constexpr SectionId kLocation = SectionId::ProjectLocation;
+constexpr SectionId kEffort = SectionId::TotalProjectEffort;
+constexpr SectionId kCosts = SectionId::SummaryEstimatedCosts;
 
 using Case = CheckCase;
 
@@ -27,14 +27,14 @@ TEST(Location, Cases) {
        none, {}},
       {"the header's second cell needs its label, not a value",
        [](SummaryRun& r) { r.set(kLocation, 3, 2, ""); },
-       [](const SummaryRun& r) { return Lines{r.error(20, kLocation)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kLocation)}; },
        {"gold 3,2"}},
       {"empty locations",
        [](SummaryRun& r) {
          r.set(kLocation, 2, 2, "");
          r.addRow(kLocation, {pick(r, "Participant Institution", u8"Институт-Участник"), ""});
        },
-       [](const SummaryRun& r) { return Lines(2, r.error(20, kLocation)); },
+       [](const SummaryRun& r) { return Lines(2, r.error(Entry::EmptyCell, kLocation)); },
        {"gold 2,2", "gold 4,2"}},
       {"participant row without its label",
        [](SummaryRun& r) { r.set(kLocation, 3, 1, "CRI"); },
@@ -75,11 +75,11 @@ TEST(TotalEffort, Cases) {
       {"sample", [](SummaryRun&) {}, none, {}},
       {"not a number",
        [](SummaryRun& r) { r.set(kEffort, 2, 2, "n/a"); },
-       [](const SummaryRun& r) { return Lines{r.error(22, kEffort)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::NotANumber, kEffort)}; },
        {"highlight 2,2", "rose 2,2"}},
       {"empty",
        [](SummaryRun& r) { r.set(kEffort, 4, 2, ""); },
-       [](const SummaryRun& r) { return Lines{r.error(20, kEffort)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kEffort)}; },
        {"gold 4,2"}},
       {"changed label",
        [](SummaryRun& r) { r.set(kEffort, 3, 1, pick(r, "Total effort", u8"Трудозатраты")); },
@@ -119,11 +119,11 @@ TEST(EstimatedCosts, Cases) {
        [](SummaryRun& r) { setCosts(r, {"10100", "10000", "0", "0", "100", "0", "0"}); }, none, {}},
       {"other direct costs below 1 %",
        [](SummaryRun& r) { setCosts(r, {"10099", "10000", "0", "0", "99", "0", "0"}); },
-       [](const SummaryRun& r) { return Lines{r.warning(29, kCosts)}; },
+       [](const SummaryRun& r) { return Lines{r.warning(Entry::OtherDirectCostsLow, kCosts)}; },
        {"highlight 6,2"}},
       {"no payments and no other direct costs",
        [](SummaryRun& r) { setCosts(r, {"100", "0", "100", "0", "0", "0", "0"}); },
-       [](const SummaryRun& r) { return Lines{r.warning(29, kCosts)}; },
+       [](const SummaryRun& r) { return Lines{r.warning(Entry::OtherDirectCostsLow, kCosts)}; },
        {"highlight 6,2"}},
       {"no payments, some other direct costs",
        [](SummaryRun& r) { setCosts(r, {"105", "0", "100", "0", "5", "0", "0"}); }, none, {}},
@@ -131,16 +131,16 @@ TEST(EstimatedCosts, Cases) {
        [](SummaryRun& r) { setCosts(r, {"1000", "600", "100", "94", "6", "130", "70"}); }, none, {}},
       {"overhead above 10 % of its base",
        [](SummaryRun& r) { setCosts(r, {"1010", "600", "100", "94", "6", "130", "80"}); },
-       [](const SummaryRun& r) { return Lines{r.error(32, kCosts)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::OverheadTooHigh, kCosts)}; },
        {"highlight 8,2"}},
       {"overhead over a zero base",
        [](SummaryRun& r) { setCosts(r, {"150", "0", "100", "0", "0", "0", "50"}); },
-       [](const SummaryRun& r) { return Lines{r.warning(29, kCosts), r.error(32, kCosts)}; },
+       [](const SummaryRun& r) { return Lines{r.warning(Entry::OtherDirectCostsLow, kCosts), r.error(Entry::OverheadTooHigh, kCosts)}; },
        {"highlight 6,2", "highlight 8,2"}},
       {"a cost with cents",
        [](SummaryRun& r) { r.set(kCosts, 4, 2, "1500.5"); },
        [](const SummaryRun& r) {
-         return Lines{r.error(28, kCosts) + " --> 1500.5", r.error(70, kCosts)};
+         return Lines{r.error(Entry::NotWholeDollars, kCosts) + " --> 1500.5", r.error(Entry::TotalAmountCalculation, kCosts)};
        },
        {"highlight 4,2"}},
       {"a decimal comma with cents in total and materials",
@@ -149,7 +149,7 @@ TEST(EstimatedCosts, Cases) {
          r.set(kCosts, 5, 2, "6000,50");
        },
        [](const SummaryRun& r) {
-         return Lines{r.error(28, kCosts) + " --> 99000.5", r.error(28, kCosts) + " --> 6000.5"};
+         return Lines{r.error(Entry::NotWholeDollars, kCosts) + " --> 99000.5", r.error(Entry::NotWholeDollars, kCosts) + " --> 6000.5"};
        },
        {"highlight 1,2", "highlight 5,2"}},
       {"a value that is not a number stops the rules",
@@ -157,17 +157,17 @@ TEST(EstimatedCosts, Cases) {
          r.set(kCosts, 7, 2, "n/a");
          r.set(kCosts, 6, 2, "0");  // would give the other direct costs warning
        },
-       [](const SummaryRun& r) { return Lines{r.error(22, kCosts)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::NotANumber, kCosts)}; },
        {"highlight 7,2", "rose 7,2"}},
       {"total above the sum",
        [](SummaryRun& r) { setCosts(r, {"1000", "700", "100", "50", "7", "80", "62"}); },
-       [](const SummaryRun& r) { return Lines{r.error(70, kCosts)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::TotalAmountCalculation, kCosts)}; },
        {}},
       {"total equal to the sum", [](SummaryRun& r) { setCosts(r, {"999", "700", "100", "50", "7", "80", "62"}); },
        none, {}},
       {"an empty cost",
        [](SummaryRun& r) { setCosts(r, {"99000", "63000", "12000", "6000", "3000", "8000", ""}); },
-       [](const SummaryRun& r) { return Lines{r.error(20, kCosts), r.error(70, kCosts)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kCosts), r.error(Entry::TotalAmountCalculation, kCosts)}; },
        {"gold 8,2"}},
       {"the including row needs no value", [](SummaryRun& r) { r.set(kCosts, 2, 2, "x"); }, none, {}},
       {"changed label",

@@ -8,8 +8,8 @@ namespace prodex::test {
 namespace {
 
 using Amounts = std::vector<float>;
-constexpr int kFunding = 15;
-constexpr int kTasks = 31;
+constexpr SectionId kFunding = SectionId::SummaryFundingSources;
+constexpr SectionId kTasks = SectionId::ScopeOfActivities;
 
 struct Case {
   const char* name;
@@ -62,35 +62,35 @@ TEST(FundingSources, Cases) {
          r.removeRow(kFunding, 8);
          r.removeRow(kFunding, 7);
        },
-       [](const SummaryRun& r) { return Lines{r.error(19, kFunding)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::FieldNameChanged, kFunding)}; },
        {}, {90000, 5000, 4000}, {}},
       {"requested amount to be agreed",
        [](SummaryRun& r) { r.set(kFunding, 3, 2, "to be agreed"); },
-       [](const SummaryRun& r) { return Lines{r.error(22, kFunding)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::NotANumber, kFunding)}; },
        {"highlight 3,2", "rose 3,2"}, {5000, 4000}, {3000, 1500}, 1},
       {"total with decimals equals I.8.1", [](SummaryRun& r) { r.set(kFunding, 1, 2, "99000.00"); }, none, {},
        {90000, 5000, 4000}, {3000, 1500}},
       {"total differs from I.8.1",
        [](SummaryRun& r) { r.set(kFunding, 1, 2, "98999"); },
-       [](const SummaryRun& r) { return Lines{r.error(33, kFunding)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::DiffersFromSummaryCosts, kFunding)}; },
        {"highlight 1,2"}, {90000, 5000, 4000}, {3000, 1500}},
       {"empty total and requested amount",
        [](SummaryRun& r) {
          r.set(kFunding, 1, 2, "");
          r.set(kFunding, 3, 2, "");
        },
-       [](const SummaryRun& r) { return Lines{r.error(33, kFunding), r.error(20, kFunding), r.error(20, kFunding)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::DiffersFromSummaryCosts, kFunding), r.error(Entry::EmptyCell, kFunding), r.error(Entry::EmptyCell, kFunding)}; },
        {"highlight 1,2", "gold 1,2", "gold 3,2"}, {0, 5000, 4000}, {3000, 1500}},
       {"an other source without amount or label",
        [](SummaryRun& r) {
          r.set(kFunding, 4, 1, "Regional fund");
          r.set(kFunding, 4, 2, "");
        },
-       [](const SummaryRun& r) { return r.labelError(kFunding, "Regional fund") + Lines{r.error(20, kFunding)}; },
+       [](const SummaryRun& r) { return r.labelError(kFunding, "Regional fund") + Lines{r.error(Entry::EmptyCell, kFunding)}; },
        {"orange keep 4,1", "gold 4,2"}, {90000, 0, 4000}, {3000, 1500}},
       {"a non-financial value that is not a number",
        [](SummaryRun& r) { r.set(kFunding, 8, 2, "office space"); },
-       [](const SummaryRun& r) { return Lines{r.error(22, kFunding)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::NotANumber, kFunding)}; },
        {"highlight 8,2", "rose 8,2"}, {90000, 5000, 4000}, {3000, 0}},
       {"a further other source row",
        [](SummaryRun& r) {
@@ -127,7 +127,7 @@ TEST(FundingSources, SourcesPastTheListAreCheckedButNotKept) {
   for (int k = 0; k < 60; ++k) t.rows.insert(t.rows.begin() + 4, t.rows[3]);  // 62 other sources
   r.set(kFunding, 60, 2, "lots");
   r.run("checkFundingSources", kFunding);
-  EXPECT_EQ(r.lines(), Lines{r.error(22, kFunding)});
+  EXPECT_EQ(r.lines(), Lines{r.error(Entry::NotANumber, kFunding)});
   EXPECT_EQ(r.st.financialSourceCount, kListSize);
   EXPECT_EQ(r.st.nonFinancialSourceCount, 2);
   EXPECT_EQ(r.st.nonFinancialSources[1], 3000.0f);
@@ -157,7 +157,7 @@ TEST(TaskTable, Cases) {
       r.addRow(kTasks, {"Month 24", "Final report"}, 2);
       for (auto [row, column] : c.cleared) r.set(kTasks, row, column, "", c.n);
       r.run("checkTaskTable", kTasks, c.n);
-      EXPECT_EQ(r.lines(), Lines(c.marks.size(), r.error(20, kTasks)));
+      EXPECT_EQ(r.lines(), Lines(c.marks.size(), r.error(Entry::EmptyCell, kTasks)));
       EXPECT_EQ(r.marks(kTasks, c.n), c.marks);
     }
   }

@@ -7,10 +7,10 @@
 namespace prodex::test {
 namespace {
 
-constexpr int kLeading = 5;
-constexpr int kOther = 6;
-constexpr int kCollaborators = 8;
-constexpr int kPartners = 9;
+constexpr SectionId kLeading = SectionId::LeadingInstitution;
+constexpr SectionId kOther = SectionId::OtherInstitutions;
+constexpr SectionId kCollaborators = SectionId::Collaborators;
+constexpr SectionId kPartners = SectionId::Partners;
 
 using Case = CheckCase;
 
@@ -26,11 +26,11 @@ TEST(LeadingInstitution, Cases) {
        [](SummaryRun& r) { r.set(kLeading, 1, 2, pick(r, "IAP (branch 2)", u8"ИПФ (филиал 2)")); }, none, {}},
       {"short reference in other case",
        [](SummaryRun& r) { r.set(kLeading, 1, 2, pick(r, "Iap", u8"Ипф")); },
-       [](const SummaryRun& r) { return Lines{r.errorAlone(35)}; },
+       [](const SummaryRun& r) { return Lines{r.errorAlone(Entry::InstitutionNameMismatch)}; },
        {"highlight 1,2"}},
       {"empty short reference",
        [](SummaryRun& r) { r.set(kLeading, 1, 2, ""); },
-       [](const SummaryRun& r) { return Lines{r.error(20, kLeading), r.errorAlone(35)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kLeading), r.errorAlone(Entry::InstitutionNameMismatch)}; },
        {"gold 1,2", "highlight 1,2"}},
       {"no leading institution named in II.8.1",
        [](SummaryRun& r) {
@@ -40,17 +40,17 @@ TEST(LeadingInstitution, Cases) {
        none, {}},
       {"project manager as signature authority",
        [](SummaryRun& r) { r.set(kLeading, 6, 2, pick(r, "  Ivanova Maria", u8"Иванова Мария")); },
-       [](const SummaryRun& r) { return Lines{r.warning(50, kLeading)}; },
+       [](const SummaryRun& r) { return Lines{r.warning(Entry::ManagerIsSignatureAuthority, kLeading)}; },
        {"highlight 6,2"}},
       {"required values",
        [](SummaryRun& r) {
          for (auto [row, column] : {std::pair{2, 2}, {4, 2}, {5, 2}, {5, 4}, {8, 2}}) r.set(kLeading, row, column, "");
        },
-       [](const SummaryRun& r) { return Lines(5, r.error(20, kLeading)); },
+       [](const SummaryRun& r) { return Lines(5, r.error(Entry::EmptyCell, kLeading)); },
        {"gold 2,2", "gold 4,2", "gold 5,2", "gold 5,4", "gold 8,2"}},
       {"empty signature authority",
        [](SummaryRun& r) { r.set(kLeading, 6, 2, ""); },
-       [](const SummaryRun& r) { return Lines{r.error(20, kLeading)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kLeading)}; },
        {"gold 6,2"}},
       {"changed label of column 3",
        [](SummaryRun& r) { r.set(kLeading, 8, 3, "Telefax:"); },
@@ -82,7 +82,7 @@ TEST(LeadingInstitution, CollectsTheSignatureAuthority) {
 TEST(LeadingInstitution, EmptyManagerKeyMakesEverySignatureAuthorityTheManager) {
   SummaryRun r(kEnglishForm);
   r.run("checkLeadingInstitution", kLeading);
-  EXPECT_EQ(r.lines(), Lines{r.warning(50, kLeading)});
+  EXPECT_EQ(r.lines(), Lines{r.warning(Entry::ManagerIsSignatureAuthority, kLeading)});
 }
 
 // The other institution's table as after the leading institution's check.
@@ -97,29 +97,29 @@ TEST(OtherInstitution, Cases) {
       {"sample", [](SummaryRun&) {}, none, {}},
       {"II.8.1 names another participant",
        [](SummaryRun& r) { r.st.participantInstitutions[1] = "CRX"; },
-       [](const SummaryRun& r) { return Lines{r.errorAlone(35)}; },
+       [](const SummaryRun& r) { return Lines{r.errorAlone(Entry::InstitutionNameMismatch)}; },
        {"highlight 1,2"}},
       {"sub-manager may be the signature authority",
        [](SummaryRun& r) { r.set(kOther, 11, 2, pick(r, "Morozova A.", u8"Морозова А.")); },
-       [](const SummaryRun& r) { return Lines{r.warning(55, kOther)}; },
+       [](const SummaryRun& r) { return Lines{r.warning(Entry::SubManagerIsSignatureAuthority, kOther)}; },
        {"highlight 11,2"}},
       {"project manager as signature authority",
        [](SummaryRun& r) { r.set(kOther, 6, 2, pick(r, "Ivanov S.", u8"Иванов С.")); },
-       [](const SummaryRun& r) { return Lines{r.warning(50, kOther)}; },
+       [](const SummaryRun& r) { return Lines{r.warning(Entry::ManagerIsSignatureAuthority, kOther)}; },
        {"highlight 6,2"}},
       {"sub-manager's telephone required, street not",
        [](SummaryRun& r) {
          r.set(kOther, 13, 2, "");
          r.set(kOther, 3, 2, "");
        },
-       [](const SummaryRun& r) { return Lines{r.error(20, kOther)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kOther)}; },
        {"gold 13,2"}},
       {"empty leftover table",
        [](SummaryRun& r) {
          for (auto [row, column] : {std::pair{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}, {11, 2}, {13, 2}})
            r.set(kOther, row, column, "");
        },
-       [](const SummaryRun& r) { return Lines(9, r.error(20, kOther)) + Lines{r.warning(61, kOther)}; },
+       [](const SummaryRun& r) { return Lines(9, r.error(Entry::EmptyCell, kOther)) + Lines{r.warning(Entry::LeftoverTable, kOther)}; },
        {"gold 1,2", "gold 2,2", "gold 4,2", "gold 5,2", "gold 5,4", "gold 6,2", "gold 8,2", "gold 11,2",
         "gold 13,2"}},
       {"changed sub-manager label",
@@ -170,13 +170,13 @@ TEST(Collaborator, Cases) {
        [](SummaryRun& r) {
          for (auto [row, column] : {std::pair{1, 2}, {4, 4}, {5, 2}, {7, 2}, {8, 2}}) r.set(kCollaborators, row, column, "");
        },
-       [](const SummaryRun& r) { return Lines(3, r.error(20, kCollaborators)) + Lines{r.warning(61, kCollaborators)}; },
+       [](const SummaryRun& r) { return Lines(3, r.error(Entry::EmptyCell, kCollaborators)) + Lines{r.warning(Entry::LeftoverTable, kCollaborators)}; },
        {"gold 1,2", "gold 4,4", "gold 5,2"}},
       {"only the institution, no contact",
        [](SummaryRun& r) {
          for (auto [row, column] : {std::pair{4, 4}, {5, 2}, {7, 2}, {8, 2}}) r.set(kCollaborators, row, column, "");
        },
-       [](const SummaryRun& r) { return Lines(2, r.error(20, kCollaborators)) + Lines{r.error(57, kCollaborators)}; },
+       [](const SummaryRun& r) { return Lines(2, r.error(Entry::EmptyCell, kCollaborators)) + Lines{r.error(Entry::ContactMissing, kCollaborators)}; },
        {"gold 4,4", "gold 5,2"}},
       {"fax only", [](SummaryRun& r) {
          r.set(kCollaborators, 7, 2, "");
@@ -235,7 +235,7 @@ TEST(Partner, Cases) {
       for (auto [row, column] : c.cleared) r.doc.setCellText(table, row, column, "");
       auto ctx = r.context();
       checkPartner(ctx, table, kPartners, 12, 4, 1);
-      EXPECT_EQ(r.lines(), Lines(c.contactErrors, r.error(57, kPartners)));
+      EXPECT_EQ(r.lines(), Lines(c.contactErrors, r.error(Entry::ContactMissing, kPartners)));
       EXPECT_TRUE(r.doc.marks().empty());
     }
   }
@@ -248,14 +248,14 @@ TEST(Partner, LeftoverAndShape) {
   for (auto [row, column] : {std::pair{1, 2}, {4, 4}, {5, 2}, {7, 2}, {12, 2}}) r.doc.setCellText(table, row, column, "");
   auto ctx = r.context();
   checkPartner(ctx, table, kPartners, 12, 4, 1);
-  EXPECT_EQ(r.lines(), Lines(3, r.error(20, kPartners)) + Lines{r.warning(61, kPartners)});
+  EXPECT_EQ(r.lines(), Lines(3, r.error(Entry::EmptyCell, kPartners)) + Lines{r.warning(Entry::LeftoverTable, kPartners)});
 
   SummaryRun s(kEnglishForm, 1);
   s.doc.addTable(partnerTable(kEnglishForm));
   auto ctx2 = s.context();
   checkPartner(ctx2, s.doc.tableCount(), kPartners, 8, 4, 1);  // a collaborator's shape
   EXPECT_EQ(s.lines(), Lines{s.shapeError(kPartners)});
-  EXPECT_EQ(s.lines()[0], cp(u8"ОШИБКА : ") + messageText(1, 18) + cp(u8"4.2. Партнеры"));
+  EXPECT_EQ(s.lines()[0], cp(u8"ОШИБКА : ") + messageText(1, Entry::WrongTableStructure) + cp(u8"4.2. Партнеры"));
 }
 
 }  // namespace

@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/messages.h"
+#include "catalogues/sections.h"
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
-#include "engine/messages.h"
 #include "engine/schedule.h"
-#include "engine/sections.h"
-#include "engine/user_interface.h"
+#include "tests/checks/mark_text.h"
 #include "tests/fixtures/sample_proposal.h"
 #include "word/model/model_document.h"
 
@@ -28,23 +28,23 @@ class SummaryRun {
     st.participantInstitutions[1] = formLanguage ? cp(u8"ЦНИ") : "CRI";
   }
 
-  RunContext context() { return RunContext{st, doc, ui}; }
-  int table(int section, int n = 1) const { return sampleTableNumber(lang, section, n); }
-  void set(int section, int row, int column, const std::string& text, int n = 1) {
+  CheckContext context() { return CheckContext{st, doc}; }
+  int table(SectionId section, int n = 1) const { return sampleTableNumber(lang, section, n); }
+  void set(SectionId section, int row, int column, const std::string& text, int n = 1) {
     doc.setCellText(table(section, n), row, column, text);
   }
-  std::string cell(int section, int row, int column, int n = 1) const {
+  std::string cell(SectionId section, int row, int column, int n = 1) const {
     return doc.cellText(table(section, n), row, column);
   }
-  void addRow(int section, const std::vector<std::string>& cells, int n = 1) {
+  void addRow(SectionId section, const std::vector<std::string>& cells, int n = 1) {
     doc.insertRow(table(section, n), cells);
   }
-  void removeRow(int section, int row, int n = 1) { doc.removeRow(table(section, n), row); }
-  void addColumn(int section, int n = 1) { doc.addColumn(table(section, n)); }
+  void removeRow(SectionId section, int row, int n = 1) { doc.removeRow(table(section, n), row); }
+  void addColumn(SectionId section, int n = 1) { doc.addColumn(table(section, n)); }
 
   // Calls the check as the schedule does (its expected shape) on the n-th
   // table of the section, with the given occurrence.
-  void run(const char* name, int section, int n = 1, int occurrence = -1) {
+  void run(const char* name, SectionId section, int n = 1, int occurrence = -1) {
     for (const ScheduleEntry& e : stageFourSchedule()) {
       if (e.name != name || e.section != section) continue;
       auto ctx = context();
@@ -70,19 +70,11 @@ class SummaryRun {
   // Marks as short texts: "highlight 3,2", "gold 1,2" (cell shading with the
   // texture reset), "orange keep 1,1" (texture kept), "table rose"; prefixed
   // "table N" when a mark is on another table than the one checked.
-  std::vector<std::string> marks(int section, int n = 1) const {
+  std::vector<std::string> marks(SectionId section, int n = 1) const {
     std::vector<std::string> out;
     for (const ModelMark& m : doc.marks()) {
-      std::string s;
-      if (m.table != table(section, n)) s = "table " + std::to_string(m.table) + " ";
-      const std::string at = std::to_string(m.row) + "," + std::to_string(m.column);
-      switch (m.kind) {
-        case ModelMark::Highlight: s += "highlight " + at; break;
-        case ModelMark::CellShading: s += colourName(m.value) + (m.resetTexture ? " " : " keep ") + at; break;
-        case ModelMark::TableShading: s += "table " + colourName(m.value); break;
-        case ModelMark::FontColour: s += "font colour " + at; break;
-      }
-      out.push_back(s);
+      const std::string where = m.table != table(section, n) ? "table " + std::to_string(m.table) + " " : "";
+      out.push_back(where + markText(m));
     }
     return out;
   }
@@ -90,36 +82,25 @@ class SummaryRun {
   // Expected texts.
   std::string prefixError() const { return st.language ? cp(u8"ОШИБКА : ") : "ERROR : "; }
   std::string prefixWarning() const { return st.language ? cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : "; }
-  std::string error(int entry, int section) const {
+  std::string error(Entry entry, SectionId section) const {
     return prefixError() + messageText(st.language, entry) + sectionTitle(st.formLanguage, section);
   }
-  std::string warning(int entry, int section) const {
+  std::string warning(Entry entry, SectionId section) const {
     return prefixWarning() + messageText(st.language, entry) + sectionTitle(st.formLanguage, section);
   }
-  std::string errorAlone(int entry) const { return prefixError() + messageText(st.language, entry); }
+  std::string errorAlone(Entry entry) const { return prefixError() + messageText(st.language, entry); }
   // A label finding: the cell's text, then an empty line.
-  std::vector<std::string> labelError(int section, const std::string& text) const {
-    return {error(19, section) + " -->" + text, ""};
+  std::vector<std::string> labelError(SectionId section, const std::string& text) const {
+    return {error(Entry::FieldNameChanged, section) + " -->" + text, ""};
   }
-  std::string shapeError(int section) const {
-    return prefixError() + messageText(st.language, 18) + sectionTitle(st.language, section);
+  std::string shapeError(SectionId section) const {
+    return prefixError() + messageText(st.language, Entry::WrongTableStructure) + sectionTitle(st.language, section);
   }
 
   int lang;
   ModelDocument doc;
   RunState st;
-  SilentUserInterface ui;
 
- private:
-  static std::string colourName(int colour) {
-    switch (colour) {
-      case kOrange: return "orange";
-      case kGold: return "gold";
-      case kLime: return "lime";
-      case kRose: return "rose";
-      default: return std::to_string(colour);
-    }
-  }
 };
 
 // Concatenates expected report lines.
@@ -143,7 +124,7 @@ struct CheckCase {
 
 // Runs every case over both forms; prepare sets up what earlier checks of a
 // run would have left.
-inline void runCases(const char* check, int section, const std::vector<CheckCase>& cases,
+inline void runCases(const char* check, SectionId section, const std::vector<CheckCase>& cases,
                      const std::function<void(SummaryRun&)>& prepare = {}) {
   for (int lang : {kEnglishForm, kRussianForm}) {
     for (const CheckCase& c : cases) {

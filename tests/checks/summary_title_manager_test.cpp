@@ -7,8 +7,8 @@
 namespace prodex::test {
 namespace {
 
-constexpr int kTitle = 2;
-constexpr int kManager = 3;
+constexpr SectionId kTitle = SectionId::ProjectTitle;
+constexpr SectionId kManager = SectionId::ProjectManager;
 
 using Case = CheckCase;
 
@@ -21,26 +21,26 @@ TEST(ProjectTitle, Cases) {
        [](SummaryRun& r) { r.set(kTitle, 3, 2, "BIO\x1E" "CGM, MED\x1E" "DRG"); }, none, {}},
       {"semicolon comes before space",
        [](SummaryRun& r) { r.set(kTitle, 3, 2, "BIO-CGM MED-DRG;XYZ"); },
-       [](const SummaryRun& r) { return Lines{r.error(25, kTitle)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::InvalidTechnologyArea, kTitle)}; },
        {"highlight 3,2"}},
       {"trailing comma leaves an empty field",
        [](SummaryRun& r) { r.set(kTitle, 3, 2, "BIO-CGM,"); },
-       [](const SummaryRun& r) { return Lines{r.error(25, kTitle)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::InvalidTechnologyArea, kTitle)}; },
        {"highlight 3,2"}},
       {"codes are case-sensitive",
        [](SummaryRun& r) { r.set(kTitle, 3, 2, "bio-cgm"); },
-       [](const SummaryRun& r) { return Lines{r.error(25, kTitle)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::InvalidTechnologyArea, kTitle)}; },
        {"highlight 3,2"}},
       {"empty codes cell",
        [](SummaryRun& r) { r.set(kTitle, 3, 2, ""); },
-       [](const SummaryRun& r) { return Lines{r.error(20, kTitle), r.error(25, kTitle)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kTitle), r.error(Entry::InvalidTechnologyArea, kTitle)}; },
        {"gold 3,2", "highlight 3,2"}},
       {"ten key words",
        [](SummaryRun& r) { r.set(kTitle, 5, 2, "one, two three;four five,six seven eight\rnine ten"); }, none, {}},
       {"eleven key words",
        [](SummaryRun& r) { r.set(kTitle, 5, 2, "one, two three;four five,six seven eight\rnine ten, eleven"); },
        [](const SummaryRun& r) {
-         return Lines{r.prefixWarning() + messageText(0, 72) + " : " + sectionTitle(r.lang, kTitle)};
+         return Lines{r.prefixWarning() + messageText(0, Entry::TooManyKeywords) + " : " + sectionTitle(r.lang, kTitle)};
        },
        {"highlight 5,2"}},
       {"runs of separators collapse", [](SummaryRun& r) { r.set(kTitle, 5, 2, ", energy, , , storage;"); }, none, {}},
@@ -50,12 +50,12 @@ TEST(ProjectTitle, Cases) {
          r.set(kTitle, 5, 2, "a" + run11 + "b" + run11 + "c" + run11 + "d" + run11 + "e" + run11 + "f");
        },
        [](const SummaryRun& r) {
-         return Lines{r.prefixWarning() + messageText(0, 72) + " : " + sectionTitle(r.lang, kTitle)};
+         return Lines{r.prefixWarning() + messageText(0, Entry::TooManyKeywords) + " : " + sectionTitle(r.lang, kTitle)};
        },
        {"highlight 5,2"}},
       {"empty short title",
        [](SummaryRun& r) { r.set(kTitle, 2, 2, "  "); },
-       [](const SummaryRun& r) { return Lines{r.error(20, kTitle)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kTitle)}; },
        {"gold 2,2"}},
       {"label case changed",
        [](SummaryRun& r) { r.set(kTitle, 1, 1, r.lang ? cp(u8"Полное Название:") : "Full Title:"); },
@@ -100,7 +100,7 @@ TEST(ProjectManager, Cases) {
          r.set(kManager, 6, 4, " ");
          r.set(kManager, 7, 2, "");
        },
-       [](const SummaryRun& r) { return Lines{r.error(57, kManager)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::ContactMissing, kManager)}; },
        {}},
       {"contacts of only non-breaking spaces and tabs are missing",
        [](SummaryRun& r) {
@@ -108,17 +108,17 @@ TEST(ProjectManager, Cases) {
          r.set(kManager, 6, 4, "\t");
          r.set(kManager, 7, 2, "\xA0\t\xA0");
        },
-       [](const SummaryRun& r) { return Lines{r.error(57, kManager)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::ContactMissing, kManager)}; },
        {}},
       {"a name of only non-breaking spaces is empty",
        [](SummaryRun& r) { r.set(kManager, 1, 2, "\xA0\xA0"); },
-       [](const SummaryRun& r) { return Lines{r.error(20, kManager)}; },
+       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kManager)}; },
        {"gold 1,2"}},
       {"no name, position, city, zip or country",
        [](SummaryRun& r) {
          for (auto [row, column] : {std::pair{1, 2}, {2, 4}, {4, 2}, {5, 2}, {5, 4}}) r.set(kManager, row, column, "");
        },
-       [](const SummaryRun& r) { return Lines(5, r.error(20, kManager)); },
+       [](const SummaryRun& r) { return Lines(5, r.error(Entry::EmptyCell, kManager)); },
        {"gold 1,2", "gold 2,4", "gold 4,2", "gold 5,2", "gold 5,4"}},
       {"title, street and region are optional",
        [](SummaryRun& r) {
@@ -175,7 +175,7 @@ TEST(ProjectManager, EmptyNameGivesAnEmptyKey) {
   r.set(kManager, 1, 2, "");
   r.run("checkProjectManager", kManager);
   EXPECT_EQ(r.st.managerNameKey, "");
-  EXPECT_EQ(r.lines(), Lines{r.error(20, kManager)});
+  EXPECT_EQ(r.lines(), Lines{r.error(Entry::EmptyCell, kManager)});
 }
 
 TEST(ProjectManager, WrongShapeKeepsThePreviousKey) {

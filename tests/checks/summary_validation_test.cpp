@@ -76,8 +76,8 @@ TEST(SummaryValidation, KeepsTheFiguresOfThePartOneTables) {
 
 TEST(SummaryValidation, RussianInterfaceOverTheEnglishForm) {
   ModelDocument doc = sampleProposal(kEnglishForm, kPath);
-  const int title = sampleTableNumber(kEnglishForm, 2);
-  const int location = sampleTableNumber(kEnglishForm, 11);
+  const int title = sampleTableNumber(kEnglishForm, SectionId::ProjectTitle);
+  const int location = sampleTableNumber(kEnglishForm, SectionId::ProjectLocation);
   doc.setCellText(title, 2, 2, "");
   for (auto& row : doc.table(location).rows) row.emplace_back();
   doc.table(location).columns += 1;
@@ -112,13 +112,13 @@ TEST(SummaryValidation, CostFiguresReachTheFundingComparison) {
   // the detailed part's totals no longer do.
   for (int lang : {kEnglishForm, kRussianForm}) {
     ModelDocument doc = sampleProposal(lang, kPath);
-    doc.setCellText(sampleTableNumber(lang, 14), 1, 2, "100000");
-    doc.setCellText(sampleTableNumber(lang, 14), 6, 2, "4000");
+    doc.setCellText(sampleTableNumber(lang, SectionId::SummaryEstimatedCosts), 1, 2, "100000");
+    doc.setCellText(sampleTableNumber(lang, SectionId::SummaryEstimatedCosts), 6, 2, "4000");
     Validation v(doc, 0);
     Lines summaryFindings;
     for (const Finding& f : v.st.findings)
-      if (f.section == 14 || f.section == 15) summaryFindings.push_back(f.text);
-    EXPECT_EQ(summaryFindings, (Lines{messageText(0, 33) + sectionTitle(lang, 15)}));
+      if (f.section == SectionId::SummaryEstimatedCosts || f.section == SectionId::SummaryFundingSources) summaryFindings.push_back(f.text);
+    EXPECT_EQ(summaryFindings, (Lines{messageText(0, Entry::DiffersFromSummaryCosts) + sectionTitle(lang, SectionId::SummaryFundingSources)}));
     EXPECT_EQ(v.st.costSummary[1], 100000.0f);
   }
 }

@@ -4,16 +4,15 @@
 
 #include <cfloat>
 
-#include "engine/messages.h"
-#include "engine/sections.h"
-#include "engine/user_interface.h"
+#include "catalogues/messages.h"
+#include "catalogues/sections.h"
 #include "tests/fixtures/sample_proposal.h"
 #include "word/model/model_document.h"
 
 namespace prodex::test {
 namespace {
 
-constexpr int kSection = 2;  // "1. Project Title and Taxonomy"
+constexpr SectionId kSection = SectionId::ProjectTitle;  // "1. Project Title and Taxonomy"
 
 // One 3x2 table; every helper works on table 1 of it.
 class TableHelpers : public ::testing::Test {
@@ -22,7 +21,7 @@ class TableHelpers : public ::testing::Test {
     doc.addParagraph("before");
     doc.addTable({{"a", "b"}, {"c", "d"}, {"e", "f"}});
   }
-  RunContext run() { return RunContext{st, doc, ui}; }
+  CheckContext run() { return CheckContext{st, doc}; }
   void setCell(int row, int column, const std::string& text, const std::string& font = "Times New Roman") {
     doc.setCellText(1, row, column, text, font);
   }
@@ -31,7 +30,6 @@ class TableHelpers : public ::testing::Test {
 
   ModelDocument doc;
   RunState st;
-  SilentUserInterface ui;
 };
 
 bool sameMark(const ModelMark& m, ModelMark::Kind kind, int row, int column, int value) {
@@ -130,7 +128,7 @@ TEST_F(TableHelpers, CheckNumericCell) {
       EXPECT_TRUE(doc.marks().empty());
       continue;
     }
-    EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, 22) + title(0) + "\n");
+    EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::NotANumber) + title(0) + "\n");
     EXPECT_EQ(st.errorCount, 1);
     ASSERT_EQ(doc.marks().size(), 2u);
     EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::Highlight, 1, 2, 3));
@@ -169,7 +167,7 @@ TEST_F(TableHelpers, CheckFieldLabelIgnoresBlanksButNotCase) {
       continue;
     }
     // The finding carries the cell text as read and is followed by an empty line.
-    EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, 19) + title(0) + " -->" + c.cell + "\n\n");
+    EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::FieldNameChanged) + title(0) + " -->" + c.cell + "\n\n");
     ASSERT_EQ(doc.marks().size(), before + 1);
     EXPECT_TRUE(sameMark(doc.marks().back(), ModelMark::CellShading, 1, 1, kOrange));
     EXPECT_FALSE(doc.marks().back().resetTexture);
@@ -185,7 +183,7 @@ TEST_F(TableHelpers, CheckFieldLabelUsesTheFormLanguageAndItsTitles) {
   EXPECT_EQ(checkFieldLabel(r, 1, kSection, 1, 1, full), 0);
   setCell(1, 1, "Full title:");
   EXPECT_EQ(checkFieldLabel(r, 1, kSection, 1, 1, full), 1);
-  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, 19) + title(1) + " -->Full title:\n\n");
+  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::FieldNameChanged) + title(1) + " -->Full title:\n\n");
   // An empty label passes any cell.
   EXPECT_EQ(checkFieldLabel(r, 1, kSection, 1, 1, labels("", u8"")), 0);
 }
@@ -197,7 +195,7 @@ TEST_F(TableHelpers, RequireAndRecommendFilledCells) {
   const CellList cells = {{1, 2}, {2, 2}, {3, 2}};
   auto r = run();
   EXPECT_EQ(requireFilledCells(r, 1, kSection, cells), 2);
-  const std::string line = messageText(0, 20) + title(0) + "\n";
+  const std::string line = messageText(0, Entry::EmptyCell) + title(0) + "\n";
   EXPECT_EQ(st.reportText, "ERROR : " + line + "ERROR : " + line);
   EXPECT_EQ(st.errorCount, 2);
   ASSERT_EQ(doc.marks().size(), 2u);
@@ -208,7 +206,7 @@ TEST_F(TableHelpers, RequireAndRecommendFilledCells) {
   st = RunState{};
   st.language = 1;
   EXPECT_EQ(recommendFilledCells(r, 1, kSection, cells), 2);
-  const std::string ruLine = cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") + messageText(1, 20) + title(0) + "\n";
+  const std::string ruLine = cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") + messageText(1, Entry::EmptyCell) + title(0) + "\n";
   EXPECT_EQ(st.reportText, ruLine + ruLine);
   EXPECT_EQ(st.warningCount, 2);
   EXPECT_EQ(st.errorCount, 0);
@@ -253,7 +251,7 @@ TEST_F(TableHelpers, CheckTableFontsFlagsSingleForeignFontsOnly) {
   checkTableFonts(r, 1, kSection, rows, columns);
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(columns, 2);
-  const std::string head = "ERROR : Not valid font: <Calibri" + messageText(0, 13) + title(0) + messageText(0, 14);
+  const std::string head = "ERROR : Not valid font: <Calibri" + messageText(0, Entry::InvalidTableFont) + title(0) + messageText(0, Entry::TableFontCellText);
   EXPECT_EQ(st.reportText, head + "tmp\n" + head + "inCalibritoo\n");
   ASSERT_EQ(doc.marks().size(), 2u);
   EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::Highlight, 1, 2, 3));
@@ -267,8 +265,24 @@ TEST_F(TableHelpers, CheckTableFontsSpeaksTheInterfaceLanguage) {
   int rows = 0, columns = 0;
   auto r = run();
   checkTableFonts(r, 1, kSection, rows, columns);
-  EXPECT_EQ(st.reportText, cp(u8"ОШИБКА : Недопустимый шрифт: <") + "Calibri" + messageText(1, 13) + title(0) +
-                               messageText(1, 14) + "x\n");
+  EXPECT_EQ(st.reportText, cp(u8"ОШИБКА : Недопустимый шрифт: <") + "Calibri" + messageText(1, Entry::InvalidTableFont) + title(0) +
+                               messageText(1, Entry::TableFontCellText) + "x\n");
+}
+
+// A finding carries the text of its cell only when that cell was read last:
+// the document is never read again for it.
+TEST_F(TableHelpers, RaiseTakesTheCellTextFromTheCellReadLast) {
+  auto r = run();
+  readCellText(r, 1, 2, 2);
+  raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1, 2, 2}});
+  raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1, 3, 2}});
+  raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1}});
+  ASSERT_EQ(st.findings.size(), 3u);
+  EXPECT_EQ(st.findings[0].cellText, "d");
+  EXPECT_EQ(st.findings[1].cellText, "");
+  EXPECT_EQ(st.findings[2].cellText, "");
+  EXPECT_EQ(st.errorCount, 3);
+  EXPECT_TRUE(doc.marks().empty());
 }
 
 TEST(NameKey, CutsTheSurnameStem) {
@@ -293,30 +307,30 @@ TEST_F(TableHelpers, CheckPersonNameCountsTheManagerThenWarnsOfRelatives) {
   std::string name = "  Ivanov Ivan";
   int isManager = -1;
   readCellText(r, 1, 3, 1);
-  checkPersonName(r, 38, name, isManager);
+  checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(name, "Ivanov Ivan");
   EXPECT_EQ(isManager, 1);
   EXPECT_EQ(st.reportText, "");
 
   name = "Ivanova Maria";
-  checkPersonName(r, 38, name, isManager);
+  checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 1);
-  EXPECT_EQ(st.reportText, "WARNING : " + messageText(0, 38) + sectionTitle(0, 38) + "\n");
+  EXPECT_EQ(st.reportText, "WARNING : " + messageText(0, Entry::ManagerRelative) + sectionTitle(0, SectionId::CategoryIPersonnel) + "\n");
   ASSERT_EQ(doc.marks().size(), 1u);
   EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::Highlight, 3, 1, 3));
 
   // Every matching signature authority gives its own warning.
   st.reportText.clear();
   name = "Sidorov Petr";
-  checkPersonName(r, 38, name, isManager);
+  checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 0);
-  const std::string line = "WARNING : " + messageText(0, 49) + sectionTitle(0, 38) + "\n";
+  const std::string line = "WARNING : " + messageText(0, Entry::SignatureAuthorityInPersonnel) + sectionTitle(0, SectionId::CategoryIPersonnel) + "\n";
   EXPECT_EQ(st.reportText, line + line);
   EXPECT_EQ(st.managerNameHits, 2);
 
   st.reportText.clear();
   name = "Iva";  // shorter than the key: no match
-  checkPersonName(r, 38, name, isManager);
+  checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 0);
   EXPECT_EQ(st.reportText, "");
 }
@@ -325,9 +339,9 @@ TEST_F(TableHelpers, AnEmptyManagerKeyMatchesEveryName) {
   auto r = run();
   std::string name = "Anyone";
   int isManager = 0;
-  checkPersonName(r, 38, name, isManager);
+  checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 1);
-  checkPersonName(r, 38, name, isManager);
+  checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(st.warningCount, 1);
 }
 
@@ -338,7 +352,7 @@ TEST_F(TableHelpers, WrongTableShapeNamesTheSectionInTheInterfaceLanguage) {
   EXPECT_FALSE(wrongTableShape(r, 1, kSection, false));
   EXPECT_TRUE(doc.marks().empty());
   EXPECT_TRUE(wrongTableShape(r, 1, kSection, true));
-  EXPECT_EQ(st.reportText, cp(u8"ОШИБКА : ") + messageText(1, 18) + sectionTitle(1, kSection) + "\n");
+  EXPECT_EQ(st.reportText, cp(u8"ОШИБКА : ") + messageText(1, Entry::WrongTableStructure) + sectionTitle(1, kSection) + "\n");
   ASSERT_EQ(doc.marks().size(), 1u);
   EXPECT_EQ(doc.marks()[0].kind, ModelMark::TableShading);
   EXPECT_EQ(doc.marks()[0].table, 1);

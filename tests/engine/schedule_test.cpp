@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/messages.h"
+#include "catalogues/messages.h"
+#include "checks/section_checks.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace prodex::test {
@@ -9,7 +10,9 @@ namespace {
 
 struct Call {
   std::string name;
-  int table, section, rows, columns, occurrence;
+  int table;
+  SectionId section;
+  int rows, columns, occurrence;
   int stepsBefore;
   bool operator==(const Call&) const = default;
 };
@@ -21,8 +24,9 @@ TEST(StageFour, CallsEveryCheckInOrderWithItsArgumentsAndSteps) {
   const RecordingUi* ui = nullptr;
   auto schedule = stageFourSchedule();
   for (auto& e : schedule) {
-    e.check = [&calls, &ui, name = e.name](RunContext&, int t, int s, int r, int c, int o) {
+    e.check = [&calls, &ui, name = e.name](CheckContext&, int t, SectionId s, int r, int c, int o) {
       calls.push_back(Call{name, t, s, r, c, o, ui->progressSteps});
+      return Reached::Nothing;
     };
   }
   auto v = std::make_unique<Validation>();
@@ -34,39 +38,40 @@ TEST(StageFour, CallsEveryCheckInOrderWithItsArgumentsAndSteps) {
   v->result = validateProposal(v->state, session, v->ui, doc.path(), &schedule);
 
   const int headers = 59;  // 56 headers, the three personnel categories met twice
-  const auto t = [](int section, int n = 1) { return sampleTableNumber(kEnglishForm, section, n); };
+  using S = SectionId;
+  const auto t = [](SectionId section, int n = 1) { return sampleTableNumber(kEnglishForm, section, n); };
   const std::vector<Call> expected = {
-      {"checkProjectTitle", t(2), 2, 5, 2, 0, headers},
-      {"checkProjectManager", t(3), 3, 7, 4, 0, headers + 1},
-      {"checkLeadingInstitution", t(5), 5, 10, 4, 0, headers + 2},
-      {"checkOtherInstitution", t(6), 6, 14, 4, 1, headers + 3},
-      {"checkCollaborator", t(8), 8, 8, 4, 1, headers + 4},
+      {"checkProjectTitle", t(S::ProjectTitle), S::ProjectTitle, 5, 2, 0, headers},
+      {"checkProjectManager", t(S::ProjectManager), S::ProjectManager, 7, 4, 0, headers + 1},
+      {"checkLeadingInstitution", t(S::LeadingInstitution), S::LeadingInstitution, 10, 4, 0, headers + 2},
+      {"checkOtherInstitution", t(S::OtherInstitutions), S::OtherInstitutions, 14, 4, 1, headers + 3},
+      {"checkCollaborator", t(S::Collaborators), S::Collaborators, 8, 4, 1, headers + 4},
       // Partners: no table, no call, but the step is taken.
-      {"checkLocation", t(11), 11, 2, 2, 0, headers + 6},
-      {"checkTotalEffort", t(12), 12, 4, 2, 0, headers + 7},
-      {"checkEstimatedCosts", t(14), 14, 8, 2, 0, headers + 8},
-      {"checkFundingSources", t(15), 15, 8, 2, 0, headers + 8},  // no step after the estimated costs
-      {"checkTaskTable", t(31, 1), 31, 8, 2, 0, headers + 9},
-      {"checkTaskTable", t(31, 2), 31, 8, 2, 0, headers + 9},
-      {"checkTechnicalSchedule", t(34), 34, 8, 2, 0, headers + 10},
-      {"checkCategoryIPersonnel", t(38, 1), 38, 2, 8, 1, headers + 11},
-      {"checkCategoryIPersonnel", t(38, 2), 38, 2, 8, 2, headers + 12},
-      {"checkCategoryIIPersonnel", t(39, 1), 39, 2, 7, 1, headers + 13},
-      {"checkCategoryIIPersonnel", t(39, 2), 39, 2, 7, 2, headers + 14},
-      {"checkSupportingPersonnel", t(40, 1), 40, 2, 5, 1, headers + 15},
-      {"checkSupportingPersonnel", t(40, 2), 40, 2, 5, 2, headers + 16},
-      {"checkEffortTotals", 0, 0, 0, 0, 0, headers + 17},
-      {"checkInstitutionCosts", t(43), 43, 3, 2, 0, headers + 18},
-      {"checkPaymentsTable", t(44), 44, 2, 5, 0, headers + 19},
-      {"checkItemisedCosts", t(45), 45, 2, 3, 0, headers + 20},
-      {"checkItemisedCosts", t(46), 46, 2, 3, 0, headers + 21},
-      {"checkItemisedCosts", t(47), 47, 2, 3, 0, headers + 22},
-      {"checkTravelCosts", t(48), 48, 2, 4, 0, headers + 23},
-      {"checkOverheadTable", t(49), 49, 2, 3, 0, headers + 24},
-      {"checkFundingTotal", t(50), 50, 1, 2, 0, headers + 25},
-      {"checkFinancialSources", t(51), 51, 2, 3, 0, headers + 26},
-      {"checkNonFinancialSources", t(52), 52, 2, 4, 0, headers + 27},
-      {"checkCategoryIPresence", 0, 0, 0, 0, 0, headers + 27},
+      {"checkLocation", t(S::ProjectLocation), S::ProjectLocation, 2, 2, 0, headers + 6},
+      {"checkTotalEffort", t(S::TotalProjectEffort), S::TotalProjectEffort, 4, 2, 0, headers + 7},
+      {"checkEstimatedCosts", t(S::SummaryEstimatedCosts), S::SummaryEstimatedCosts, 8, 2, 0, headers + 8},
+      {"checkFundingSources", t(S::SummaryFundingSources), S::SummaryFundingSources, 8, 2, 0, headers + 8},  // no step after the estimated costs
+      {"checkTaskTable", t(S::ScopeOfActivities, 1), S::ScopeOfActivities, 8, 2, 0, headers + 9},
+      {"checkTaskTable", t(S::ScopeOfActivities, 2), S::ScopeOfActivities, 8, 2, 0, headers + 9},
+      {"checkTechnicalSchedule", t(S::TechnicalSchedule), S::TechnicalSchedule, 8, 2, 0, headers + 10},
+      {"checkCategoryIPersonnel", t(S::CategoryIPersonnel, 1), S::CategoryIPersonnel, 2, 8, 1, headers + 11},
+      {"checkCategoryIPersonnel", t(S::CategoryIPersonnel, 2), S::CategoryIPersonnel, 2, 8, 2, headers + 12},
+      {"checkCategoryIIPersonnel", t(S::CategoryIIPersonnel, 1), S::CategoryIIPersonnel, 2, 7, 1, headers + 13},
+      {"checkCategoryIIPersonnel", t(S::CategoryIIPersonnel, 2), S::CategoryIIPersonnel, 2, 7, 2, headers + 14},
+      {"checkSupportingPersonnel", t(S::SupportingPersonnel, 1), S::SupportingPersonnel, 2, 5, 1, headers + 15},
+      {"checkSupportingPersonnel", t(S::SupportingPersonnel, 2), S::SupportingPersonnel, 2, 5, 2, headers + 16},
+      {"checkEffortTotals", 0, S::None, 0, 0, 0, headers + 17},
+      {"checkInstitutionCosts", t(S::EstimatedCosts), S::EstimatedCosts, 3, 2, 0, headers + 18},
+      {"checkPaymentsTable", t(S::Payments), S::Payments, 2, 5, 0, headers + 19},
+      {"checkItemisedCosts", t(S::Equipment), S::Equipment, 2, 3, 0, headers + 20},
+      {"checkItemisedCosts", t(S::Materials), S::Materials, 2, 3, 0, headers + 21},
+      {"checkItemisedCosts", t(S::OtherDirectCosts), S::OtherDirectCosts, 2, 3, 0, headers + 22},
+      {"checkTravelCosts", t(S::TravelCosts), S::TravelCosts, 2, 4, 0, headers + 23},
+      {"checkOverheadTable", t(S::Overhead), S::Overhead, 2, 3, 0, headers + 24},
+      {"checkFundingTotal", t(S::FundingSources), S::FundingSources, 1, 2, 0, headers + 25},
+      {"checkFinancialSources", t(S::FinancialSources), S::FinancialSources, 2, 3, 0, headers + 26},
+      {"checkNonFinancialSources", t(S::NonFinancialSources), S::NonFinancialSources, 2, 4, 0, headers + 27},
+      {"checkCategoryIPresence", 0, S::None, 0, 0, 0, headers + 27},
   };
   ASSERT_EQ(calls.size(), expected.size());
   for (size_t i = 0; i < calls.size(); ++i) {
@@ -78,28 +83,27 @@ TEST(StageFour, CallsEveryCheckInOrderWithItsArgumentsAndSteps) {
 
 TEST(StageFour, CrossChecksCompareTheSummaryWithTheDetailedPart) {
   ModelDocument doc("/tmp/x.doc");
-  RecordingUi ui;
   RunState st;
-  RunContext run{st, doc, ui};
+  CheckContext run{st, doc};
   st.effortTotals[0][1] = 5;
   st.effortTotals[1][1] = 5;
   st.effortTotals[0][3] = 120;
   st.effortTotals[1][3] = 118;
-  checkEffortTotals(run, 0, 0, 0, 0, 0);
-  checkCategoryIPresence(run, 0, 0, 0, 0, 0);
-  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, 43) + " ( ?= 120 - != 118 )\nERROR : " + messageText(0, 24) + "\n");
+  checkEffortTotals(run, 0, SectionId::None, 0, 0, 0);
+  checkCategoryIPresence(run, 0, SectionId::None, 0, 0, 0);
+  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::TotalEffortMismatch) + " ( ?= 120 - != 118 )\nERROR : " + messageText(0, Entry::NoCategoryIPersonnel) + "\n");
   EXPECT_EQ(st.errorCount, 2);
 }
 
 TEST(StageFour, SectionTableNumbersAreReadFromTheList) {
   RunState st;
-  st.sectionTables[38] = " 12 15 19";
-  EXPECT_EQ(sectionTableNumber(st, 38, 1), 12);
-  EXPECT_EQ(sectionTableNumber(st, 38, 3), 19);
-  EXPECT_EQ(sectionTableNumber(st, 38, 4), 0);
-  EXPECT_EQ(sectionTableNumber(st, 38, 0), 0);
-  EXPECT_EQ(sectionTableNumber(st, 57, 1), 0);
-  EXPECT_EQ(sectionTableNumber(st, 2, 1), 0);
+  st.sectionTables[SectionId::CategoryIPersonnel] = " 12 15 19";
+  EXPECT_EQ(sectionTableNumber(st, SectionId::CategoryIPersonnel, 1), 12);
+  EXPECT_EQ(sectionTableNumber(st, SectionId::CategoryIPersonnel, 3), 19);
+  EXPECT_EQ(sectionTableNumber(st, SectionId::CategoryIPersonnel, 4), 0);
+  EXPECT_EQ(sectionTableNumber(st, SectionId::CategoryIPersonnel, 0), 0);
+  EXPECT_EQ(sectionTableNumber(st, SectionId{57}, 1), 0);
+  EXPECT_EQ(sectionTableNumber(st, SectionId::ProjectTitle, 1), 0);
 }
 
 }  // namespace prodex::test

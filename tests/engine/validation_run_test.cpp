@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/messages.h"
-#include "engine/sections.h"
+#include "catalogues/messages.h"
+#include "catalogues/sections.h"
 #include "tests/engine/engine_test_support.h"
 
 namespace prodex::test {
@@ -32,8 +32,8 @@ const std::string kReadyEn =
     "\r\n-----------\nERROR :  0\nWARNING :  0\n-----------\n\t\t\t--- Document is READY to be sent to KELM. Pay "
     "attention to accompany it with letters from all collaborators mentioned in the item I.4. ---\n";
 
-std::string title(int id, int form = 0) { return cp1251ToUtf8(sectionTitle(form, id)); }
-std::string entry(int k, int language = 0) { return cp1251ToUtf8(messageText(language, k)); }
+std::string title(SectionId id, int form = 0) { return cp1251ToUtf8(sectionTitle(form, id)); }
+std::string entry(Entry k, int language = 0) { return cp1251ToUtf8(messageText(language, k)); }
 
 int paragraph(const ModelDocument& doc, const std::string& utf8) {
   const int b = doc.findParagraph(cp(utf8.c_str()));
@@ -53,19 +53,19 @@ TEST(ValidationRun, CleanSampleInBothFormsGivesTheReadyReport) {
     EXPECT_EQ(v->result.copyPath, dir.file("sample_ready.doc"));
     EXPECT_TRUE(v->result.copySaved);
     EXPECT_TRUE(fs::exists(v->result.copyPath));
-    EXPECT_EQ(v->result.message, messageText(0, 52));
-    EXPECT_EQ(v->ui.messages, std::vector<std::string>{messageText(0, 52)});
+    EXPECT_EQ(v->result.message, messageText(0, Entry::ResultReady));
+    EXPECT_EQ(v->ui.messages, std::vector<std::string>{messageText(0, Entry::ResultReady)});
     EXPECT_EQ(v->ui.instructions, 1);
     EXPECT_EQ(v->ui.resets, 1);
     EXPECT_FALSE(v->ui.busy);
     EXPECT_EQ(v->ui.statuses, std::vector<std::string>{cp(dir.file("Sample.doc").c_str())});
     // Every table met and attributed to its section.
     EXPECT_EQ(v->state.tablesSeen, v->doc->tableCount());
-    EXPECT_EQ(v->state.sectionTableCount[1], 1);
-    EXPECT_EQ(v->state.sectionTableCount[31], 2);
-    EXPECT_EQ(v->state.sectionTableCount[38], 2);
-    EXPECT_EQ(v->state.sectionTables[38],
-              " " + std::to_string(sampleTableNumber(form, 38, 1)) + " " + std::to_string(sampleTableNumber(form, 38, 2)));
+    EXPECT_EQ(v->state.sectionTableCount[SectionId::SummaryProjectInformation], 1);
+    EXPECT_EQ(v->state.sectionTableCount[SectionId::ScopeOfActivities], 2);
+    EXPECT_EQ(v->state.sectionTableCount[SectionId::CategoryIPersonnel], 2);
+    EXPECT_EQ(v->state.sectionTables[SectionId::CategoryIPersonnel],
+              " " + std::to_string(sampleTableNumber(form, SectionId::CategoryIPersonnel, 1)) + " " + std::to_string(sampleTableNumber(form, SectionId::CategoryIPersonnel, 2)));
     EXPECT_EQ(v->state.projectDurationMonths, 24);
     EXPECT_EQ(v->state.participantCount, 1);
     EXPECT_EQ(cp1251ToUtf8(v->state.leadingInstitutionName),
@@ -103,26 +103,26 @@ TEST(ValidationRun, CopyNameResultMessageAndVerdictFollowTheCounts) {
   // Warnings only: a Part II longer than 20 pages.
   ModelDocument warns = sampleProposal(kEnglishForm, dir.file("Prop.DOC"));
   warns.setLayout({80, 100000});  // only explicit breaks make pages
-  const int afterPartTwo = paragraph(warns, title(18)) + 1;
+  const int afterPartTwo = paragraph(warns, title(SectionId::Introduction)) + 1;
   for (int i = 0; i < 21; ++i) {
     warns.insertParagraph(afterPartTwo, "");
     warns.blocks()[afterPartTwo].paragraph.pageBreakBefore = true;
   }
   const auto w = validate(warns);
-  EXPECT_EQ(findingLines(w->state), std::vector<std::string>{"WARNING : " + entry(6) + " 21"});
+  EXPECT_EQ(findingLines(w->state), std::vector<std::string>{"WARNING : " + entry(Entry::PartTwoTooLong) + " 21"});
   EXPECT_EQ(w->result.copyPath, dir.file("prop_warns.doc"));
-  EXPECT_EQ(w->result.message, messageText(0, 53) + "prop_warns.doc" + messageText(0, 73));
+  EXPECT_EQ(w->result.message, messageText(0, Entry::ResultWarnings) + "prop_warns.doc" + messageText(0, Entry::LettersReminder));
   EXPECT_NE(w->report().find("--- Document is READY"), std::string::npos);
   EXPECT_TRUE(w->result.markSaved);
 
   // Errors: a section without its text.
   ModelDocument errors = sampleProposal(kEnglishForm, dir.file("prop.docx"));
-  errors.removeBlock(paragraph(errors, title(33)) + 1);
+  errors.removeBlock(paragraph(errors, title(SectionId::TechnicalApproach)) + 1);
   const auto e = validate(errors);
   EXPECT_EQ(findingLines(e->state),
-            (std::vector<std::string>{"ERROR : " + entry(12) + title(33), "", entry(4)}));
+            (std::vector<std::string>{"ERROR : " + entry(Entry::SectionWithoutText) + title(SectionId::TechnicalApproach), "", entry(Entry::CriticalErrorsInContents)}));
   EXPECT_EQ(e->result.copyPath, dir.file("prop_error.docx"));
-  EXPECT_EQ(e->result.message, messageText(0, 54) + "prop_error.docx");
+  EXPECT_EQ(e->result.message, messageText(0, Entry::ResultErrors) + "prop_error.docx");
   EXPECT_NE(e->report().find("ERROR :  1\nWARNING :  0\n-----------\n\t\t\t--- Document is NOT READY to be sent to KELM! ---\n"),
             std::string::npos);
   EXPECT_FALSE(e->result.markSaved);
@@ -179,7 +179,7 @@ TEST(ValidationRun, MarkNotSavedIsToldAndTheFileKept) {
     std::ifstream in(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the author's own bytes");
     const std::string message = cp1251ToUtf8(v->result.message);
-    EXPECT_EQ(message.rfind(cp1251ToUtf8(messageText(language, 52)), 0), 0u) << message;
+    EXPECT_EQ(message.rfind(cp1251ToUtf8(messageText(language, Entry::ResultReady)), 0), 0u) << message;
     EXPECT_NE(message.find(language ? "Не удалось сохранить отметку о проверке: файл защищен от записи; ваш файл не изменен."
                                      : "The validation mark could not be saved: the file is write-protected; your file is unchanged."),
               std::string::npos)
@@ -193,8 +193,8 @@ TEST(ValidationRun, NotAProposalGetsEntry21AndNoCopy) {
   letter.addTable({{"a", "Project proposal", "c"}});
   const auto v = validate(letter);
   EXPECT_EQ(v->result.outcome, RunOutcome::NotProposal);
-  EXPECT_EQ(v->state.reportText, "/tmp/letter.doc\n\n" + messageText(0, 21));
-  EXPECT_EQ(v->ui.messages, std::vector<std::string>{messageText(0, 21)});
+  EXPECT_EQ(v->state.reportText, "/tmp/letter.doc\n\n" + messageText(0, Entry::NotBasedOnForm));
+  EXPECT_EQ(v->ui.messages, std::vector<std::string>{messageText(0, Entry::NotBasedOnForm)});
   EXPECT_EQ(v->ui.instructions, 1);
   EXPECT_TRUE(v->doc->savedAs().empty());
   EXPECT_EQ(v->doc->saveCount(), 0);
@@ -203,7 +203,7 @@ TEST(ValidationRun, NotAProposalGetsEntry21AndNoCopy) {
   ModelDocument empty("/tmp/empty.doc");
   const auto e = validate(empty, 1);
   EXPECT_EQ(e->result.outcome, RunOutcome::NotProposal);
-  EXPECT_EQ(e->ui.messages, std::vector<std::string>{messageText(1, 21)});
+  EXPECT_EQ(e->ui.messages, std::vector<std::string>{messageText(1, Entry::NotBasedOnForm)});
 }
 
 TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
@@ -231,18 +231,18 @@ TEST(ValidationRun, FileSizeLimitIsInclusive) {
   const auto atLimit = validate(sampleProposal(kEnglishForm, "/tmp/limit.doc"), 0, quietSchedule(), 716800);
   EXPECT_EQ(atLimit->state.errorCount, 0);
   const auto over = validate(sampleProposal(kEnglishForm, "/tmp/over.doc"), 0, quietSchedule(), 716801);
-  EXPECT_EQ(findingLines(over->state), (std::vector<std::string>{"ERROR : " + entry(3), "", entry(2)}));
+  EXPECT_EQ(findingLines(over->state), (std::vector<std::string>{"ERROR : " + entry(Entry::FileTooLarge), "", entry(Entry::CriticalErrorsInDocument)}));
   EXPECT_EQ(over->result.copyPath, "/tmp/over_error.doc");
 }
 
 TEST(ValidationRun, RussianInterfaceOverAnEnglishForm) {
   ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/ru-ui.doc");
-  doc.removeBlock(paragraph(doc, title(16)));
+  doc.removeBlock(paragraph(doc, title(SectionId::ProjectSummary)));
   const auto v = validate(doc, 1);
-  EXPECT_EQ(v->report(), "/tmp/ru-ui.doc\n" + entry(1, 1) + "9. Summary of the project\n\n" + entry(2, 1) +
+  EXPECT_EQ(v->report(), "/tmp/ru-ui.doc\n" + entry(Entry::MissingSectionHeader, 1) + "9. Summary of the project\n\n" + entry(Entry::CriticalErrorsInDocument, 1) +
                              "\r\n-----------\nОШИБКА :  1\nПРЕДУПРЕЖДЕНИЕ :  0\n-----------\n\t\t\t--- Документ НЕ "
                              "ГОТОВ к отправке в КЕЛМ! ---\n");
-  EXPECT_EQ(v->result.message, messageText(1, 54) + "ru-ui_error.doc");
+  EXPECT_EQ(v->result.message, messageText(1, Entry::ResultErrors) + "ru-ui_error.doc");
 }
 
 TEST(ValidationRun, RussianFormReadyReportInRussian) {
@@ -250,7 +250,7 @@ TEST(ValidationRun, RussianFormReadyReportInRussian) {
   EXPECT_EQ(v->report(), "/tmp/ru.doc\n\r\n-----------\nОШИБКА :  0\nПРЕДУПРЕЖДЕНИЕ :  0\n-----------\n\t\t\t--- "
                          "Документ ГОТОВ к отправке в КЕЛМ. Не забудьте приложить письма коллабораторов, указанных в "
                          "пункте I.4. ---\n");
-  EXPECT_EQ(v->result.message, messageText(1, 52));
+  EXPECT_EQ(v->result.message, messageText(1, Entry::ResultReady));
 }
 
 }  // namespace prodex::test

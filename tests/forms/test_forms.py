@@ -93,7 +93,7 @@ class GuidesExplainEveryReference(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        with open(os.path.join(ROOT, "engine", "messages.cpp"), encoding="utf-8") as f:
+        with open(os.path.join(ROOT, "catalogues", "messages.cpp"), encoding="utf-8") as f:
             cls.messages = f.read()
 
     def references(self, lang):

@@ -22,9 +22,9 @@ InOfficeRun sampleRun() {
   run.reportText = std::string("line one\n\xc8\xcc\xdf\n\x00tail", 19);
   run.errorCount = 2;
   run.warningCount = 1;
-  run.findings = {{Severity::Error, 25, 3, "code \xc0"},
-                  {Severity::Warning, 0, 0, ""},
-                  {Severity::Bare, 1, 18, std::string(70000, 'x')}};
+  run.findings = {{Severity::Error, Entry{25}, SectionId{3}, "code \xc0"},
+                  {Severity::Warning, Entry{0}, SectionId{0}, ""},
+                  {Severity::Bare, Entry{1}, SectionId{18}, std::string(70000, 'x')}};
   run.formLanguage = 1;
   run.shown = {{office::UiEvent::Busy, ""},
                {office::UiEvent::Status, "/tmp/d\xe8r/prop.doc"},

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "checks/table_helpers.h"
-#include "engine/sections.h"
+#include "catalogues/sections.h"
 #include "engine/validate.h"
 #include "tests/fixtures/recording_ui.h"
 #include "tests/office/office_fixture.h"
@@ -156,11 +156,11 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
   } cases[] = {
       {"text above title.doc", [](ModelDocument& m) { m.insertParagraph(0, "Draft of 12 May"); }},
       {"duration 30.docx",
-       [](ModelDocument& m) { m.setParagraphText(m.findParagraph(sectionTitle(0, 10)) + 1, "30 months"); }},
+       [](ModelDocument& m) { m.setParagraphText(m.findParagraph(sectionTitle(0, SectionId::ProjectDuration)) + 1, "30 months"); }},
       {"missing header.doc",
-       [](ModelDocument& m) { m.removeBlock(m.findParagraph(sectionTitle(0, 18))); }},
+       [](ModelDocument& m) { m.removeBlock(m.findParagraph(sectionTitle(0, SectionId::Introduction))); }},
       {"wrong font.doc",
-       [](ModelDocument& m) { m.setParagraphText(m.findParagraph(sectionTitle(0, 19)) + 1, "A short line.", "Verdana"); }},
+       [](ModelDocument& m) { m.setParagraphText(m.findParagraph(sectionTitle(0, SectionId::ExpectedResults)) + 1, "A short line.", "Verdana"); }},
       {"empty cell.docx", [](ModelDocument& m) { m.setCellText(sampleTableNumber(0, 2), 1, 2, ""); }},
       {"table fonts.doc",
        [](ModelDocument& m) {
@@ -172,7 +172,7 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
       {"mixed line.docx",
        [](ModelDocument& m) {
          // One line of two fonts: no finding, and the lines after it keep theirs.
-         const int at = m.findParagraph(sectionTitle(0, 21)) + 1;
+         const int at = m.findParagraph(sectionTitle(0, SectionId::ResultsToBePromoted)) + 1;
          m.setParagraphText(at, "Part in Verdana, part in Times.", "Verdana");
          auto& p = m.blocks()[at].paragraph;
          for (size_t i = 17; i < p.font.size(); ++i) p.font[i] = 0;  // Times New Roman

@@ -27,7 +27,7 @@
 #include <fstream>
 #include <regex>
 
-#include "engine/sections.h"
+#include "catalogues/sections.h"
 #include "tests/office/office_fixture.h"
 #include "word/cp1251.h"
 #include "word/libreoffice/office_document.h"
@@ -141,13 +141,13 @@ std::string writePicture(const std::filesystem::path& folder) {
 
 struct Expected {
   Severity severity;
-  int entry;
-  int section;
+  Entry entry;
+  SectionId section;
   bool operator==(const Expected&) const = default;
 };
 
 void PrintTo(const Expected& e, std::ostream* out) {
-  *out << (e.severity == Severity::Error ? "error " : "warning ") << e.entry << " in section " << e.section;
+  *out << (e.severity == Severity::Error ? "error " : "warning ") << static_cast<int>(e.entry) << " in section " << static_cast<int>(e.section);
 }
 
 struct RealChange {
@@ -238,7 +238,7 @@ const RealChange kChanges[] = {
        bodyOf(doc)->insertString(up<XTextRange>(word), u16(u"\u00AD"), false);
      },
      [](const Component& doc) { return find(doc, "monit\u00ADoring and audit").is(); },
-     {{Severity::Error, 17, 55}}},
+     {{Severity::Error, Entry::FixedTextChanged, SectionId::MonitoringAndAuditing}}},
     {"amounts grouped by a non-breaking space", kRussianForm,
      [](const Component& doc, const std::filesystem::path&) {
        matchingCells(doc, std::regex("([0-9]{1,3}) ([0-9]{3})"), "$1\u00A0$2");

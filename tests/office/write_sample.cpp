@@ -4,7 +4,7 @@
 // about twenty pages.
 #include <iostream>
 
-#include "engine/sections.h"
+#include "catalogues/sections.h"
 
 #include "tests/fixtures/sample_proposal.h"
 #include "word/libreoffice/office.h"
@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
   }
   prodex::ModelDocument model = prodex::test::sampleProposal(lang, path);
   if (longer) {
-    const int before = model.findParagraph(prodex::sectionTitle(lang, 34));
+    const int before = model.findParagraph(prodex::sectionTitle(lang, prodex::SectionId::TechnicalSchedule));
     const std::string text =
         "Samples are taken on a regular grid around each site, dried, sieved and measured twice with the portable "
         "spectrometer; every tenth sample is sent to the reference laboratory, and the two series are compared "

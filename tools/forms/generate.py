@@ -90,26 +90,27 @@ def convert(sources, target, outdir, profile):
 
 def check_against_checker():
     """The headers and statements must be the checker's, byte for byte."""
-    with open(os.path.join(ROOT, "engine", "sections.cpp"), encoding="utf-8") as f:
+    with open(os.path.join(ROOT, "catalogues", "sections.cpp"), encoding="utf-8") as f:
         src = f.read()
     titles = re.findall(r'\{u8"(.*?)", u8"(.*?)"\},\s*//\s*(\d+)', src)
     if [(en, ru) for en, ru, _ in titles] != form.TITLES[1:]:
-        sys.exit("the section headers of tools/forms/form.py differ from engine/sections.cpp")
+        sys.exit("the section headers of tools/forms/form.py differ from catalogues/sections.cpp")
     flat = re.sub(r'"\s*u8"', "", src).replace("\\r", "\r")
     for lang in (form.EN, form.RU):
         for text in (form.IP_FIRST[lang], form.IP_SECOND[lang] + "\r" + form.IP_THIRD[lang],
                      form.MONITORING[lang]):
             if text not in flat:
-                sys.exit(f"a fixed statement of tools/forms/form.py differs from engine/sections.cpp: {text[:60]}")
+                sys.exit(f"a fixed statement of tools/forms/form.py differs from catalogues/sections.cpp: {text[:60]}")
 
 
 def dump_sample(build_dir):
     """Rewrites sample_{en,ru}.json from the test sample, through dump_sample.cpp
-    linked against a build tree's libraries (prodex_core and prodex_fixtures)."""
+    linked against a build tree's libraries (prodex_fixtures and the layers below it)."""
     lib = os.path.join(os.path.abspath(build_dir), "lib")
     exe = os.path.join(tempfile.mkdtemp(prefix="prodex-dump-"), "dump_sample")
     subprocess.run(["g++", "-std=c++20", "-O1", "-I", ROOT, os.path.join(HERE, "dump_sample.cpp"),
-                    os.path.join(lib, "libprodex_fixtures.a"), os.path.join(lib, "libprodex_core.a"), "-o", exe],
+                    *(os.path.join(lib, f"libprodex_{name}.a")
+                      for name in ("fixtures", "engine", "checks", "catalogues", "text", "word")), "-o", exe],
                    check=True)
     for tag in ("en", "ru"):
         out = subprocess.run([exe, tag], check=True, capture_output=True).stdout

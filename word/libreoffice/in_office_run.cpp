@@ -168,8 +168,8 @@ std::string encodeRun(const InOfficeRun& run) {
   w.number(static_cast<std::int64_t>(run.findings.size()));
   for (const Finding& f : run.findings) {
     w.number(static_cast<int>(f.severity));
-    w.number(f.entry);
-    w.number(f.section);
+    w.number(number(f.entry));
+    w.number(number(f.section));
     w.text(f.text);
   }
   w.number(static_cast<std::int64_t>(run.shown.size()));
@@ -205,11 +205,13 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
   run.failure = static_cast<OpenFailure>(failure);
   for (int i = 0; i < count; ++i) {
     Finding f;
-    int severity = 0;
+    int severity = 0, entry = 0, section = 0;
     if (!r.small(&severity, static_cast<int>(Severity::Error), static_cast<int>(Severity::Bare)) ||
-        !r.small(&f.entry, 0, kMaxCount) || !r.small(&f.section, 0, kMaxCount) || !r.text(&f.text))
+        !r.small(&entry, 0, kMaxCount) || !r.small(&section, 0, kMaxCount) || !r.text(&f.text))
       return std::nullopt;
     f.severity = static_cast<Severity>(severity);
+    f.entry = Entry{entry};
+    f.section = SectionId{section};
     run.findings.push_back(std::move(f));
   }
   if (!r.small(&count, 0, kMaxCount)) return std::nullopt;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/run_state.h"
+#include "checks/run_state.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
 #include "word/word_session.h"

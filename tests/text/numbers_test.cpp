@@ -3,7 +3,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/numbers.h"
+#include "text/numbers.h"
 #include "word/cp1251.h"
 
 namespace prodex::test {

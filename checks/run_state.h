@@ -1,29 +1,52 @@
-// The values one validation run shares between the driver and the section
-// checks. validateProposal resets it at the start of every run.
+// The values one validation run shares between the engine and the section
+// checks, and the findings it gathers. validateProposal resets it at the
+// start of every run.
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "catalogues/messages.h"
+#include "catalogues/sections.h"
 
 namespace prodex {
 
 class Document;
-class UserInterface;
 
-constexpr int kSectionCount = 56;
 // Participants, signature authorities, sources and grants are lists of 50:
 // entries 1..50 are used, entry 0 stays empty.
 constexpr int kListSize = 50;
 
 enum class Severity { Error, Warning, Bare };
 
-// One line of the report, kept structured for other output formats.
+// The figures of table I.8.1 (estimated costs) as RunState::costSummary holds
+// them.
+enum CostField { kCostTotal = 1, kCostPayments, kCostEquipment, kCostMaterials, kCostOtherDirect, kCostTravel,
+                 kCostOverhead };
+
+// One line of the report, kept structured for other output formats, with
+// where it points. Numbers are 0 and texts empty where not known.
 struct Finding {
   Severity severity = Severity::Error;
-  int entry = 0;      // message catalogue entry, 0 when none
-  int section = 0;    // section id, 0 when none
-  std::string text;   // the line as written after the prefix, without LF (cp1251)
+  Entry entry = Entry::None;
+  SectionId section = SectionId::None;
+  std::string text{};  // the line as written after the prefix, without LF (cp1251)
+
+  // A cell: the table's number in the document, row and column (1-based);
+  // the table alone when the finding is on the whole table.
+  int table = 0;
+  int row = 0;
+  int column = 0;
+  std::string cellText{};  // the cell's text as the check read it (cp1251)
+  // A line of the walk: its page and its line number in the document.
+  int page = 0;
+  int line = 0;
+  // What a comparison expected and what the document gave; a value the
+  // finding quotes alone is in found.
+  std::optional<double> expected{};
+  std::optional<double> found{};
 };
 
 struct RunState {
@@ -35,10 +58,10 @@ struct RunState {
   int warningCount = 0;
   std::vector<Finding> findings;
 
-  int currentSection = 1;
-  std::array<int, kSectionCount + 1> headerFound{};
-  std::array<int, kSectionCount + 1> sectionTableCount{};
-  std::array<std::string, kSectionCount + 1> sectionTables{};
+  SectionId currentSection = SectionId::SummaryProjectInformation;
+  PerSection<int> headerFound{};
+  PerSection<int> sectionTableCount{};
+  PerSection<std::string> sectionTables{};  // the section's table numbers, each after a blank
   int tablesSeen = 0;
   int projectDurationMonths = 0;
   int partnerProject = 0;
@@ -59,7 +82,7 @@ struct RunState {
   int signatureAuthorityCount = 0;
   std::string managerNameKey;
   int managerNameHits = 0;
-  std::array<float, 8> costSummary{};  // entries 1..7 used
+  std::array<float, 8> costSummary{};  // table I.8.1 by CostField; entry 0 unused
   int projectWorkingDays = 0;
   int financialSourceCount = 0;
   int nonFinancialSourceCount = 0;
@@ -80,12 +103,21 @@ struct RunState {
   std::string sectionLabel;
 };
 
-// What every section check works on: the run's state, its document and the
-// user interface.
-struct RunContext {
+// The cell a check read last and its text.
+struct CellRead {
+  int table = 0;
+  int row = 0;
+  int column = 0;
+  std::string text{};
+};
+
+// What a section check works on: the run's state and its document.
+struct CheckContext {
   RunState& state;
   Document& doc;
-  UserInterface& ui;
+  // Kept by the cell readers, so that a finding on the cell just read
+  // carries its text without reading the document again.
+  CellRead lastRead{};
 };
 
 }  // namespace prodex

@@ -1,16 +1,13 @@
-#include "engine/sections.h"
+#include "catalogues/sections.h"
 
 #include <array>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
-#include "engine/findings.h"
-#include "engine/messages.h"
-#include "engine/numbers.h"
-#include "engine/text.h"
+#include "text/numbers.h"
+#include "text/strings.h"
 #include "word/cp1251.h"
-#include "word/document.h"
 
 namespace prodex {
 namespace {
@@ -149,18 +146,28 @@ const Titles& titles() {
 
 }  // namespace
 
-const std::string& sectionTitle(int language, int id) {
+std::span<const SectionId> allSections() {
+  static const std::array<SectionId, kSectionCount> ids = [] {
+    std::array<SectionId, kSectionCount> a{};
+    for (int i = 0; i < kSectionCount; ++i) a[static_cast<size_t>(i)] = SectionId{i + 1};
+    return a;
+  }();
+  return ids;
+}
+
+const std::string& sectionTitle(int language, SectionId id) {
   static const std::string kEmpty;
-  if (id < 1 || id > kSectionCount) return kEmpty;
-  return titles().title[language ? 1 : 0][id];
+  const int k = number(id);
+  if (k < 1 || k > kSectionCount) return kEmpty;
+  return titles().title[language ? 1 : 0][k];
 }
 
 const Statements& fixedStatements(int formLanguage) { return titles().statements[formLanguage ? 1 : 0]; }
 
-int recognizeSectionHeader(RunContext& run, const std::string& line) {
-  RunState& st = run.state;
+HeaderMatch matchSectionHeader(int formLanguage, const std::string& line, bool partTwoSeen,
+                               const PerSection<int>& headerFound) {
   const Titles& t = titles();
-  const int lang = st.formLanguage ? 1 : 0;
+  const int lang = formLanguage ? 1 : 0;
   static constexpr std::string_view kBlanks(" \t\xA0\r\n", 5);
   const std::string s = removeChars(line, kBlanks);
   const auto n = static_cast<long>(s.size());
@@ -171,28 +178,24 @@ int recognizeSectionHeader(RunContext& run, const std::string& line) {
   if (const auto it = t.numberedIds[lang].find(s); it != t.numberedIds[lang].end()) exact = it->second;
   for (int id : t.unnumberedIds[lang]) {
     if (exact != 0 && id > exact) break;
-    if (t.compact[lang][id].size() <= s.size() && contains(s, t.compact[lang][id])) return id;
+    if (t.compact[lang][id].size() <= s.size() && contains(s, t.compact[lang][id])) return {SectionId{id}};
   }
-  if (exact != 0) return exact;
-  if (st.partTwoSeen == 0) return 0;
+  if (exact != 0) return {SectionId{exact}};
+  if (!partTwoSeen) return {};
   // The loose pass looks only at titles less than 7 characters shorter than
   // the line: a line far longer than every title is no header.
-  if (n - static_cast<long>(t.longestTitle[lang]) >= 7) return 0;
+  if (n - static_cast<long>(t.longestTitle[lang]) >= 7) return {};
 
   for (int id = 1; id <= kSectionCount; ++id) {
     const std::string& h = t.compact[lang][id];
     if (n - static_cast<long>(h.size()) >= 7) continue;
     const std::string& tail = t.tail[lang][id];
-    if (!t.hasDot[lang][id] || tail.size() < 10) return 0;
+    if (!t.hasDot[lang][id] || tail.size() < 10) return {};
     if (!contains(s, tail)) continue;
-    if (st.headerFound[id] == 1) return 0;
-    if (id != 10) {
-      addError(st, messageText(st.language, 62) + "--->" + line, 62, id);
-      run.doc.highlightSelection(kHighlightColourIndex);
-    }
-    return id;
+    if (headerFound[SectionId{id}] == 1) return {};
+    return {SectionId{id}, true};
   }
-  return 0;
+  return {};
 }
 
 }  // namespace prodex

@@ -1,0 +1,33 @@
+// The closing cross-checks of stage 4: the effort II.8.1 adds up against
+// table I.7, and at least one named Category I person.
+#include "checks/findings.h"
+#include "checks/section_checks.h"
+#include "text/numbers.h"
+
+namespace prodex {
+
+PRODEX_SECTION_CHECK(checkEffortTotals) {
+  (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  static constexpr Entry kEntries[] = {Entry::ParticipantTotalMismatch, Entry::WeaponScientistCountMismatch,
+                                       Entry::TotalEffortMismatch, Entry::WeaponScientistEffortMismatch};
+  const RunState& st = run.state;
+  for (int k = 1; k <= 4; ++k) {
+    // II.8.1 is what the finding is about; table I.7 is what it should match.
+    const int declared = st.effortTotals[0][k], summed = st.effortTotals[1][k];
+    if (summed == declared) continue;
+    raise(run, {.entry = kEntries[k - 1],
+                .title = Title::None,
+                .detail = comparisonSuffix15(declared, summed),
+                .expected = declared,
+                .found = summed});
+  }
+  return Reached::End;
+}
+
+PRODEX_SECTION_CHECK(checkCategoryIPresence) {
+  (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+  if (run.state.categoryINamedCount == 0) raise(run, {.entry = Entry::NoCategoryIPersonnel});
+  return Reached::End;
+}
+
+}  // namespace prodex

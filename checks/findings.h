@@ -1,0 +1,75 @@
+// Findings: one report line each, counted as the run's errors or warnings,
+// structured in RunState::findings, and marked on the document.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "checks/run_state.h"
+
+namespace prodex {
+
+const std::string& errorPrefix(int language);    // "ERROR : "
+const std::string& warningPrefix(int language);  // "WARNING : "
+
+// Mark colours (0x00BBGGRR) and the highlight's colour index.
+inline constexpr int kHighlightColourIndex = 3;
+inline constexpr int kOrange = 26367;
+inline constexpr int kGold = 52479;
+inline constexpr int kLime = 52377;
+inline constexpr int kRose = 13408767;
+
+// How a finding marks the document. A cell is selected again first, so the
+// mark lands on it even after other cells were read; nothing is marked when
+// it cannot be selected.
+enum class Mark {
+  None,
+  Highlight,           // the cell highlighted
+  HighlightSelection,  // what was selected last (the cell or line just read) highlighted
+  Gold,                // the cell shaded gold, its texture reset
+  Lime,                // the cell shaded lime, its texture reset
+  OrangeKeepTexture,   // the cell shaded orange over its texture
+  HighlightAndRose,    // the cell highlighted, then shaded rose
+  RoseTable,           // the whole table shaded rose
+};
+
+// Where a finding points; zero where not known.
+struct Place {
+  SectionId section = SectionId::None;
+  int table = 0, row = 0, column = 0;  // a cell, or a whole table (row and column 0)
+  int page = 0, line = 0;              // a document line of the walk
+};
+
+// Which section title follows the entry's text in the report line.
+enum class Title {
+  Form,       // in the form's language
+  Interface,  // in the user-interface language
+  None,
+};
+
+// One finding as a check raises it. Its report line is lead, the entry's
+// text (user-interface language), the title of at.section, then detail.
+struct Raise {
+  Severity severity = Severity::Error;
+  Entry entry = Entry::None;
+  Place at{};
+  Mark mark = Mark::None;
+  std::string lead{};
+  Title title = Title::Form;
+  std::string detail{};
+  std::optional<double> expected{};
+  std::optional<double> found{};
+  bool prefixed = true;  // false: written without "ERROR : " (a missing header), still counted
+};
+
+// Records the finding, counts it and marks the document.
+void raise(CheckContext& ctx, const Raise& finding);
+
+// Appends a finding that marks nothing to the report and counts it.
+void recordFinding(RunState& state, Finding finding, bool prefixed = true);
+
+// After a stage that stops the run: an empty line and the closing entry,
+// neither prefixed nor counted.
+void appendClosingEntry(RunState& state, Entry entry);
+
+}  // namespace prodex

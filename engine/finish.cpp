@@ -1,0 +1,147 @@
+#include "engine/finish.h"
+
+#include "checks/findings.h"
+#include "checks/table_helpers.h"
+#include "text/numbers.h"
+#include "text/strings.h"
+#include "word/cp1251.h"
+#include "word/document.h"
+
+namespace prodex {
+namespace {
+
+// Why a file was not written, in the user's language where we know the words.
+std::string writeProblemText(int language, const WriteResult& w) {
+  using P = WriteResult::Problem;
+  switch (w.problem) {
+    case P::DiskFull:
+      if (w.detail == "disk full") return language ? utf8ToCp1251("диск заполнен") : std::string("disk full");
+      break;
+    case P::WriteProtected:
+      return language ? utf8ToCp1251("файл защищен от записи") : std::string("the file is write-protected");
+    case P::FolderNotWritable:
+      return language ? utf8ToCp1251("в папку нельзя записывать (") + utf8ToCp1251(w.detail) + ")"
+                      : "the folder cannot be written to (" + w.detail + ")";
+    default: break;
+  }
+  return utf8ToCp1251(w.detail);
+}
+
+std::string copyNotSavedText(int language, const std::string& copyPath, const WriteResult& why) {
+  const std::string path = utf8ToCp1251(copyPath);
+  const std::string reason = writeProblemText(language, why);
+  return language ? utf8ToCp1251("Не удалось сохранить копию с отчетом:\r\n") + path + "\r\n(" + reason +
+                        utf8ToCp1251(")\r\nПроверьте, что папка доступна для записи, и повторите проверку.")
+                  : "The copy with the report could not be saved:\r\n" + path + "\r\n(" + reason +
+                        ")\r\nCheck that the folder can be written to and validate again.";
+}
+
+std::string markNotSavedText(int language, const WriteResult& why) {
+  const std::string reason = writeProblemText(language, why);
+  return language ? utf8ToCp1251("Не удалось сохранить отметку о проверке: ") + reason +
+                        utf8ToCp1251("; ваш файл не изменен.")
+                  : "The validation mark could not be saved: " + reason + "; your file is unchanged.";
+}
+
+// A clean run marks a file that has no mark yet: a white blank typed at the
+// start of the title table's third cell, saved into the file itself.
+void markValidated(RunContext& run, RunResult& result) {
+  Document& doc = run.doc;
+  doc.cursorToLineStart();
+  doc.moveRightCharacter();
+  doc.typeText(" ");
+  doc.extendLeftCharacter();
+  doc.setSelectionFontColour(16777215);
+  result.markDue = true;
+  result.markWrite = doc.saveDocument();
+  result.markSaved = result.markWrite.ok();
+}
+
+}  // namespace
+
+void appendSummary(RunState& st, UserInterface& ui) {
+  static const std::string notReadyEn = "Document is NOT READY to be sent to KELM!";
+  static const std::string notReadyRu = utf8ToCp1251("Документ НЕ ГОТОВ к отправке в КЕЛМ!");
+  static const std::string readyEn =
+      "Document is READY to be sent to KELM. Pay attention to accompany it with letters from all collaborators "
+      "mentioned in the item I.4.";
+  static const std::string readyRu = utf8ToCp1251(
+      "Документ ГОТОВ к отправке в КЕЛМ. Не забудьте приложить письма коллабораторов, указанных в пункте I.4.");
+  const std::string& verdict =
+      st.errorCount == 0 ? (st.language ? readyRu : readyEn) : (st.language ? notReadyRu : notReadyEn);
+  std::string& r = st.reportText;
+  r += "\r\n-----------\n";
+  r += errorPrefix(st.language) + numberText15(st.errorCount) + "\n";
+  r += warningPrefix(st.language) + numberText15(st.warningCount) + "\n";
+  r += "-----------\n";
+  r += "\t\t\t--- " + verdict + " ---\n";
+  ui.redrawMainWindow();
+}
+
+std::string copyPathFor(const std::string& path, const std::string& suffix) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  // Lower-cased as the word processor's own code page lower-cases; letters the
+  // code page lacks keep their case rather than being lost.
+  std::string lowered;
+  for (size_t i = 0; i < name.size();) {
+    size_t len = 1;
+    const auto b = static_cast<unsigned char>(name[i]);
+    if (b >= 0xF0) len = 4;
+    else if (b >= 0xE0) len = 3;
+    else if (b >= 0xC0) len = 2;
+    const std::string ch = name.substr(i, len);
+    const std::string cp = utf8ToCp1251(ch);
+    lowered += (cp.size() == 1 && cp != "?") ? cp1251ToUtf8(lowerCp1251(cp)) : ch;
+    i += len;
+  }
+  if (lowered.find(".doc") != std::string::npos) return folder + replaceAll(lowered, ".doc", suffix);
+  // Never the chosen file's own name: the word goes before the extension.
+  const std::string word = suffix.size() > 4 && suffix.compare(suffix.size() - 4, 4, ".doc") == 0
+                               ? suffix.substr(0, suffix.size() - 4)
+                               : suffix;
+  const size_t dot = lowered.find_last_of('.');
+  if (dot == std::string::npos || dot == 0) return folder + lowered + word;
+  return folder + lowered.substr(0, dot) + word + lowered.substr(dot);
+}
+
+void finishRun(RunContext& run, WordSession& session, const std::string& path, RunResult& result) {
+  RunState& st = run.state;
+  Document& doc = run.doc;
+  appendSummary(st, run.ui);
+  if (st.errorCount == 0 && readCellText(run, 1, 1, 3).size() < 4) markValidated(run, result);
+  doc.cursorToDocumentStart();
+  doc.typeText(st.reportText + "\n");
+
+  Entry verdict = Entry::ResultReady;
+  std::string suffix = "_ready.doc";
+  if (st.errorCount > 0) {
+    verdict = Entry::ResultErrors;
+    suffix = "_error.doc";
+  } else if (st.warningCount > 0) {
+    verdict = Entry::ResultWarnings;
+    suffix = "_warns.doc";
+  }
+  result.outcome = RunOutcome::Checked;
+  result.copyPath = copyPathFor(path, suffix);
+  result.copyWrite = doc.saveDocumentAs(result.copyPath);
+  result.copySaved = result.copyWrite.ok();
+  const size_t slash = result.copyPath.find_last_of('/');
+  const std::string fileName =
+      utf8ToCp1251(slash == std::string::npos ? result.copyPath : result.copyPath.substr(slash + 1));
+
+  run.ui.resetProgress();
+  closeProposal(session, run.ui);
+  const int L = st.language;
+  if (!result.copySaved) result.message = copyNotSavedText(L, result.copyPath, result.copyWrite);
+  else if (verdict == Entry::ResultErrors) result.message = messageText(L, verdict) + fileName;
+  else if (verdict == Entry::ResultWarnings)
+    result.message = messageText(L, verdict) + fileName + messageText(L, Entry::LettersReminder);
+  else result.message = messageText(L, verdict);
+  if (result.markDue && !result.markSaved) result.message += "\r\n\r\n" + markNotSavedText(L, result.markWrite);
+  run.ui.showMessage(result.message);
+  run.ui.showInstructions();
+}
+
+}  // namespace prodex

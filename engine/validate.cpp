@@ -1,0 +1,90 @@
+// One run: open the document, recognise the form, walk its lines, run the
+// stages, finish.
+#include "engine/validate.h"
+
+#include "checks/findings.h"
+#include "checks/table_helpers.h"
+#include "engine/finish.h"
+#include "engine/line_walk.h"
+#include "engine/stages.h"
+#include "text/strings.h"
+#include "word/cp1251.h"
+#include "word/document.h"
+
+namespace prodex {
+namespace {
+
+void resetRunState(RunState& st, const std::string& reportPath) {
+  const int language = st.language;
+  st = RunState{};
+  st.language = language;
+  st.reportText = reportPath + "\n";
+  st.fontLabel = language ? utf8ToCp1251("Недопустимый шрифт: <") : "Not valid font: <";
+  st.sectionLabel = language ? utf8ToCp1251("> в разделе: ") : "> in Section: ";
+}
+
+// The form's language by the title cell of the first table; false when the
+// document is not based on the form.
+bool recognizeForm(RunContext& run) {
+  const std::string title = readCellText(run, 1, 1, 2);
+  if (contains(title, "PROJECT PROPOSAL")) {
+    run.state.formLanguage = 0;
+  } else if (contains(title, utf8ToCp1251("Предложение по Проекту"))) {
+    run.state.formLanguage = 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path,
+                           const std::vector<ScheduleEntry>* schedule) {
+  RunResult result;
+  const std::string shownPath = utf8ToCp1251(path);
+  resetRunState(st, shownPath);
+  // The word processor may run it all in its own process, far faster.
+  if (!schedule && session.app && session.app->runWholeValidation(st, session, ui, path, &result)) return result;
+
+  if (openProposal(st, session, ui, path)) return result;
+  ui.showStatus(shownPath);
+  ui.redrawMainWindow();
+  Document& doc = *session.doc;
+  RunContext run{st, doc, ui};
+
+  if (!recognizeForm(run)) {
+    appendClosingEntry(st, Entry::NotBasedOnForm);
+    result.outcome = RunOutcome::NotProposal;
+    result.message = messageText(st.language, Entry::NotBasedOnForm);
+    ui.showMessage(result.message);
+    ui.showInstructions();
+    closeProposal(session, ui);
+    return result;
+  }
+
+  // A document that opens with the title table gets an empty paragraph above
+  // it, where the report will be typed.
+  doc.moveUpLine();
+  if (doc.selectionInfo(SelectionInfo::InTable) != 0) {
+    doc.cursorToDocumentStart();
+    doc.cursorToLineStart();
+    doc.splitTableAtCursor();
+  }
+  ui.setBusy(true);
+
+  Walk w;
+  w.pageCount = doc.selectionInfo(SelectionInfo::PageCount);
+  lineWalk(run, w);
+
+  const int partners = sectionTableNumber(st, SectionId::Partners, 1);
+  if (partners > 0) st.partnerProject = isEmptyCellText(readCellText(run, partners, 1, 2)) ? 0 : 1;
+
+  if (headersPass(run) && contentsPass(run, w) && tableCountsPass(run))
+    runStageFour(run, schedule ? *schedule : stageFourSchedule());
+
+  finishRun(run, session, path, result);
+  return result;
+}
+
+}  // namespace prodex
