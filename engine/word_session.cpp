@@ -32,7 +32,8 @@ bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const s
   // with its own reason.
   const auto size = session.app->fileSize(path);
   if (size && *size > kMaxFileSize) {
-    Finding tooLarge{Severity::Error, Entry::FileTooLarge, SectionId::None, messageText(st.language, Entry::FileTooLarge)};
+    Finding tooLarge{Severity::Error, Entry::FileTooLarge, SectionId::None,
+                     messageText(st.language, Entry::FileTooLarge)};
     tooLarge.expected = static_cast<double>(kMaxFileSize);
     tooLarge.found = static_cast<double>(*size);
     recordFinding(st, std::move(tooLarge));

@@ -58,13 +58,23 @@ TEST(MessageCatalogue, EntriesAreByteExactInBothLanguages) {
     const char* utf8;
   };
   const Case cases[] = {
-      {Entry::MissingSectionHeader, 0, "MISSING OR CHANGED SECTION HEADER (See \"Instruction for proposal preparation\", part B.1, ref.9) : "},
-      {Entry::MissingSectionHeader, 1, "ОТСУТСТВУЕТ ИЛИ ИЗМЕНЕН ЗАГОЛОВОК РАЗДЕЛА (См. \"Инструкция по подготовке предложений\", часть В.1, ссылка 9) : "},
+      {Entry::MissingSectionHeader, 0,
+       "MISSING OR CHANGED SECTION HEADER (See \"Instruction for proposal preparation\", part B.1, ref.9) : "},
+      {Entry::MissingSectionHeader, 1,
+       "ОТСУТСТВУЕТ ИЛИ ИЗМЕНЕН ЗАГОЛОВОК РАЗДЕЛА (См. \"Инструкция по подготовке предложений\", часть В.1, ссылка 9) "
+       ": "},
       {Entry::FileTooLarge, 0, "File Size is greater, then 700K available!"},
-      {Entry::OverheadTooHigh, 1, "Накладные расходы необоснованно велики (малы) (См. \"Инструкция по подготовке предложений\", часть С.2, раздел  II, пункт 9.1.6) в: "},
-      {Entry::FinancialSourceCount, 1, "Количество <Иных источников финансирования> в II.9.2.1 не соответствует таблице I.8.2 (См. \"Инструкция по подготовке предложений\", ссылка 13)"},
-      {Entry::ResultErrors, 0, "ERRORS found! Edit your original file and then check it using this program once again. Errors and warnings are stored at the beginning of\r\n"},
-      {Entry::LettersReminder, 0, ". Don't forget to accompany it with letters from all collaborators mentioned in the item I.4"},
+      {Entry::OverheadTooHigh, 1,
+       "Накладные расходы необоснованно велики (малы) (См. \"Инструкция по подготовке предложений\", часть С.2, раздел "
+       " II, пункт 9.1.6) в: "},
+      {Entry::FinancialSourceCount, 1,
+       "Количество <Иных источников финансирования> в II.9.2.1 не соответствует таблице I.8.2 (См. \"Инструкция по "
+       "подготовке предложений\", ссылка 13)"},
+      {Entry::ResultErrors, 0,
+       "ERRORS found! Edit your original file and then check it using this program once again. Errors and warnings are "
+       "stored at the beginning of\r\n"},
+      {Entry::LettersReminder, 0,
+       ". Don't forget to accompany it with letters from all collaborators mentioned in the item I.4"},
       {Entry::TaskEffortZero, 1, "Значение Трудозатрат не может быть нулевым в : "},
   };
   for (const Case& c : cases) EXPECT_EQ(messageText(c.language, c.k), cp(c.utf8)) << "entry " << number(c.k);

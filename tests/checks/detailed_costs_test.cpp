@@ -24,22 +24,33 @@ TEST(CostTables, InstitutionCostsAndCrossCheck) {
   const std::vector<DetailedCase> cases = {
       {"a leading institution figure in 9.1 that its detail tables do not make up",
        [](DetailedRun& r) { r.set(kCosts, 2, 2, "60,000"); },
-       [](const DetailedRun& r) { return Lines{r.errorAlone(Entry::InstitutionCostsMismatch, leadingName(r) + " : ( 60000/ 60300)")}; }, {}},
-      {"the participant is named by its number", [](DetailedRun& r) { r.set(kCosts, 3, 2, "38,000"); },
        [](const DetailedRun& r) {
-         return Lines{r.errorAlone(Entry::InstitutionCostsMismatch, participantName(r) + std::string(" 1 : ( 38000/ 38700)"))};
+         return Lines{r.errorAlone(Entry::InstitutionCostsMismatch, leadingName(r) + " : ( 60000/ 60300)")};
        },
        {}},
-      {"the total of 9.1 against I.8.1: no value quoted", [](DetailedRun& r) { r.set(kCosts, 1, 2, "98,000"); },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::DiffersFromSummaryCosts, kCosts)}; }, {"43 highlight 1,2"}},
-      {"an empty institution figure", [](DetailedRun& r) { r.set(kCosts, 3, 2, ""); },
+      {"the participant is named by its number",
+       [](DetailedRun& r) { r.set(kCosts, 3, 2, "38,000"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::EmptyCell, kCosts),
-                      r.errorAlone(Entry::InstitutionCostsMismatch, participantName(r) + std::string(" 1 : ( 0/ 38700)"))};
+         return Lines{
+             r.errorAlone(Entry::InstitutionCostsMismatch, participantName(r) + std::string(" 1 : ( 38000/ 38700)"))};
+       },
+       {}},
+      {"the total of 9.1 against I.8.1: no value quoted",
+       [](DetailedRun& r) { r.set(kCosts, 1, 2, "98,000"); },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::DiffersFromSummaryCosts, kCosts)}; },
+       {"43 highlight 1,2"}},
+      {"an empty institution figure",
+       [](DetailedRun& r) { r.set(kCosts, 3, 2, ""); },
+       [](const DetailedRun& r) {
+         return Lines{
+             r.error(Entry::EmptyCell, kCosts),
+             r.errorAlone(Entry::InstitutionCostsMismatch, participantName(r) + std::string(" 1 : ( 0/ 38700)"))};
        },
        {"43 gold 3,2"}},
-      {"an institution row without its label", [](DetailedRun& r) { r.set(kCosts, 3, 1, "CRI"); },
-       [](const DetailedRun& r) { return r.labelError(kCosts, "CRI"); }, {"43 orange keep 3,1"}},
+      {"an institution row without its label",
+       [](DetailedRun& r) { r.set(kCosts, 3, 1, "CRI"); },
+       [](const DetailedRun& r) { return r.labelError(kCosts, "CRI"); },
+       {"43 orange keep 3,1"}},
   };
   runDetailedCases(cases);
   // Institutions are named in the user-interface language, whatever the form.
@@ -48,7 +59,8 @@ TEST(CostTables, InstitutionCostsAndCrossCheck) {
 
 TEST(CostTables, DetailTables) {
   const std::vector<DetailedCase> cases = {
-      {"a payments row whose total is one short", [](DetailedRun& r) { r.set(kPayments, 2, 5, "35999"); },
+      {"a payments row whose total is one short",
+       [](DetailedRun& r) { r.set(kPayments, 2, 5, "35999"); },
        [](const DetailedRun& r) {
          return Lines{r.error(Entry::WrongTotal, kPayments, " ( ?= 35999 - != 36000 )"),
                       r.error(Entry::WrongTotal, kPayments, " ( ?= 63000 - != 62999 )"),
@@ -58,21 +70,28 @@ TEST(CostTables, DetailTables) {
       {"a Category I amount that is not the Total grants of II.8.1",
        [](DetailedRun& r) { r.set(kPayments, 2, 2, "26,000"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::WrongTotal, kPayments, " ( ?= 36000 - != 35000 )"), r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 26000)")};
+         return Lines{r.error(Entry::WrongTotal, kPayments, " ( ?= 36000 - != 35000 )"),
+                      r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 26000)")};
        },
        {"44 highlight 2,5", "44 highlight 2,2"}},
-      {"the payments total against I.8.1", [](DetailedRun& r) { r.set(kPayments, 4, 2, "64,000"); },
+      {"the payments total against I.8.1",
+       [](DetailedRun& r) { r.set(kPayments, 4, 2, "64,000"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::WrongTotal, kPayments, " ( ?= 64000 - != 63000 )"), r.error(Entry::DiffersFromSummaryCosts, kPayments, " ( 64000)")};
+         return Lines{r.error(Entry::WrongTotal, kPayments, " ( ?= 64000 - != 63000 )"),
+                      r.error(Entry::DiffersFromSummaryCosts, kPayments, " ( 64000)")};
        },
        {"44 highlight 4,2", "44 highlight 4,2"}},
       {"a payments table with one institution row more than 9.1",
        [](DetailedRun& r) {
          r.addRow(kPayments, {r.pick("Participant Institution", u8"Институт-Участник"), "0", "0", "0", "0"}, 4);
        },
-       [](const DetailedRun& r) { return Lines{r.errorAlone(Entry::InstitutionRowsMismatch, "1")}; }, {}},
-      {"equipment with a cost but no description", [](DetailedRun& r) { r.set(kEquipment, 2, 2, ""); },
-       [](const DetailedRun& r) { return Lines{r.warning(Entry::EmptyCell, kEquipment), r.error(Entry::EmptyCell, kEquipment)}; },
+       [](const DetailedRun& r) { return Lines{r.errorAlone(Entry::InstitutionRowsMismatch, "1")}; },
+       {}},
+      {"equipment with a cost but no description",
+       [](DetailedRun& r) { r.set(kEquipment, 2, 2, ""); },
+       [](const DetailedRun& r) {
+         return Lines{r.warning(Entry::EmptyCell, kEquipment), r.error(Entry::EmptyCell, kEquipment)};
+       },
        {"45 lime 2,2", "45 gold 2,2"}},
       {"an equipment row without description or cost gives only warnings, and the sums follow",
        [](DetailedRun& r) {
@@ -85,36 +104,48 @@ TEST(CostTables, DetailTables) {
                       r.errorAlone(Entry::InstitutionCostsMismatch, leadingName(r) + " : ( 60300/ 51300)")};
        },
        {"45 lime 2,2", "45 lime 2,3", "45 highlight 4,2"}},
-      {"other direct costs: an empty description is an error", [](DetailedRun& r) { r.set(kOtherDirect, 3, 2, ""); },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::EmptyCell, kOtherDirect), r.error(Entry::EmptyCell, kOtherDirect)}; },
+      {"other direct costs: an empty description is an error",
+       [](DetailedRun& r) { r.set(kOtherDirect, 3, 2, ""); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::EmptyCell, kOtherDirect), r.error(Entry::EmptyCell, kOtherDirect)};
+       },
        {"47 gold 3,2", "47 gold 3,2"}},
       {"a materials cost that is not a number",
        [](DetailedRun& r) { r.set(kMaterials, 3, 3, r.pick("about 2500", u8"около 2500")); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::NotANumber, kMaterials), r.error(Entry::WrongTotal, kMaterials, " ( ?= 6000 - != 3500 )"),
-                      r.errorAlone(Entry::InstitutionCostsMismatch, participantName(r) + std::string(" 1 : ( 38700/ 36200)"))};
+         return Lines{
+             r.error(Entry::NotANumber, kMaterials), r.error(Entry::WrongTotal, kMaterials, " ( ?= 6000 - != 3500 )"),
+             r.errorAlone(Entry::InstitutionCostsMismatch, participantName(r) + std::string(" 1 : ( 38700/ 36200)"))};
        },
        {"46 highlight 3,3", "46 rose 3,3", "46 highlight 4,2"}},
-      {"the travel Total row is added up across too", [](DetailedRun& r) { r.set(kTravel, 4, 4, "8,500"); },
+      {"the travel Total row is added up across too",
+       [](DetailedRun& r) { r.set(kTravel, 4, 4, "8,500"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::WrongTotal, kTravel, " ( ?= 8500 - != 8000 )"), r.error(Entry::WrongTotal, kTravel, " ( ?= 8500 - != 8000 )"),
+         return Lines{r.error(Entry::WrongTotal, kTravel, " ( ?= 8500 - != 8000 )"),
+                      r.error(Entry::WrongTotal, kTravel, " ( ?= 8500 - != 8000 )"),
                       r.error(Entry::DiffersFromSummaryCosts, kTravel, " ( 8500)")};
        },
        {"48 highlight 4,4", "48 highlight 4,4", "48 highlight 4,4"}},
-      {"a travel row and its column", [](DetailedRun& r) { r.set(kTravel, 3, 2, "1,500"); },
+      {"a travel row and its column",
+       [](DetailedRun& r) { r.set(kTravel, 3, 2, "1,500"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::WrongTotal, kTravel, " ( ?= 2000 - != 2500 )"), r.error(Entry::WrongTotal, kTravel, " ( ?= 5000 - != 5500 )")};
+         return Lines{r.error(Entry::WrongTotal, kTravel, " ( ?= 2000 - != 2500 )"),
+                      r.error(Entry::WrongTotal, kTravel, " ( ?= 5000 - != 5500 )")};
        },
        {"48 highlight 3,4", "48 highlight 4,2"}},
       {"a travel table shorter than 9.1: its Total row is no institution's figure",
        [](DetailedRun& r) { r.removeRow(kTravel, 3); },
        [](const DetailedRun& r) {
-         return Lines{r.errorAlone(Entry::InstitutionRowsMismatch, "5"), r.error(Entry::WrongTotal, kTravel, " ( ?= 5000 - != 4000 )"),
-                      r.error(Entry::WrongTotal, kTravel, " ( ?= 3000 - != 2000 )"), r.error(Entry::WrongTotal, kTravel, " ( ?= 8000 - != 6000 )"),
-                      r.errorAlone(Entry::InstitutionCostsMismatch, participantName(r) + std::string(" 1 : ( 38700/ 36700)"))};
+         return Lines{
+             r.errorAlone(Entry::InstitutionRowsMismatch, "5"),
+             r.error(Entry::WrongTotal, kTravel, " ( ?= 5000 - != 4000 )"),
+             r.error(Entry::WrongTotal, kTravel, " ( ?= 3000 - != 2000 )"),
+             r.error(Entry::WrongTotal, kTravel, " ( ?= 8000 - != 6000 )"),
+             r.errorAlone(Entry::InstitutionCostsMismatch, participantName(r) + std::string(" 1 : ( 38700/ 36700)"))};
        },
        {"48 highlight 3,2", "48 highlight 3,3", "48 highlight 3,4"}},
-      {"an overhead amount more than the total", [](DetailedRun& r) { r.set(kOverhead, 2, 3, "4,500"); },
+      {"an overhead amount more than the total",
+       [](DetailedRun& r) { r.set(kOverhead, 2, 3, "4,500"); },
        [](const DetailedRun& r) {
          return Lines{r.error(Entry::WrongTotal, kOverhead, " ( ?= 7000 - != 7500 )"),
                       r.errorAlone(Entry::InstitutionCostsMismatch, leadingName(r) + " : ( 60300/ 60800)")};
@@ -125,7 +156,10 @@ TEST(CostTables, DetailTables) {
          r.set(SectionId::SummaryEstimatedCosts, 8, 2, "0");
          r.set(kCosts, 2, 2, "60,000");
        },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::TotalAmountCalculation, SectionId::SummaryEstimatedCosts)}; }, {}},
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::TotalAmountCalculation, SectionId::SummaryEstimatedCosts)};
+       },
+       {}},
   };
   runDetailedCases(cases);
 }
@@ -136,7 +170,8 @@ TEST(CostTables, WrongShapeOfTableNineOne) {
   const DetailedCase c{"a third column in 9.1", [](DetailedRun& r) { r.addColumn(kCosts); },
                        [](const DetailedRun& r) {
                          Lines lines{r.shapeError(kCosts)};
-                         for (const char* digit : {"1", "2", "3", "4", "5", "6"}) lines.push_back(r.errorAlone(Entry::InstitutionRowsMismatch, digit));
+                         for (const char* digit : {"1", "2", "3", "4", "5", "6"})
+                           lines.push_back(r.errorAlone(Entry::InstitutionRowsMismatch, digit));
                          return lines;
                        },
                        {"43 table rose"}};
@@ -189,7 +224,8 @@ TEST(CostTables, PaymentsBeyondFiftyInstitutions) {
   checkPaymentsTable(run, r.table(kPayments), kPayments, 2, 5, 0);
   // Amounts 51 to 53 have no stored Total to be compared with; the grand
   // total is still added up over every row.
-  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::WrongTotal) + sectionTitle(0, kPayments) + " ( ?= 63000 - != 68100 )\n");
+  EXPECT_EQ(st.reportText,
+            "ERROR : " + messageText(0, Entry::WrongTotal) + sectionTitle(0, kPayments) + " ( ?= 63000 - != 68100 )\n");
   EXPECT_EQ(st.categoryIGrants[0], 54);
   EXPECT_EQ(st.institutionCosts[53][1], 100);
 }

@@ -19,76 +19,98 @@ constexpr SectionId kProjectManager = SectionId::ProjectManager;
 
 TEST(CategoryIPersonnel, RatesDaysAndGrants) {
   const std::vector<DetailedCase> cases = {
-      {"daily rate 10 is valid; the grants no longer match", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "10"); },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 3000 )")}; },
+      {"daily rate 10 is valid; the grants no longer match",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "10"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 3000 )")};
+       },
        {"38 highlight 3,8"}},
-      {"daily rate 9 names the row by its expertise reference", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "9"); },
+      {"daily rate 9 names the row by its expertise reference",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "9"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::DailyRateOutOfRange, kCategoryI, " -->4"), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 2700 )")};
+         return Lines{r.error(Entry::DailyRateOutOfRange, kCategoryI, " -->4"),
+                      r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 2700 )")};
        },
        {"38 highlight 3,6", "38 highlight 3,8"}},
-      {"daily rate 70 is valid", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "70"); },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 21000 )")}; },
+      {"daily rate 70 is valid",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "70"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 21000 )")};
+       },
        {"38 highlight 3,8"}},
-      {"daily rate 71", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "71"); },
+      {"daily rate 71",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "71"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::DailyRateOutOfRange, kCategoryI, " -->4"), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 21300 )")};
+         return Lines{r.error(Entry::DailyRateOutOfRange, kCategoryI, " -->4"),
+                      r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 21300 )")};
        },
        {"38 highlight 3,6", "38 highlight 3,8"}},
-      {"a daily rate of 12.5 is not whole, but in range", [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "12.5"); },
+      {"a daily rate of 12.5 is not whole, but in range",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "12.5"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::NotWholeDollars, kCategoryI, " --> 12.5"), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 3750 )")};
+         return Lines{r.error(Entry::NotWholeDollars, kCategoryI, " --> 12.5"),
+                      r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 3750 )")};
        },
        {"38 highlight 3,6", "38 highlight 3,8"}},
-      {"grants one dollar short", [](DetailedRun& r) { r.set(kCategoryI, 3, 8, "8999"); },
+      {"grants one dollar short",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 8, "8999"); },
        [](const DetailedRun& r) {
          return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 8999 - != 9000 )"),
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 27000 - != 26999 )")};
        },
        {"38 highlight 3,8", "38 highlight 5,3"}},
-      {"43 days: below a tenth of the working days", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "43"); },
+      {"43 days: below a tenth of the working days",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "43"); },
        [](const DetailedRun& r) {
          return Lines{r.warning(Entry::WorkloadOutOfRange, kCategoryI, "---> 43 ( 44 - 440)"),
                       r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 1290 )"),
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 593 )")};
        },
        {"38 highlight 3,7", "38 highlight 3,8", "38 highlight 5,2"}},
-      {"44 days: the lowest workload", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "44"); },
+      {"44 days: the lowest workload",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "44"); },
        [](const DetailedRun& r) {
          return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 1320 )"),
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 594 )")};
        },
        {"38 highlight 3,8", "38 highlight 5,2"}},
-      {"441 days: more than the project's working days", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "441"); },
+      {"441 days: more than the project's working days",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "441"); },
        [](const DetailedRun& r) {
          return Lines{r.warning(Entry::WorkloadOutOfRange, kCategoryI, "---> 441 ( 44 - 440)"),
                       r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 13230 )"),
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 991 )")};
        },
        {"38 highlight 3,7", "38 highlight 3,8", "38 highlight 5,2"}},
-      {"days with a fraction", [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "300.5"); },
+      {"days with a fraction",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "300.5"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::DaysNotWhole, kCategoryI, "---> 300.5"), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 9015 )"),
+         return Lines{r.error(Entry::DaysNotWhole, kCategoryI, "---> 300.5"),
+                      r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 9015 )"),
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 850.5 )")};
        },
        {"38 highlight 3,7", "38 highlight 3,8", "38 highlight 5,2"}},
-      {"the project manager below half of the working days", [](DetailedRun& r) { r.set(kCategoryI, 2, 7, "219"); },
+      {"the project manager below half of the working days",
+       [](DetailedRun& r) { r.set(kCategoryI, 2, 7, "219"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::ManagerWorkloadLow, kCategoryI), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 10500 - != 7665 )"),
+         return Lines{r.error(Entry::ManagerWorkloadLow, kCategoryI),
+                      r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 10500 - != 7665 )"),
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 769 )")};
        },
        {"38 highlight 2,7", "38 highlight 2,8", "38 highlight 5,2"}},
       {"the Total row's days, grouped by a blank, enter the effort totals as written",
        [](DetailedRun& r) { r.set(kCategoryI, 5, 2, "1 200"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::WrongTotal, kCategoryI, " ( ?= 1200 - != 850 )"), r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2750 )"),
+         return Lines{r.error(Entry::WrongTotal, kCategoryI, " ( ?= 1200 - != 850 )"),
+                      r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2750 )"),
                       r.errorAlone(Entry::WeaponScientistEffortMismatch, " ( ?= 1500 - != 1850 )")};
        },
        {"38 highlight 5,2"}},
       {"the Total row's grants go to the payments table as written",
        [](DetailedRun& r) { r.set(kCategoryI, 5, 3, "27,500"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::WrongTotal, kCategoryI, " ( ?= 27500 - != 27000 )"), r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 27000)")};
+         return Lines{r.error(Entry::WrongTotal, kCategoryI, " ( ?= 27500 - != 27000 )"),
+                      r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 27000)")};
        },
        {"38 highlight 5,3", "44 highlight 2,2"}},
   };
@@ -103,25 +125,37 @@ TEST(CategoryIPersonnel, AmountsAsTyped) {
          r.set(kCategoryI, 2, 8, "10\xA0" "500");
          r.set(kCategoryI, 5, 3, "27\xA0" "000");
        },
-       noLines, {}},
+       noLines,
+       {}},
       {"thousands grouped with a narrow no-break space",
-       [](DetailedRun& r) { r.set(kCategoryI, 5, 3, utf8ToCp1251("27\u202F000")); }, noLines, {}},
+       [](DetailedRun& r) { r.set(kCategoryI, 5, 3, utf8ToCp1251("27\u202F000")); },
+       noLines,
+       {}},
       {"amounts followed by their unit",
        [](DetailedRun& r) {
          r.set(kCategoryI, 3, 8, "9000.00 USD");
          r.set(kCategoryI, 4, 6, r.pick("30 $/day", u8"30 долл./день"));
          r.set(kCategoryI, 5, 2, r.pick("850 days", u8"850 дн."));
        },
-       noLines, {}},
+       noLines,
+       {}},
       {"an en dash before an amount is its minus",
-       [](DetailedRun& r) { r.set(kCategoryI, 3, 8, "\x96" "9000"); },
+       [](DetailedRun& r) {
+         r.set(kCategoryI, 3, 8,
+               "\x96"
+               "9000");
+       },
        [](const DetailedRun& r) {
          return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?=-9000 - != 9000 )"),
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 27000 - != 9000 )")};
        },
        {"38 highlight 3,8", "38 highlight 5,3"}},
       {"a minus sign before an amount is its minus",
-       [](DetailedRun& r) { r.set(kCategoryI, 3, 8, utf8ToCp1251("\u2212" "9000")); },
+       [](DetailedRun& r) {
+         r.set(kCategoryI, 3, 8,
+               utf8ToCp1251("\u2212"
+                            "9000"));
+       },
        [](const DetailedRun& r) {
          return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?=-9000 - != 9000 )"),
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 27000 - != 9000 )")};
@@ -139,18 +173,27 @@ TEST(CategoryIPersonnel, NamesAndExpertise) {
          r.set(kCategoryI, 3, 4, "2.");
          r.set(kCategoryI, 4, 4, "OTHER");
        },
-       noLines, {}},
-      {"references separated by a blank", [](DetailedRun& r) { r.set(kCategoryI, 3, 4, "1 3"); },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::InvalidWeaponExpertise, kCategoryI)}; }, {"38 highlight 3,4"}},
+       noLines,
+       {}},
+      {"references separated by a blank",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 4, "1 3"); },
+       [](const DetailedRun& r) { return Lines{r.error(Entry::InvalidWeaponExpertise, kCategoryI)}; },
+       {"38 highlight 3,4"}},
       {"an unknown reference and a wrongly cased one",
        [](DetailedRun& r) {
          r.set(kCategoryI, 3, 4, "6");
          r.set(kCategoryI, 4, 4, "1, oTHER");
        },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::InvalidWeaponExpertise, kCategoryI), r.error(Entry::InvalidWeaponExpertise, kCategoryI)}; },
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::InvalidWeaponExpertise, kCategoryI),
+                      r.error(Entry::InvalidWeaponExpertise, kCategoryI)};
+       },
        {"38 highlight 3,4", "38 highlight 4,4"}},
-      {"an empty reference: empty and invalid", [](DetailedRun& r) { r.set(kCategoryI, 3, 4, ""); },
-       [](const DetailedRun& r) { return Lines{r.warning(Entry::EmptyCell, kCategoryI), r.error(Entry::InvalidWeaponExpertise, kCategoryI)}; },
+      {"an empty reference: empty and invalid",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 4, ""); },
+       [](const DetailedRun& r) {
+         return Lines{r.warning(Entry::EmptyCell, kCategoryI), r.error(Entry::InvalidWeaponExpertise, kCategoryI)};
+       },
        {"38 lime 3,4", "38 highlight 3,4"}},
       {"the daily-rate finding quotes the row's reference cell as written",
        [](DetailedRun& r) {
@@ -158,26 +201,31 @@ TEST(CategoryIPersonnel, NamesAndExpertise) {
          r.set(kCategoryI, 3, 6, "9");
        },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::InvalidWeaponExpertise, kCategoryI), r.error(Entry::DailyRateOutOfRange, kCategoryI, " -->1 3"),
+         return Lines{r.error(Entry::InvalidWeaponExpertise, kCategoryI),
+                      r.error(Entry::DailyRateOutOfRange, kCategoryI, " -->1 3"),
                       r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 2700 )")};
        },
        {"38 highlight 3,4", "38 highlight 3,6", "38 highlight 3,8"}},
       {"a second name with the project manager's stem: a relative",
        [](DetailedRun& r) { r.set(kCategoryI, 4, 1, r.pick("Ivanova Natalia", u8"Иванова Наталья")); },
-       [](const DetailedRun& r) { return Lines{r.warning(Entry::ManagerRelative, kCategoryI)}; }, {"38 highlight 4,1"}},
+       [](const DetailedRun& r) { return Lines{r.warning(Entry::ManagerRelative, kCategoryI)}; },
+       {"38 highlight 4,1"}},
       {"a relative in the participant's Category II table",
        [](DetailedRun& r) { r.set(kCategoryII, 2, 1, r.pick("Ivanova Olga", u8"Иванова Ольга"), 2); },
-       [](const DetailedRun& r) { return Lines{r.warning(Entry::ManagerRelative, kCategoryII)}; }, {"39/2 highlight 2,1"}},
+       [](const DetailedRun& r) { return Lines{r.warning(Entry::ManagerRelative, kCategoryII)}; },
+       {"39/2 highlight 2,1"}},
       {"an institution's signature authority among the personnel",
        [](DetailedRun& r) { r.set(kCategoryI, 4, 1, r.pick("Kuznetsova Maria", u8"Кузнецова Мария")); },
-       [](const DetailedRun& r) { return Lines{r.warning(Entry::SignatureAuthorityInPersonnel, kCategoryI)}; }, {"38 highlight 4,1"}},
+       [](const DetailedRun& r) { return Lines{r.warning(Entry::SignatureAuthorityInPersonnel, kCategoryI)}; },
+       {"38 highlight 4,1"}},
       {"the project manager's name written with non-breaking spaces is still recognised",
        [](DetailedRun& r) {
          r.set(kProjectManager, 1, 2, r.pick("Ivanov\xA0Sergei\xA0Petrovich", u8"Иванов\u00A0Сергей\u00A0Петрович"));
          r.set(kCategoryI, 2, 7, "219");
        },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::ManagerWorkloadLow, kCategoryI), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 10500 - != 7665 )"),
+         return Lines{r.error(Entry::ManagerWorkloadLow, kCategoryI),
+                      r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 10500 - != 7665 )"),
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 769 )")};
        },
        {"38 highlight 2,7", "38 highlight 2,8", "38 highlight 5,2"}},
@@ -187,8 +235,8 @@ TEST(CategoryIPersonnel, NamesAndExpertise) {
          for (int row = 2; row <= 3; ++row) r.set(kCategoryI, row, 1, "Li", 2);
        },
        [](const DetailedRun& r) {
-         return Lines{r.warning(Entry::EmptyCell, kCategoryI), r.warning(Entry::EmptyCell, kCategoryI), r.warning(Entry::EmptyCell, kCategoryI),
-                      r.errorAlone(Entry::NoCategoryIPersonnel)};
+         return Lines{r.warning(Entry::EmptyCell, kCategoryI), r.warning(Entry::EmptyCell, kCategoryI),
+                      r.warning(Entry::EmptyCell, kCategoryI), r.errorAlone(Entry::NoCategoryIPersonnel)};
        },
        {"38 lime 2,1", "38 lime 3,1", "38 lime 4,1"}},
   };
@@ -200,8 +248,10 @@ TEST(CategoryIPersonnel, NamesAndExpertise) {
 // grants for the leading institution's Category I amount.
 TEST(CategoryIPersonnel, WrongShapeCascades) {
   const auto cascade = [](const DetailedRun& r) {
-    return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 7 )"), r.errorAlone(Entry::WeaponScientistCountMismatch, " ( ?= 5 - != 2 )"),
-                 r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 1550 )"), r.errorAlone(Entry::WeaponScientistEffortMismatch, " ( ?= 1500 - != 650 )"),
+    return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 7 )"),
+                 r.errorAlone(Entry::WeaponScientistCountMismatch, " ( ?= 5 - != 2 )"),
+                 r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 1550 )"),
+                 r.errorAlone(Entry::WeaponScientistEffortMismatch, " ( ?= 1500 - != 650 )"),
                  r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 27000)")};
   };
   const std::vector<DetailedCase> cases = {
@@ -221,13 +271,16 @@ TEST(CategoryIPersonnel, WrongShapeCascades) {
 
 TEST(CategoryIIAndSupportingPersonnel, Cases) {
   const std::vector<DetailedCase> cases = {
-      {"Category II: daily rate 9 names the row by its name", [](DetailedRun& r) { r.set(kCategoryII, 2, 5, "9", 2); },
+      {"Category II: daily rate 9 names the row by its name",
+       [](DetailedRun& r) { r.set(kCategoryII, 2, 5, "9", 2); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::DailyRateOutOfRange, kCategoryII, " -->" + r.utf8("Nikitina Olga Viktorovna", u8"Никитина Ольга Викторовна")),
+         return Lines{r.error(Entry::DailyRateOutOfRange, kCategoryII,
+                              " -->" + r.utf8("Nikitina Olga Viktorovna", u8"Никитина Ольга Викторовна")),
                       r.error(Entry::GrantsCalculation, kCategoryII, " ( ?= 5000 - != 1800 )")};
        },
        {"39/2 highlight 2,5", "39/2 highlight 2,7"}},
-      {"Category II: the same workload bounds as Category I", [](DetailedRun& r) { r.set(kCategoryII, 2, 6, "43", 2); },
+      {"Category II: the same workload bounds as Category I",
+       [](DetailedRun& r) { r.set(kCategoryII, 2, 6, "43", 2); },
        [](const DetailedRun& r) {
          return Lines{r.warning(Entry::WorkloadOutOfRange, kCategoryII, "---> 43 ( 44 - 440)"),
                       r.error(Entry::GrantsCalculation, kCategoryII, " ( ?= 5000 - != 1075 )"),
@@ -240,8 +293,10 @@ TEST(CategoryIIAndSupportingPersonnel, Cases) {
        },
        [](const DetailedRun& r) {
          return concat({Lines(6, r.warning(Entry::EmptyCell, kCategoryII)),
-                        {r.warning(Entry::LeftoverTable, kCategoryII), r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
-                         r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"), r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 5000)")}});
+                        {r.warning(Entry::LeftoverTable, kCategoryII),
+                         r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
+                         r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"),
+                         r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 5000)")}});
        },
        {"39/2 lime 2,1", "39/2 lime 2,2", "39/2 lime 2,4", "39/2 lime 2,5", "39/2 lime 2,6", "39/2 lime 2,7",
         "44 highlight 3,3"}},
@@ -249,7 +304,8 @@ TEST(CategoryIIAndSupportingPersonnel, Cases) {
        [](DetailedRun& r) { r.set(kCategoryII, 2, 5, "", 2); },
        [](const DetailedRun& r) {
          return Lines{r.warning(Entry::EmptyCell, kCategoryII),
-                      r.error(Entry::DailyRateOutOfRange, kCategoryII, " -->" + r.utf8("Nikitina Olga Viktorovna", u8"Никитина Ольга Викторовна")),
+                      r.error(Entry::DailyRateOutOfRange, kCategoryII,
+                              " -->" + r.utf8("Nikitina Olga Viktorovna", u8"Никитина Ольга Викторовна")),
                       r.error(Entry::GrantsCalculation, kCategoryII, " ( ?= 5000 - != 0 )")};
        },
        {"39/2 lime 2,5", "39/2 highlight 2,5", "39/2 highlight 2,7"}},
@@ -259,19 +315,23 @@ TEST(CategoryIIAndSupportingPersonnel, Cases) {
        },
        [](const DetailedRun& r) {
          return concat({Lines(6, r.warning(Entry::EmptyCell, kCategoryII)),
-                        {r.warning(Entry::LeftoverTable, kCategoryII), r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
-                         r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"), r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 5000)")}});
+                        {r.warning(Entry::LeftoverTable, kCategoryII),
+                         r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
+                         r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"),
+                         r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 5000)")}});
        },
        {"39/2 lime 2,1", "39/2 lime 2,2", "39/2 lime 2,4", "39/2 lime 2,5", "39/2 lime 2,6", "39/2 lime 2,7",
         "44 highlight 3,3"}},
       {"Supporting: a daily rate of only a non-breaking space is an empty, invalid rate",
        [](DetailedRun& r) { r.set(kSupporting, 2, 3, "\xA0"); },
        [](const DetailedRun& r) {
-         return Lines{r.warning(Entry::EmptyCell, kSupporting), r.error(Entry::DailyRateOutOfRange, kSupporting, " -->2"),
+         return Lines{r.warning(Entry::EmptyCell, kSupporting),
+                      r.error(Entry::DailyRateOutOfRange, kSupporting, " -->2"),
                       r.error(Entry::GrantsCalculation, kSupporting, " ( ?= 4000 - != 0 )")};
        },
        {"40 lime 2,3", "40 highlight 2,3", "40 highlight 2,5"}},
-      {"Supporting: no workload bounds, only whole days", [](DetailedRun& r) { r.set(kSupporting, 2, 4, "20"); },
+      {"Supporting: no workload bounds, only whole days",
+       [](DetailedRun& r) { r.set(kSupporting, 2, 4, "20"); },
        [](const DetailedRun& r) {
          return Lines{r.error(Entry::GrantsCalculation, kSupporting, " ( ?= 4000 - != 320 )"),
                       r.error(Entry::WrongTotal, kSupporting, " ( ?= 250 - != 20 )")};
@@ -280,17 +340,21 @@ TEST(CategoryIIAndSupportingPersonnel, Cases) {
       {"Supporting: daily rate 9 names the row by its number of persons",
        [](DetailedRun& r) { r.set(kSupporting, 2, 3, "9"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::DailyRateOutOfRange, kSupporting, " -->2"), r.error(Entry::GrantsCalculation, kSupporting, " ( ?= 4000 - != 2250 )")};
+         return Lines{r.error(Entry::DailyRateOutOfRange, kSupporting, " -->2"),
+                      r.error(Entry::GrantsCalculation, kSupporting, " ( ?= 4000 - != 2250 )")};
        },
        {"40 highlight 2,3", "40 highlight 2,5"}},
       {"Supporting: the number of persons counts as participants",
        [](DetailedRun& r) { r.set(kSupporting, 2, 1, "3"); },
-       [](const DetailedRun& r) { return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 11 )")}; }, {}},
+       [](const DetailedRun& r) { return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 11 )")}; },
+       {}},
       {"Supporting: a table with only its label and Total rows",
        [](DetailedRun& r) { r.removeRow(kSupporting, 2, 2); },
        [](const DetailedRun& r) {
-         return Lines{r.warning(Entry::LeftoverTable, kSupporting), r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
-                      r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2150 )"), r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 4000)")};
+         return Lines{r.warning(Entry::LeftoverTable, kSupporting),
+                      r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
+                      r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2150 )"),
+                      r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 4000)")};
        },
        {"44 highlight 3,4"}},
   };
@@ -304,7 +368,8 @@ TEST(CategoryIIPersonnel, MissingTableMovesThePaymentsCursor) {
       {"no Category II table for the leading institution, its amount still stated",
        [](DetailedRun& r) { r.replaceTable(kCategoryII, 1, r.pick("None.", u8"Нет.")); },
        [](const DetailedRun& r) {
-         return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"), r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"),
+         return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
+                      r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"),
                       r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 5000)")};
        },
        {"44 highlight 3,3"}},
@@ -315,7 +380,8 @@ TEST(CategoryIIPersonnel, MissingTableMovesThePaymentsCursor) {
          r.set(kPayments, 2, 3, "0");
        },
        [](const DetailedRun& r) {
-         return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"), r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"),
+         return Lines{r.errorAlone(Entry::ParticipantTotalMismatch, " ( ?= 10 - != 9 )"),
+                      r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2400 - != 2200 )"),
                       r.error(Entry::WrongTotal, kPayments, " ( ?= 36000 - != 31000 )")};
        },
        {"44 highlight 2,5"}},
@@ -363,11 +429,11 @@ TEST(PersonnelDirect, ProgressSteps) {
     int steps;
   };
   const ProgressCase cases[] = {
-      {"checkCategoryIPersonnel", kCategoryI, 8, 8, 2},     // after the shape test and after the first pass
-      {"checkCategoryIPersonnel", kCategoryI, 8, 7, 0},     // wrong shape: none
-      {"checkCategoryIIPersonnel", kCategoryII, 7, 7, 2},   // after the fonts and after the first pass
-      {"checkCategoryIIPersonnel", kCategoryII, 7, 8, 1},   // wrong shape: the one after the fonts
-      {"checkSupportingPersonnel", kSupporting, 5, 5, 0},   // never
+      {"checkCategoryIPersonnel", kCategoryI, 8, 8, 2},    // after the shape test and after the first pass
+      {"checkCategoryIPersonnel", kCategoryI, 8, 7, 0},    // wrong shape: none
+      {"checkCategoryIIPersonnel", kCategoryII, 7, 7, 2},  // after the fonts and after the first pass
+      {"checkCategoryIIPersonnel", kCategoryII, 7, 8, 1},  // wrong shape: the one after the fonts
+      {"checkSupportingPersonnel", kSupporting, 5, 5, 0},  // never
   };
   for (const ProgressCase& c : cases) {
     SCOPED_TRACE(number(c.section) * 100 + c.expectedColumns);

@@ -5,8 +5,8 @@
 // TOTAL (2400, as table I.7 states).
 #include <gtest/gtest.h>
 
-#include "text/numbers.h"
 #include "tests/checks/detailed_test_support.h"
+#include "text/numbers.h"
 
 namespace prodex::test {
 namespace {
@@ -21,27 +21,38 @@ TEST(TechnicalSchedule, Cases) {
        [](DetailedRun& r) {
          for (int c = 2; c <= 10; ++c) r.set(kSchedule, 9, c, "");
        },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::WrongTotal, kSchedule), r.error(Entry::TaskEffortZero, kSchedule)}; },
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::WrongTotal, kSchedule), r.error(Entry::TaskEffortZero, kSchedule)};
+       },
        {"34 highlight 10,10", "34 lime 9,10"}},
       {"a task whose Person*days row is missing when the next task begins",
        [](DetailedRun& r) { r.set(kSchedule, 5, 1, r.pick("Subtask 1.3", u8"Подзадача 1.3")); },
        [](const DetailedRun& r) {
-         return Lines{r.errorAlone(Entry::TaskEffortMissing, r.utf8("Task 1. Field sampling", u8"Задача 1. Полевой отбор проб"))};
+         return Lines{r.errorAlone(Entry::TaskEffortMissing,
+                                   r.utf8("Task 1. Field sampling", u8"Задача 1. Полевой отбор проб"))};
        },
        {}},
       {"the last task without a Person*days row is not reported",
        [](DetailedRun& r) { r.set(kSchedule, 9, 1, r.pick("Subtask 2.3", u8"Подзадача 2.3")); },
-       noLines, {}},
+       noLines,
+       {}},
       {"a row that is neither task, subtask nor effort",
        [](DetailedRun& r) { r.set(kSchedule, 3, 1, r.pick("Milestone 1", u8"Этап 1")); },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::FieldNameChanged, kSchedule, " -->" + r.utf8("Milestone 1", u8"Этап 1"))}; },
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::FieldNameChanged, kSchedule, " -->" + r.utf8("Milestone 1", u8"Этап 1"))};
+       },
        {"34 highlight 3,1"}},
       {"a quarter headed Q1: not the quarter label, and no number",
        [](DetailedRun& r) { r.set(kSchedule, 1, 2, "Q1"); },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::FieldNameChanged, kSchedule, "--->Q1"), r.error(Entry::WrongQuarterNumber, kSchedule, " ---> 0")}; },
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::FieldNameChanged, kSchedule, "--->Q1"),
+                      r.error(Entry::WrongQuarterNumber, kSchedule, " ---> 0")};
+       },
        {"34 highlight 1,2", "34 highlight 1,2"}},
       {"two blanks before the quarter number are read as one",
-       [](DetailedRun& r) { r.set(kSchedule, 1, 4, r.pick("  Quarter  3", u8"  Квартал  3")); }, noLines, {}},
+       [](DetailedRun& r) { r.set(kSchedule, 1, 4, r.pick("  Quarter  3", u8"  Квартал  3")); },
+       noLines,
+       {}},
       {"three blanks leave two after the single pass: no number",
        [](DetailedRun& r) { r.set(kSchedule, 1, 4, r.pick("Quarter   3", u8"Квартал   3")); },
        [](const DetailedRun& r) { return Lines{r.error(Entry::WrongQuarterNumber, kSchedule, " ---> 0")}; },
@@ -53,19 +64,24 @@ TEST(TechnicalSchedule, Cases) {
       {"a TOTAL that matches neither the rows, the quarters nor table I.7",
        [](DetailedRun& r) { r.set(kSchedule, 10, 10, "2500"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::WrongTotal, kSchedule), r.error(Entry::ScheduleEffortMismatch, kSchedule), r.error(Entry::WrongLastRowTotal, kSchedule)};
+         return Lines{r.error(Entry::WrongTotal, kSchedule), r.error(Entry::ScheduleEffortMismatch, kSchedule),
+                      r.error(Entry::WrongLastRowTotal, kSchedule)};
        },
        {"34 highlight 10,10", "34 highlight 10,10"}},
       {"effort written for a subtask as well as for its task",
        [](DetailedRun& r) { r.set(kSchedule, 3, 10, "1300"); },
-       [](const DetailedRun& r) { return Lines{r.error(Entry::WrongTotal, kSchedule), r.error(Entry::SubtaskEffortCounted, kSchedule)}; },
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::WrongTotal, kSchedule), r.error(Entry::SubtaskEffortCounted, kSchedule)};
+       },
        {"34 highlight 10,10", "34 highlight 10,10"}},
       {"whole numbers compared in 16 bits: a difference of 65536 wraps away",
        [](DetailedRun& r) { r.set(kSchedule, 3, 10, "65536"); },
        [](const DetailedRun& r) { return Lines{r.error(Entry::SubtaskEffortCounted, kSchedule)}; },
        {"34 highlight 10,10"}},
       {"fractions below one half are ignored by the whole-number comparisons",
-       [](DetailedRun& r) { r.set(kSchedule, 5, 2, "200.4"); }, noLines, {}},
+       [](DetailedRun& r) { r.set(kSchedule, 5, 2, "200.4"); },
+       noLines,
+       {}},
       {"the labels of the last column and the last row",
        [](DetailedRun& r) {
          r.set(kSchedule, 1, 10, r.pick("Days", u8"Дни"));
@@ -79,7 +95,8 @@ TEST(TechnicalSchedule, Cases) {
       {"table I.7 states a different total effort: the schedule and the personnel disagree with it",
        [](DetailedRun& r) { r.set(SectionId::TotalProjectEffort, 3, 2, "2500"); },
        [](const DetailedRun& r) {
-         return Lines{r.error(Entry::ScheduleEffortMismatch, kSchedule), r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2500 - != 2400 )")};
+         return Lines{r.error(Entry::ScheduleEffortMismatch, kSchedule),
+                      r.errorAlone(Entry::TotalEffortMismatch, " ( ?= 2500 - != 2400 )")};
        },
        {"34 highlight 10,10"}},
   };

@@ -42,19 +42,24 @@ std::string cellAsRead(const DetailedRun& r, SectionId section, int row, int col
 TEST(FindingPlace, FindingsCarryTheirCellSectionAndNumbers) {
   const PlaceCase cases[] = {
       {"a daily rate out of range quotes the rate it read",
-       [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "71"); }, Entry::DailyRateOutOfRange,
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "71"); },
+       Entry::DailyRateOutOfRange,
        {.section = kCategoryI, .tableOf = kCategoryI, .row = 3, .column = 6, .cellText = "71", .found = 71}},
       {"a product compares the grants with rate times days",
-       [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "71"); }, Entry::GrantsCalculation,
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "71"); },
+       Entry::GrantsCalculation,
        {.section = kCategoryI, .tableOf = kCategoryI, .row = 3, .column = 8, .expected = 21300, .found = 9000}},
       {"an empty cell has empty text",
-       [](DetailedRun& r) { r.set(kFinancial, 2, 3, ""); }, Entry::EmptyCell,
+       [](DetailedRun& r) { r.set(kFinancial, 2, 3, ""); },
+       Entry::EmptyCell,
        {.section = kFinancial, .tableOf = kFinancial, .row = 2, .column = 3, .cellText = ""}},
       {"a wrong shape points at the whole table",
-       [](DetailedRun& r) { r.addColumn(kOverhead); }, Entry::WrongTableStructure,
+       [](DetailedRun& r) { r.addColumn(kOverhead); },
+       Entry::WrongTableStructure,
        {.section = kOverhead, .tableOf = kOverhead, .cellText = ""}},
       {"a foreign font in a cell",
-       [](DetailedRun& r) { r.doc.setCellFont(r.table(kPayments), 2, 2, "Calibri"); }, Entry::InvalidTableFont,
+       [](DetailedRun& r) { r.doc.setCellFont(r.table(kPayments), 2, 2, "Calibri"); },
+       Entry::InvalidTableFont,
        {.section = kPayments, .tableOf = kPayments, .row = 2, .column = 2}},
       {"a cross-check of the effort names no table",
        [](DetailedRun& r) {
@@ -63,13 +68,16 @@ TEST(FindingPlace, FindingsCarryTheirCellSectionAndNumbers) {
          r.set(kCategoryI, 5, 2, "1050");
          r.set(kCategoryI, 5, 3, "33,000");
        },
-       Entry::TotalEffortMismatch, {.cellText = "", .expected = 2400, .found = 2600}},
+       Entry::TotalEffortMismatch,
+       {.cellText = "", .expected = 2400, .found = 2600}},
       {"a stage finding has its section and the number it read",
-       [](DetailedRun& r) { r.setParagraph("24 months", "37 months"); }, Entry::DurationOutOfRange,
+       [](DetailedRun& r) { r.setParagraph("24 months", "37 months"); },
+       Entry::DurationOutOfRange,
        {.section = SectionId::ProjectDuration, .cellText = "", .found = 37}},
       {"a misprinted header is found on its line",
        [](DetailedRun& r) { r.setParagraph("1. Introduction and Overview", "Introduction and Overview"); },
-       Entry::HeaderMisprint, {.section = SectionId::Introduction, .cellText = "", .onLine = true}},
+       Entry::HeaderMisprint,
+       {.section = SectionId::Introduction, .cellText = "", .onLine = true}},
   };
   for (const PlaceCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -3,8 +3,8 @@
 #include <array>
 #include <functional>
 
-#include "text/numbers.h"
 #include "tests/checks/summary_test_support.h"
+#include "text/numbers.h"
 
 namespace prodex::test {
 namespace {
@@ -24,7 +24,8 @@ TEST(Location, Cases) {
        [](SummaryRun& r) {
          r.addRow(kLocation, {pick(r, "Participant Institution", u8"Институт-Участник"), "Site 3"});
        },
-       none, {}},
+       none,
+       {}},
       {"the header's second cell needs its label, not a value",
        [](SummaryRun& r) { r.set(kLocation, 3, 2, ""); },
        [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kLocation)}; },
@@ -86,7 +87,9 @@ TEST(TotalEffort, Cases) {
        [](const SummaryRun& r) { return r.labelError(kEffort, pick(r, "Total effort", u8"Трудозатраты")); },
        {"orange keep 3,1"}},
       {"five rows",
-       [](SummaryRun& r) { r.addRow(kEffort, {"x", "1"}); },
+       [](SummaryRun& r) {
+         r.addRow(kEffort, {"x", "1"});
+       },
        [](const SummaryRun& r) { return Lines{r.shapeError(kEffort)}; },
        {"table rose"}},
   };
@@ -116,31 +119,54 @@ TEST(EstimatedCosts, Cases) {
   const std::vector<Case> cases = {
       {"sample", [](SummaryRun&) {}, none, {}},
       {"other direct costs exactly 1 %",
-       [](SummaryRun& r) { setCosts(r, {"10100", "10000", "0", "0", "100", "0", "0"}); }, none, {}},
+       [](SummaryRun& r) {
+         setCosts(r, {"10100", "10000", "0", "0", "100", "0", "0"});
+       },
+       none,
+       {}},
       {"other direct costs below 1 %",
-       [](SummaryRun& r) { setCosts(r, {"10099", "10000", "0", "0", "99", "0", "0"}); },
+       [](SummaryRun& r) {
+         setCosts(r, {"10099", "10000", "0", "0", "99", "0", "0"});
+       },
        [](const SummaryRun& r) { return Lines{r.warning(Entry::OtherDirectCostsLow, kCosts)}; },
        {"highlight 6,2"}},
       {"no payments and no other direct costs",
-       [](SummaryRun& r) { setCosts(r, {"100", "0", "100", "0", "0", "0", "0"}); },
+       [](SummaryRun& r) {
+         setCosts(r, {"100", "0", "100", "0", "0", "0", "0"});
+       },
        [](const SummaryRun& r) { return Lines{r.warning(Entry::OtherDirectCostsLow, kCosts)}; },
        {"highlight 6,2"}},
       {"no payments, some other direct costs",
-       [](SummaryRun& r) { setCosts(r, {"105", "0", "100", "0", "5", "0", "0"}); }, none, {}},
+       [](SummaryRun& r) {
+         setCosts(r, {"105", "0", "100", "0", "5", "0", "0"});
+       },
+       none,
+       {}},
       {"overhead exactly 10 % of its base",
-       [](SummaryRun& r) { setCosts(r, {"1000", "600", "100", "94", "6", "130", "70"}); }, none, {}},
+       [](SummaryRun& r) {
+         setCosts(r, {"1000", "600", "100", "94", "6", "130", "70"});
+       },
+       none,
+       {}},
       {"overhead above 10 % of its base",
-       [](SummaryRun& r) { setCosts(r, {"1010", "600", "100", "94", "6", "130", "80"}); },
+       [](SummaryRun& r) {
+         setCosts(r, {"1010", "600", "100", "94", "6", "130", "80"});
+       },
        [](const SummaryRun& r) { return Lines{r.error(Entry::OverheadTooHigh, kCosts)}; },
        {"highlight 8,2"}},
       {"overhead over a zero base",
-       [](SummaryRun& r) { setCosts(r, {"150", "0", "100", "0", "0", "0", "50"}); },
-       [](const SummaryRun& r) { return Lines{r.warning(Entry::OtherDirectCostsLow, kCosts), r.error(Entry::OverheadTooHigh, kCosts)}; },
+       [](SummaryRun& r) {
+         setCosts(r, {"150", "0", "100", "0", "0", "0", "50"});
+       },
+       [](const SummaryRun& r) {
+         return Lines{r.warning(Entry::OtherDirectCostsLow, kCosts), r.error(Entry::OverheadTooHigh, kCosts)};
+       },
        {"highlight 6,2", "highlight 8,2"}},
       {"a cost with cents",
        [](SummaryRun& r) { r.set(kCosts, 4, 2, "1500.5"); },
        [](const SummaryRun& r) {
-         return Lines{r.error(Entry::NotWholeDollars, kCosts) + " --> 1500.5", r.error(Entry::TotalAmountCalculation, kCosts)};
+         return Lines{r.error(Entry::NotWholeDollars, kCosts) + " --> 1500.5",
+                      r.error(Entry::TotalAmountCalculation, kCosts)};
        },
        {"highlight 4,2"}},
       {"a decimal comma with cents in total and materials",
@@ -149,7 +175,8 @@ TEST(EstimatedCosts, Cases) {
          r.set(kCosts, 5, 2, "6000,50");
        },
        [](const SummaryRun& r) {
-         return Lines{r.error(Entry::NotWholeDollars, kCosts) + " --> 99000.5", r.error(Entry::NotWholeDollars, kCosts) + " --> 6000.5"};
+         return Lines{r.error(Entry::NotWholeDollars, kCosts) + " --> 99000.5",
+                      r.error(Entry::NotWholeDollars, kCosts) + " --> 6000.5"};
        },
        {"highlight 1,2", "highlight 5,2"}},
       {"a value that is not a number stops the rules",
@@ -160,14 +187,24 @@ TEST(EstimatedCosts, Cases) {
        [](const SummaryRun& r) { return Lines{r.error(Entry::NotANumber, kCosts)}; },
        {"highlight 7,2", "rose 7,2"}},
       {"total above the sum",
-       [](SummaryRun& r) { setCosts(r, {"1000", "700", "100", "50", "7", "80", "62"}); },
+       [](SummaryRun& r) {
+         setCosts(r, {"1000", "700", "100", "50", "7", "80", "62"});
+       },
        [](const SummaryRun& r) { return Lines{r.error(Entry::TotalAmountCalculation, kCosts)}; },
        {}},
-      {"total equal to the sum", [](SummaryRun& r) { setCosts(r, {"999", "700", "100", "50", "7", "80", "62"}); },
-       none, {}},
+      {"total equal to the sum",
+       [](SummaryRun& r) {
+         setCosts(r, {"999", "700", "100", "50", "7", "80", "62"});
+       },
+       none,
+       {}},
       {"an empty cost",
-       [](SummaryRun& r) { setCosts(r, {"99000", "63000", "12000", "6000", "3000", "8000", ""}); },
-       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kCosts), r.error(Entry::TotalAmountCalculation, kCosts)}; },
+       [](SummaryRun& r) {
+         setCosts(r, {"99000", "63000", "12000", "6000", "3000", "8000", ""});
+       },
+       [](const SummaryRun& r) {
+         return Lines{r.error(Entry::EmptyCell, kCosts), r.error(Entry::TotalAmountCalculation, kCosts)};
+       },
        {"gold 8,2"}},
       {"the including row needs no value", [](SummaryRun& r) { r.set(kCosts, 2, 2, "x"); }, none, {}},
       {"changed label",

@@ -46,63 +46,100 @@ void runFunding(const std::vector<Case>& cases) {
 
 TEST(FundingSources, Cases) {
   const std::vector<Case> cases = {
-      {"sample: two other financial sources, two non-financial", [](SummaryRun&) {}, none, {},
-       {90000, 5000, 4000}, {3000, 1500}},
-      {"one non-financial source (7 rows)", [](SummaryRun& r) { r.removeRow(kFunding, 8); }, none, {},
-       {90000, 5000, 4000}, {3000}},
+      {"sample: two other financial sources, two non-financial",
+       [](SummaryRun&) {},
+       none,
+       {},
+       {90000, 5000, 4000},
+       {3000, 1500}},
+      {"one non-financial source (7 rows)",
+       [](SummaryRun& r) { r.removeRow(kFunding, 8); },
+       none,
+       {},
+       {90000, 5000, 4000},
+       {3000}},
       {"heading at row 4 is not searched",
        [](SummaryRun& r) {
          r.removeRow(kFunding, 5);
          r.removeRow(kFunding, 4);
        },
        [](const SummaryRun& r) { return Lines{r.shapeError(kFunding)}; },
-       {"table rose"}, {}, {}},
+       {"table rose"},
+       {},
+       {}},
       {"table ends with the heading",
        [](SummaryRun& r) {
          r.removeRow(kFunding, 8);
          r.removeRow(kFunding, 7);
        },
        [](const SummaryRun& r) { return Lines{r.error(Entry::FieldNameChanged, kFunding)}; },
-       {}, {90000, 5000, 4000}, {}},
+       {},
+       {90000, 5000, 4000},
+       {}},
       {"requested amount to be agreed",
        [](SummaryRun& r) { r.set(kFunding, 3, 2, "to be agreed"); },
        [](const SummaryRun& r) { return Lines{r.error(Entry::NotANumber, kFunding)}; },
-       {"highlight 3,2", "rose 3,2"}, {5000, 4000}, {3000, 1500}, 1},
-      {"total with decimals equals I.8.1", [](SummaryRun& r) { r.set(kFunding, 1, 2, "99000.00"); }, none, {},
-       {90000, 5000, 4000}, {3000, 1500}},
+       {"highlight 3,2", "rose 3,2"},
+       {5000, 4000},
+       {3000, 1500},
+       1},
+      {"total with decimals equals I.8.1",
+       [](SummaryRun& r) { r.set(kFunding, 1, 2, "99000.00"); },
+       none,
+       {},
+       {90000, 5000, 4000},
+       {3000, 1500}},
       {"total differs from I.8.1",
        [](SummaryRun& r) { r.set(kFunding, 1, 2, "98999"); },
        [](const SummaryRun& r) { return Lines{r.error(Entry::DiffersFromSummaryCosts, kFunding)}; },
-       {"highlight 1,2"}, {90000, 5000, 4000}, {3000, 1500}},
+       {"highlight 1,2"},
+       {90000, 5000, 4000},
+       {3000, 1500}},
       {"empty total and requested amount",
        [](SummaryRun& r) {
          r.set(kFunding, 1, 2, "");
          r.set(kFunding, 3, 2, "");
        },
-       [](const SummaryRun& r) { return Lines{r.error(Entry::DiffersFromSummaryCosts, kFunding), r.error(Entry::EmptyCell, kFunding), r.error(Entry::EmptyCell, kFunding)}; },
-       {"highlight 1,2", "gold 1,2", "gold 3,2"}, {0, 5000, 4000}, {3000, 1500}},
+       [](const SummaryRun& r) {
+         return Lines{r.error(Entry::DiffersFromSummaryCosts, kFunding), r.error(Entry::EmptyCell, kFunding),
+                      r.error(Entry::EmptyCell, kFunding)};
+       },
+       {"highlight 1,2", "gold 1,2", "gold 3,2"},
+       {0, 5000, 4000},
+       {3000, 1500}},
       {"an other source without amount or label",
        [](SummaryRun& r) {
          r.set(kFunding, 4, 1, "Regional fund");
          r.set(kFunding, 4, 2, "");
        },
-       [](const SummaryRun& r) { return r.labelError(kFunding, "Regional fund") + Lines{r.error(Entry::EmptyCell, kFunding)}; },
-       {"orange keep 4,1", "gold 4,2"}, {90000, 0, 4000}, {3000, 1500}},
+       [](const SummaryRun& r) {
+         return r.labelError(kFunding, "Regional fund") + Lines{r.error(Entry::EmptyCell, kFunding)};
+       },
+       {"orange keep 4,1", "gold 4,2"},
+       {90000, 0, 4000},
+       {3000, 1500}},
       {"a non-financial value that is not a number",
        [](SummaryRun& r) { r.set(kFunding, 8, 2, "office space"); },
        [](const SummaryRun& r) { return Lines{r.error(Entry::NotANumber, kFunding)}; },
-       {"highlight 8,2", "rose 8,2"}, {90000, 5000, 4000}, {3000, 0}},
+       {"highlight 8,2", "rose 8,2"},
+       {90000, 5000, 4000},
+       {3000, 0}},
       {"a further other source row",
        [](SummaryRun& r) {
          ModelTable& t = r.doc.table(r.table(kFunding));
          t.rows.insert(t.rows.begin() + 4, t.rows[3]);
          r.set(kFunding, 5, 2, "1,250.50");
        },
-       none, {}, {90000, 5000, 1250.5f, 4000}, {3000, 1500}},
+       none,
+       {},
+       {90000, 5000, 1250.5f, 4000},
+       {3000, 1500}},
       {"three columns",
        [](SummaryRun& r) { r.addColumn(kFunding); },
        [](const SummaryRun& r) { return Lines{r.shapeError(kFunding)}; },
-       {"table rose"}, {}, {}},
+       {"table rose"},
+       {},
+       {}},
   };
   runFunding(cases);
 }

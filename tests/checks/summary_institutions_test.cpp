@@ -23,21 +23,26 @@ TEST(LeadingInstitution, Cases) {
   const std::vector<Case> cases = {
       {"sample", [](SummaryRun&) {}, none, {}},
       {"short reference with more after the name",
-       [](SummaryRun& r) { r.set(kLeading, 1, 2, pick(r, "IAP (branch 2)", u8"ИПФ (филиал 2)")); }, none, {}},
+       [](SummaryRun& r) { r.set(kLeading, 1, 2, pick(r, "IAP (branch 2)", u8"ИПФ (филиал 2)")); },
+       none,
+       {}},
       {"short reference in other case",
        [](SummaryRun& r) { r.set(kLeading, 1, 2, pick(r, "Iap", u8"Ипф")); },
        [](const SummaryRun& r) { return Lines{r.errorAlone(Entry::InstitutionNameMismatch)}; },
        {"highlight 1,2"}},
       {"empty short reference",
        [](SummaryRun& r) { r.set(kLeading, 1, 2, ""); },
-       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kLeading), r.errorAlone(Entry::InstitutionNameMismatch)}; },
+       [](const SummaryRun& r) {
+         return Lines{r.error(Entry::EmptyCell, kLeading), r.errorAlone(Entry::InstitutionNameMismatch)};
+       },
        {"gold 1,2", "highlight 1,2"}},
       {"no leading institution named in II.8.1",
        [](SummaryRun& r) {
          r.st.leadingInstitutionName.clear();
          r.set(kLeading, 1, 2, "anything");
        },
-       none, {}},
+       none,
+       {}},
       {"project manager as signature authority",
        [](SummaryRun& r) { r.set(kLeading, 6, 2, pick(r, "  Ivanova Maria", u8"Иванова Мария")); },
        [](const SummaryRun& r) { return Lines{r.warning(Entry::ManagerIsSignatureAuthority, kLeading)}; },
@@ -57,7 +62,9 @@ TEST(LeadingInstitution, Cases) {
        [](const SummaryRun& r) { return r.labelError(kLeading, "Telefax:"); },
        {"orange keep 8,3"}},
       {"eleven rows",
-       [](SummaryRun& r) { r.addRow(kLeading, {"", "", "", ""}); },
+       [](SummaryRun& r) {
+         r.addRow(kLeading, {"", "", "", ""});
+       },
        [](const SummaryRun& r) { return Lines{r.shapeError(kLeading)}; },
        {"table rose"}},
   };
@@ -119,9 +126,10 @@ TEST(OtherInstitution, Cases) {
          for (auto [row, column] : {std::pair{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}, {11, 2}, {13, 2}})
            r.set(kOther, row, column, "");
        },
-       [](const SummaryRun& r) { return Lines(9, r.error(Entry::EmptyCell, kOther)) + Lines{r.warning(Entry::LeftoverTable, kOther)}; },
-       {"gold 1,2", "gold 2,2", "gold 4,2", "gold 5,2", "gold 5,4", "gold 6,2", "gold 8,2", "gold 11,2",
-        "gold 13,2"}},
+       [](const SummaryRun& r) {
+         return Lines(9, r.error(Entry::EmptyCell, kOther)) + Lines{r.warning(Entry::LeftoverTable, kOther)};
+       },
+       {"gold 1,2", "gold 2,2", "gold 4,2", "gold 5,2", "gold 5,4", "gold 6,2", "gold 8,2", "gold 11,2", "gold 13,2"}},
       {"changed sub-manager label",
        [](SummaryRun& r) { r.set(kOther, 11, 1, "Deputy:"); },
        [](const SummaryRun& r) { return r.labelError(kOther, "Deputy:"); },
@@ -168,27 +176,39 @@ TEST(Collaborator, Cases) {
       {"sample", [](SummaryRun&) {}, none, {}},
       {"leftover without institution, country and person",
        [](SummaryRun& r) {
-         for (auto [row, column] : {std::pair{1, 2}, {4, 4}, {5, 2}, {7, 2}, {8, 2}}) r.set(kCollaborators, row, column, "");
+         for (auto [row, column] : {std::pair{1, 2}, {4, 4}, {5, 2}, {7, 2}, {8, 2}})
+           r.set(kCollaborators, row, column, "");
        },
-       [](const SummaryRun& r) { return Lines(3, r.error(Entry::EmptyCell, kCollaborators)) + Lines{r.warning(Entry::LeftoverTable, kCollaborators)}; },
+       [](const SummaryRun& r) {
+         return Lines(3, r.error(Entry::EmptyCell, kCollaborators)) +
+                Lines{r.warning(Entry::LeftoverTable, kCollaborators)};
+       },
        {"gold 1,2", "gold 4,4", "gold 5,2"}},
       {"only the institution, no contact",
        [](SummaryRun& r) {
          for (auto [row, column] : {std::pair{4, 4}, {5, 2}, {7, 2}, {8, 2}}) r.set(kCollaborators, row, column, "");
        },
-       [](const SummaryRun& r) { return Lines(2, r.error(Entry::EmptyCell, kCollaborators)) + Lines{r.error(Entry::ContactMissing, kCollaborators)}; },
+       [](const SummaryRun& r) {
+         return Lines(2, r.error(Entry::EmptyCell, kCollaborators)) +
+                Lines{r.error(Entry::ContactMissing, kCollaborators)};
+       },
        {"gold 4,4", "gold 5,2"}},
-      {"fax only", [](SummaryRun& r) {
+      {"fax only",
+       [](SummaryRun& r) {
          r.set(kCollaborators, 7, 2, "");
          r.set(kCollaborators, 8, 2, "");
          r.set(kCollaborators, 7, 4, "+1 507 555 0148");
-       }, none, {}},
+       },
+       none,
+       {}},
       {"changed person label",
        [](SummaryRun& r) { r.set(kCollaborators, 5, 1, pick(r, "Name:", u8"Имя:")); },
        [](const SummaryRun& r) { return r.labelError(kCollaborators, pick(r, "Name:", u8"Имя:")); },
        {"orange keep 5,1"}},
       {"nine rows",
-       [](SummaryRun& r) { r.addRow(kCollaborators, {"", "", "", ""}); },
+       [](SummaryRun& r) {
+         r.addRow(kCollaborators, {"", "", "", ""});
+       },
        [](const SummaryRun& r) { return Lines{r.shapeError(kCollaborators)}; },
        {"table rose"}},
   };
@@ -248,7 +268,8 @@ TEST(Partner, LeftoverAndShape) {
   for (auto [row, column] : {std::pair{1, 2}, {4, 4}, {5, 2}, {7, 2}, {12, 2}}) r.doc.setCellText(table, row, column, "");
   auto ctx = r.context();
   checkPartner(ctx, table, kPartners, 12, 4, 1);
-  EXPECT_EQ(r.lines(), Lines(3, r.error(Entry::EmptyCell, kPartners)) + Lines{r.warning(Entry::LeftoverTable, kPartners)});
+  EXPECT_EQ(r.lines(),
+            Lines(3, r.error(Entry::EmptyCell, kPartners)) + Lines{r.warning(Entry::LeftoverTable, kPartners)});
 
   SummaryRun s(kEnglishForm, 1);
   s.doc.addTable(partnerTable(kEnglishForm));

@@ -100,7 +100,6 @@ class SummaryRun {
   int lang;
   ModelDocument doc;
   RunState st;
-
 };
 
 // Concatenates expected report lines.

@@ -18,7 +18,14 @@ TEST(ProjectTitle, Cases) {
       {"codes split at commas", [](SummaryRun& r) { r.set(kTitle, 3, 2, "BIO-CGM, MED-DRG"); }, none, {}},
       {"a code inside a longer word", [](SummaryRun& r) { r.set(kTitle, 3, 2, "XBIO-CGMX"); }, none, {}},
       {"codes written with Word's non-breaking hyphen",
-       [](SummaryRun& r) { r.set(kTitle, 3, 2, "BIO\x1E" "CGM, MED\x1E" "DRG"); }, none, {}},
+       [](SummaryRun& r) {
+         r.set(kTitle, 3, 2,
+               "BIO\x1E"
+               "CGM, MED\x1E"
+               "DRG");
+       },
+       none,
+       {}},
       {"semicolon comes before space",
        [](SummaryRun& r) { r.set(kTitle, 3, 2, "BIO-CGM MED-DRG;XYZ"); },
        [](const SummaryRun& r) { return Lines{r.error(Entry::InvalidTechnologyArea, kTitle)}; },
@@ -33,14 +40,19 @@ TEST(ProjectTitle, Cases) {
        {"highlight 3,2"}},
       {"empty codes cell",
        [](SummaryRun& r) { r.set(kTitle, 3, 2, ""); },
-       [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kTitle), r.error(Entry::InvalidTechnologyArea, kTitle)}; },
+       [](const SummaryRun& r) {
+         return Lines{r.error(Entry::EmptyCell, kTitle), r.error(Entry::InvalidTechnologyArea, kTitle)};
+       },
        {"gold 3,2", "highlight 3,2"}},
       {"ten key words",
-       [](SummaryRun& r) { r.set(kTitle, 5, 2, "one, two three;four five,six seven eight\rnine ten"); }, none, {}},
+       [](SummaryRun& r) { r.set(kTitle, 5, 2, "one, two three;four five,six seven eight\rnine ten"); },
+       none,
+       {}},
       {"eleven key words",
        [](SummaryRun& r) { r.set(kTitle, 5, 2, "one, two three;four five,six seven eight\rnine ten, eleven"); },
        [](const SummaryRun& r) {
-         return Lines{r.prefixWarning() + messageText(0, Entry::TooManyKeywords) + " : " + sectionTitle(r.lang, kTitle)};
+         return Lines{r.prefixWarning() + messageText(0, Entry::TooManyKeywords) + " : " +
+                      sectionTitle(r.lang, kTitle)};
        },
        {"highlight 5,2"}},
       {"runs of separators collapse", [](SummaryRun& r) { r.set(kTitle, 5, 2, ", energy, , , storage;"); }, none, {}},
@@ -50,7 +62,8 @@ TEST(ProjectTitle, Cases) {
          r.set(kTitle, 5, 2, "a" + run11 + "b" + run11 + "c" + run11 + "d" + run11 + "e" + run11 + "f");
        },
        [](const SummaryRun& r) {
-         return Lines{r.prefixWarning() + messageText(0, Entry::TooManyKeywords) + " : " + sectionTitle(r.lang, kTitle)};
+         return Lines{r.prefixWarning() + messageText(0, Entry::TooManyKeywords) + " : " +
+                      sectionTitle(r.lang, kTitle)};
        },
        {"highlight 5,2"}},
       {"empty short title",
@@ -63,9 +76,12 @@ TEST(ProjectTitle, Cases) {
        {"orange keep 1,1"}},
       {"label with doubled blanks and a note",
        [](SummaryRun& r) { r.set(kTitle, 1, 1, r.lang ? cp(u8"Полное  название :") : "Full  title :(see note)"); },
-       none, {}},
+       none,
+       {}},
       {"six rows",
-       [](SummaryRun& r) { r.addRow(kTitle, {"Note:", "x"}); },
+       [](SummaryRun& r) {
+         r.addRow(kTitle, {"Note:", "x"});
+       },
        [](const SummaryRun& r) { return Lines{r.shapeError(kTitle)}; },
        {"table rose"}},
       {"three columns, empty values",
@@ -124,7 +140,8 @@ TEST(ProjectManager, Cases) {
        [](SummaryRun& r) {
          for (auto [row, column] : {std::pair{2, 2}, {3, 2}, {4, 4}}) r.set(kManager, row, column, "");
        },
-       none, {}},
+       none,
+       {}},
       {"changed labels in both columns",
        [](SummaryRun& r) {
          r.set(kManager, 6, 1, "Phone:");

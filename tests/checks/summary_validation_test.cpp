@@ -117,8 +117,10 @@ TEST(SummaryValidation, CostFiguresReachTheFundingComparison) {
     Validation v(doc, 0);
     Lines summaryFindings;
     for (const Finding& f : v.st.findings)
-      if (f.section == SectionId::SummaryEstimatedCosts || f.section == SectionId::SummaryFundingSources) summaryFindings.push_back(f.text);
-    EXPECT_EQ(summaryFindings, (Lines{messageText(0, Entry::DiffersFromSummaryCosts) + sectionTitle(lang, SectionId::SummaryFundingSources)}));
+      if (f.section == SectionId::SummaryEstimatedCosts || f.section == SectionId::SummaryFundingSources)
+        summaryFindings.push_back(f.text);
+    EXPECT_EQ(summaryFindings, (Lines{messageText(0, Entry::DiffersFromSummaryCosts) +
+                                      sectionTitle(lang, SectionId::SummaryFundingSources)}));
     EXPECT_EQ(v.st.costSummary[1], 100000.0f);
   }
 }

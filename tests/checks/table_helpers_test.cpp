@@ -167,7 +167,8 @@ TEST_F(TableHelpers, CheckFieldLabelIgnoresBlanksButNotCase) {
       continue;
     }
     // The finding carries the cell text as read and is followed by an empty line.
-    EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::FieldNameChanged) + title(0) + " -->" + c.cell + "\n\n");
+    EXPECT_EQ(st.reportText,
+              "ERROR : " + messageText(0, Entry::FieldNameChanged) + title(0) + " -->" + c.cell + "\n\n");
     ASSERT_EQ(doc.marks().size(), before + 1);
     EXPECT_TRUE(sameMark(doc.marks().back(), ModelMark::CellShading, 1, 1, kOrange));
     EXPECT_FALSE(doc.marks().back().resetTexture);
@@ -251,7 +252,8 @@ TEST_F(TableHelpers, CheckTableFontsFlagsSingleForeignFontsOnly) {
   checkTableFonts(r, 1, kSection, rows, columns);
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(columns, 2);
-  const std::string head = "ERROR : Not valid font: <Calibri" + messageText(0, Entry::InvalidTableFont) + title(0) + messageText(0, Entry::TableFontCellText);
+  const std::string head = "ERROR : Not valid font: <Calibri" + messageText(0, Entry::InvalidTableFont) + title(0) +
+                           messageText(0, Entry::TableFontCellText);
   EXPECT_EQ(st.reportText, head + "tmp\n" + head + "inCalibritoo\n");
   ASSERT_EQ(doc.marks().size(), 2u);
   EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::Highlight, 1, 2, 3));
@@ -265,7 +267,8 @@ TEST_F(TableHelpers, CheckTableFontsSpeaksTheInterfaceLanguage) {
   int rows = 0, columns = 0;
   auto r = run();
   checkTableFonts(r, 1, kSection, rows, columns);
-  EXPECT_EQ(st.reportText, cp(u8"ОШИБКА : Недопустимый шрифт: <") + "Calibri" + messageText(1, Entry::InvalidTableFont) + title(0) +
+  EXPECT_EQ(st.reportText, cp(u8"ОШИБКА : Недопустимый шрифт: <") + "Calibri" +
+                               messageText(1, Entry::InvalidTableFont) + title(0) +
                                messageText(1, Entry::TableFontCellText) + "x\n");
 }
 
@@ -315,7 +318,8 @@ TEST_F(TableHelpers, CheckPersonNameCountsTheManagerThenWarnsOfRelatives) {
   name = "Ivanova Maria";
   checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 1);
-  EXPECT_EQ(st.reportText, "WARNING : " + messageText(0, Entry::ManagerRelative) + sectionTitle(0, SectionId::CategoryIPersonnel) + "\n");
+  EXPECT_EQ(st.reportText, "WARNING : " + messageText(0, Entry::ManagerRelative) +
+                               sectionTitle(0, SectionId::CategoryIPersonnel) + "\n");
   ASSERT_EQ(doc.marks().size(), 1u);
   EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::Highlight, 3, 1, 3));
 
@@ -324,7 +328,8 @@ TEST_F(TableHelpers, CheckPersonNameCountsTheManagerThenWarnsOfRelatives) {
   name = "Sidorov Petr";
   checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 0);
-  const std::string line = "WARNING : " + messageText(0, Entry::SignatureAuthorityInPersonnel) + sectionTitle(0, SectionId::CategoryIPersonnel) + "\n";
+  const std::string line = "WARNING : " + messageText(0, Entry::SignatureAuthorityInPersonnel) +
+                           sectionTitle(0, SectionId::CategoryIPersonnel) + "\n";
   EXPECT_EQ(st.reportText, line + line);
   EXPECT_EQ(st.managerNameHits, 2);
 
@@ -352,7 +357,8 @@ TEST_F(TableHelpers, WrongTableShapeNamesTheSectionInTheInterfaceLanguage) {
   EXPECT_FALSE(wrongTableShape(r, 1, kSection, false));
   EXPECT_TRUE(doc.marks().empty());
   EXPECT_TRUE(wrongTableShape(r, 1, kSection, true));
-  EXPECT_EQ(st.reportText, cp(u8"ОШИБКА : ") + messageText(1, Entry::WrongTableStructure) + sectionTitle(1, kSection) + "\n");
+  EXPECT_EQ(st.reportText,
+            cp(u8"ОШИБКА : ") + messageText(1, Entry::WrongTableStructure) + sectionTitle(1, kSection) + "\n");
   ASSERT_EQ(doc.marks().size(), 1u);
   EXPECT_EQ(doc.marks()[0].kind, ModelMark::TableShading);
   EXPECT_EQ(doc.marks()[0].table, 1);

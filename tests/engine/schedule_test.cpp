@@ -50,7 +50,8 @@ TEST(StageFour, CallsEveryCheckInOrderWithItsArgumentsAndSteps) {
       {"checkLocation", t(S::ProjectLocation), S::ProjectLocation, 2, 2, 0, headers + 6},
       {"checkTotalEffort", t(S::TotalProjectEffort), S::TotalProjectEffort, 4, 2, 0, headers + 7},
       {"checkEstimatedCosts", t(S::SummaryEstimatedCosts), S::SummaryEstimatedCosts, 8, 2, 0, headers + 8},
-      {"checkFundingSources", t(S::SummaryFundingSources), S::SummaryFundingSources, 8, 2, 0, headers + 8},  // no step after the estimated costs
+      {"checkFundingSources", t(S::SummaryFundingSources), S::SummaryFundingSources, 8, 2, 0,
+       headers + 8},  // no step after the estimated costs
       {"checkTaskTable", t(S::ScopeOfActivities, 1), S::ScopeOfActivities, 8, 2, 0, headers + 9},
       {"checkTaskTable", t(S::ScopeOfActivities, 2), S::ScopeOfActivities, 8, 2, 0, headers + 9},
       {"checkTechnicalSchedule", t(S::TechnicalSchedule), S::TechnicalSchedule, 8, 2, 0, headers + 10},
@@ -91,7 +92,8 @@ TEST(StageFour, CrossChecksCompareTheSummaryWithTheDetailedPart) {
   st.effortTotals[1][3] = 118;
   checkEffortTotals(run, 0, SectionId::None, 0, 0, 0);
   checkCategoryIPresence(run, 0, SectionId::None, 0, 0, 0);
-  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::TotalEffortMismatch) + " ( ?= 120 - != 118 )\nERROR : " + messageText(0, Entry::NoCategoryIPersonnel) + "\n");
+  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::TotalEffortMismatch) +
+                               " ( ?= 120 - != 118 )\nERROR : " + messageText(0, Entry::NoCategoryIPersonnel) + "\n");
   EXPECT_EQ(st.errorCount, 2);
 }
 

@@ -36,12 +36,13 @@ TEST(SectionHeader, ExactPass) {
   };
   const Case cases[] = {
       {"1. Project Title and Taxonomy\r", 0, SectionId::ProjectTitle},
-      {"  1.\tProject   Title and\u00A0Taxonomy \r\n", 0, SectionId::ProjectTitle},          // blanks never count
-      {"1.Project Title andTaxonomy", 0, SectionId::ProjectTitle},                          // split differently
-      {"1. Project Title and Taxonomy of the work\r", 0, SectionId::None},          // numbered titles must fill the line
-      {"I. Summary Project Information and more\r", 0, SectionId::SummaryProjectInformation},            // unnumbered ones need only occur
-      {"1. Project title and Taxonomy\r", 0, SectionId::None},                      // letter case counts
-      {"Project Title and Taxonomy\r", 0, SectionId::None},                         // number missing: not found in Part I
+      {"  1.\tProject   Title and\u00A0Taxonomy \r\n", 0, SectionId::ProjectTitle},  // blanks never count
+      {"1.Project Title andTaxonomy", 0, SectionId::ProjectTitle},                   // split differently
+      {"1. Project Title and Taxonomy of the work\r", 0, SectionId::None},  // numbered titles must fill the line
+      {"I. Summary Project Information and more\r", 0,
+       SectionId::SummaryProjectInformation},                   // unnumbered ones need only occur
+      {"1. Project title and Taxonomy\r", 0, SectionId::None},  // letter case counts
+      {"Project Title and Taxonomy\r", 0, SectionId::None},     // number missing: not found in Part I
       {"Leading Institution: Institute of Physics\r", 0, SectionId::LeadingInstitutionPersonnel},
       {"Category II (other scientific and technical personnel)\r", 0, SectionId::CategoryIIPersonnel},
       {"Category I (weapon scientific and technical personnel)\r", 0, SectionId::CategoryIPersonnel},
@@ -49,7 +50,7 @@ TEST(SectionHeader, ExactPass) {
       {"Категория I («оружейные» ученые и специалисты)\r", 1, SectionId::CategoryIPersonnel},
       {"Категория I (\"оружейные\" ученые и специалисты)\r", 1, SectionId::None},  // straight quotes do not match
       {"12. Дополнительная информация\r", 1, SectionId::SupportingInformation},
-      {"12. Supporting Information\r", 1, SectionId::None},                          // the other form's title
+      {"12. Supporting Information\r", 1, SectionId::None},  // the other form's title
       {"", 0, SectionId::None},
   };
   for (const Case& c : cases) {

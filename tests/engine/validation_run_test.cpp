@@ -65,7 +65,8 @@ TEST(ValidationRun, CleanSampleInBothFormsGivesTheReadyReport) {
     EXPECT_EQ(v->state.sectionTableCount[SectionId::ScopeOfActivities], 2);
     EXPECT_EQ(v->state.sectionTableCount[SectionId::CategoryIPersonnel], 2);
     EXPECT_EQ(v->state.sectionTables[SectionId::CategoryIPersonnel],
-              " " + std::to_string(sampleTableNumber(form, SectionId::CategoryIPersonnel, 1)) + " " + std::to_string(sampleTableNumber(form, SectionId::CategoryIPersonnel, 2)));
+              " " + std::to_string(sampleTableNumber(form, SectionId::CategoryIPersonnel, 1)) + " " +
+                  std::to_string(sampleTableNumber(form, SectionId::CategoryIPersonnel, 2)));
     EXPECT_EQ(v->state.projectDurationMonths, 24);
     EXPECT_EQ(v->state.participantCount, 1);
     EXPECT_EQ(cp1251ToUtf8(v->state.leadingInstitutionName),
@@ -111,7 +112,8 @@ TEST(ValidationRun, CopyNameResultMessageAndVerdictFollowTheCounts) {
   const auto w = validate(warns);
   EXPECT_EQ(findingLines(w->state), std::vector<std::string>{"WARNING : " + entry(Entry::PartTwoTooLong) + " 21"});
   EXPECT_EQ(w->result.copyPath, dir.file("prop_warns.doc"));
-  EXPECT_EQ(w->result.message, messageText(0, Entry::ResultWarnings) + "prop_warns.doc" + messageText(0, Entry::LettersReminder));
+  EXPECT_EQ(w->result.message,
+            messageText(0, Entry::ResultWarnings) + "prop_warns.doc" + messageText(0, Entry::LettersReminder));
   EXPECT_NE(w->report().find("--- Document is READY"), std::string::npos);
   EXPECT_TRUE(w->result.markSaved);
 
@@ -119,8 +121,9 @@ TEST(ValidationRun, CopyNameResultMessageAndVerdictFollowTheCounts) {
   ModelDocument errors = sampleProposal(kEnglishForm, dir.file("prop.docx"));
   errors.removeBlock(paragraph(errors, title(SectionId::TechnicalApproach)) + 1);
   const auto e = validate(errors);
-  EXPECT_EQ(findingLines(e->state),
-            (std::vector<std::string>{"ERROR : " + entry(Entry::SectionWithoutText) + title(SectionId::TechnicalApproach), "", entry(Entry::CriticalErrorsInContents)}));
+  EXPECT_EQ(findingLines(e->state), (std::vector<std::string>{"ERROR : " + entry(Entry::SectionWithoutText) +
+                                                                  title(SectionId::TechnicalApproach),
+                                                              "", entry(Entry::CriticalErrorsInContents)}));
   EXPECT_EQ(e->result.copyPath, dir.file("prop_error.docx"));
   EXPECT_EQ(e->result.message, messageText(0, Entry::ResultErrors) + "prop_error.docx");
   EXPECT_NE(e->report().find("ERROR :  1\nWARNING :  0\n-----------\n\t\t\t--- Document is NOT READY to be sent to KELM! ---\n"),
@@ -231,7 +234,8 @@ TEST(ValidationRun, FileSizeLimitIsInclusive) {
   const auto atLimit = validate(sampleProposal(kEnglishForm, "/tmp/limit.doc"), 0, quietSchedule(), 716800);
   EXPECT_EQ(atLimit->state.errorCount, 0);
   const auto over = validate(sampleProposal(kEnglishForm, "/tmp/over.doc"), 0, quietSchedule(), 716801);
-  EXPECT_EQ(findingLines(over->state), (std::vector<std::string>{"ERROR : " + entry(Entry::FileTooLarge), "", entry(Entry::CriticalErrorsInDocument)}));
+  EXPECT_EQ(findingLines(over->state), (std::vector<std::string>{"ERROR : " + entry(Entry::FileTooLarge), "",
+                                                                 entry(Entry::CriticalErrorsInDocument)}));
   EXPECT_EQ(over->result.copyPath, "/tmp/over_error.doc");
 }
 
@@ -239,7 +243,8 @@ TEST(ValidationRun, RussianInterfaceOverAnEnglishForm) {
   ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/ru-ui.doc");
   doc.removeBlock(paragraph(doc, title(SectionId::ProjectSummary)));
   const auto v = validate(doc, 1);
-  EXPECT_EQ(v->report(), "/tmp/ru-ui.doc\n" + entry(Entry::MissingSectionHeader, 1) + "9. Summary of the project\n\n" + entry(Entry::CriticalErrorsInDocument, 1) +
+  EXPECT_EQ(v->report(), "/tmp/ru-ui.doc\n" + entry(Entry::MissingSectionHeader, 1) + "9. Summary of the project\n\n" +
+                             entry(Entry::CriticalErrorsInDocument, 1) +
                              "\r\n-----------\nОШИБКА :  1\nПРЕДУПРЕЖДЕНИЕ :  0\n-----------\n\t\t\t--- Документ НЕ "
                              "ГОТОВ к отправке в КЕЛМ! ---\n");
   EXPECT_EQ(v->result.message, messageText(1, Entry::ResultErrors) + "ru-ui_error.doc");

@@ -62,12 +62,16 @@ TEST(LineWalk, DurationIsReadFromTheHeaderLineOrTheNextNumber) {
   };
   const Case cases[] = {
       {"on the next line", [](ModelDocument&) {}, 24},
-      {"after an empty line", [](ModelDocument& d) { d.insertParagraph(after(d, SectionId::ProjectDuration), ""); }, 24},
-      {"rounded half to even", [](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "30.5"); }, 30},
+      {"after an empty line", [](ModelDocument& d) { d.insertParagraph(after(d, SectionId::ProjectDuration), ""); },
+       24},
+      {"rounded half to even",
+       [](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "30.5"); }, 30},
       {"no number", [](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "two years"); }, 0},
       // A plain decimal reading: no "&" prefixes, no D exponent.
-      {"a hexadecimal prefix is not a number", [](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "&H18"); }, 0},
-      {"D is not an exponent", [](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "2D1 months"); }, 2},
+      {"a hexadecimal prefix is not a number",
+       [](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "&H18"); }, 0},
+      {"D is not an exponent",
+       [](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "2D1 months"); }, 2},
       {"E is", [](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "2E1 months"); }, 20},
       {"a line with \"5.\" read from its end, past a prefix",
        [](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "Ca. &H10 (see 5.)"); }, 10},
@@ -78,14 +82,19 @@ TEST(LineWalk, DurationIsReadFromTheHeaderLineOrTheNextNumber) {
     const auto v = validate(doc);
     EXPECT_EQ(v->state.projectDurationMonths, c.months) << c.name;
   }
-  EXPECT_EQ(findingsAfter([](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "two years"); }),
-            (std::vector<std::string>{"ERROR : " + entry(Entry::DurationOutOfRange) + title(SectionId::ProjectDuration) + " ( 0 )", "", entry(Entry::CriticalErrorsInContents)}));
+  EXPECT_EQ(
+      findingsAfter([](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "two years"); }),
+      (std::vector<std::string>{
+          "ERROR : " + entry(Entry::DurationOutOfRange) + title(SectionId::ProjectDuration) + " ( 0 )", "",
+          entry(Entry::CriticalErrorsInContents)}));
 }
 
 TEST(LineWalk, CisStatePlaceholderIsReportedOncePerLine) {
   const std::string cis = "ERROR : " + entry(Entry::CountryNotSpecified) + title(SectionId::IntellectualProperty);
   // Twice on one line: one finding. The statement itself stays intact.
-  EXPECT_EQ(findingsAfter([](ModelDocument& d) { d.insertParagraph(after(d, SectionId::IntellectualProperty) + 2, "CIS State, CIS State"); }),
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) {
+              d.insertParagraph(after(d, SectionId::IntellectualProperty) + 2, "CIS State, CIS State");
+            }),
             (std::vector<std::string>{cis, "", entry(Entry::CriticalErrorsInDocument)}));
   // On two lines: two findings.
   EXPECT_EQ(findingsAfter([](ModelDocument& d) {
@@ -94,7 +103,10 @@ TEST(LineWalk, CisStatePlaceholderIsReportedOncePerLine) {
             }),
             (std::vector<std::string>{cis, cis, "", entry(Entry::CriticalErrorsInDocument)}));
   // Searched in the form's language, whatever the interface's.
-  EXPECT_EQ(findingsAfter([](ModelDocument& d) { d.insertParagraph(after(d, SectionId::IntellectualProperty) + 2, "страны СНГ"); }), std::vector<std::string>{});
+  EXPECT_EQ(findingsAfter([](ModelDocument& d) {
+              d.insertParagraph(after(d, SectionId::IntellectualProperty) + 2, "страны СНГ");
+            }),
+            std::vector<std::string>{});
 }
 
 TEST(LineWalk, ParticipantLinesBeyondFiftyAreCountedButNotStored) {
@@ -104,21 +116,25 @@ TEST(LineWalk, ParticipantLinesBeyondFiftyAreCountedButNotStored) {
   const auto v = validate(doc);
   EXPECT_EQ(v->state.participantCount, 61);
   EXPECT_EQ(v->state.participantInstitutions[50], "Institute 10");  // inserted in reverse order
-  EXPECT_EQ(findingLines(v->state), (std::vector<std::string>{"ERROR : " + entry(Entry::ParticipantInstitutionCount), "", entry(Entry::CriticalErrorsInContents)}));
+  EXPECT_EQ(findingLines(v->state), (std::vector<std::string>{"ERROR : " + entry(Entry::ParticipantInstitutionCount),
+                                                              "", entry(Entry::CriticalErrorsInContents)}));
 }
 
 TEST(StageOne, MissingHeadersStopTheRunWithEntry2) {
   EXPECT_EQ(findingsAfter([](ModelDocument& d) { d.removeBlock(paragraph(d, title(SectionId::IprSituation))); }),
-            (std::vector<std::string>{entry(Entry::MissingSectionHeader) + title(SectionId::IprSituation), "", entry(Entry::CriticalErrorsInDocument)}));
+            (std::vector<std::string>{entry(Entry::MissingSectionHeader) + title(SectionId::IprSituation), "",
+                                      entry(Entry::CriticalErrorsInDocument)}));
   // The personnel category headers may be missing, and so may section 56 of a
   // partner project; a font finding alone is enough to stop.
   EXPECT_EQ(findingsAfter([](ModelDocument& d) {
               d.removeBlock(paragraph(d, title(SectionId::SupportingPersonnel)));
-              d.setParagraphText(after(d, SectionId::ManagerialResponsibilities), "Managed by the project manager.", "Calibri");
+              d.setParagraphText(after(d, SectionId::ManagerialResponsibilities), "Managed by the project manager.",
+                                 "Calibri");
             }),
-            (std::vector<std::string>{"ERROR : Not valid font: <Calibri> in Section: " + title(SectionId::ManagerialResponsibilities) +
-                                          " --> Managed by the project manager.\r",
-                                      "", entry(Entry::CriticalErrorsInDocument)}));
+            (std::vector<std::string>{
+                "ERROR : Not valid font: <Calibri> in Section: " + title(SectionId::ManagerialResponsibilities) +
+                    " --> Managed by the project manager.\r",
+                "", entry(Entry::CriticalErrorsInDocument)}));
 }
 
 TEST(StageTwo, PageLimits) {
@@ -129,10 +145,18 @@ TEST(StageTwo, PageLimits) {
     std::vector<std::string> expected;
   };
   const Case cases[] = {
-      {2, 0, 0, {}},                                                  // d = 3 with few lines
-      {2, 120, 0, {"ERROR : " + entry(Entry::ProjectSummaryTooLong) + " 3", "", entry(Entry::CriticalErrorsInContents)}},      // d = 3 with 120 lines or more
-      {3, 0, 0, {"ERROR : " + entry(Entry::ProjectSummaryTooLong) + " 4", "", entry(Entry::CriticalErrorsInContents)}},        // d = 4 always
-      {0, 0, 20, {}},                                                 // Part II on 21 pages
+      {2, 0, 0, {}},  // d = 3 with few lines
+      {2,
+       120,
+       0,
+       {"ERROR : " + entry(Entry::ProjectSummaryTooLong) + " 3", "",
+        entry(Entry::CriticalErrorsInContents)}},  // d = 3 with 120 lines or more
+      {3,
+       0,
+       0,
+       {"ERROR : " + entry(Entry::ProjectSummaryTooLong) + " 4", "",
+        entry(Entry::CriticalErrorsInContents)}},  // d = 4 always
+      {0, 0, 20, {}},                              // Part II on 21 pages
       {0, 0, 21, {"WARNING : " + entry(Entry::PartTwoTooLong) + " 21"}},
   };
   for (const Case& c : cases) {
@@ -178,7 +202,8 @@ TEST(StageTwo, TextsNamesAndDeletedTables) {
        [](ModelDocument& d) {
          removeTable(d, sampleTableNumber(0, SectionId::OtherInstitutions));
          d.insertParagraph(after(d, SectionId::OtherInstitutions), "None");
-         for (SectionId s : {SectionId::CategoryIPersonnel, SectionId::CategoryIIPersonnel, SectionId::SupportingPersonnel}) {
+         for (SectionId s :
+              {SectionId::CategoryIPersonnel, SectionId::CategoryIIPersonnel, SectionId::SupportingPersonnel}) {
            const int header = paragraph(d, title(s)) ;
            (void)header;
          }
@@ -188,13 +213,18 @@ TEST(StageTwo, TextsNamesAndDeletedTables) {
        {}},
       {"leading institution without a name",
        [](ModelDocument& d) { d.setParagraphText(paragraph(d, "Leading Institution:"), "Leading Institution: X"); },
-       {error(Entry::InstitutionShortNameMissing, SectionId::LeadingInstitutionPersonnel), "", entry(Entry::CriticalErrorsInContents)}},
+       {error(Entry::InstitutionShortNameMissing, SectionId::LeadingInstitutionPersonnel), "",
+        entry(Entry::CriticalErrorsInContents)}},
       {"participant without a name",
-       [](ModelDocument& d) { d.setParagraphText(paragraph(d, "Participant Institution:"), "Participant Institution:"); },
-       {error(Entry::InstitutionShortNameMissing, SectionId::IndividualParticipants), "", entry(Entry::CriticalErrorsInContents)}},
+       [](ModelDocument& d) {
+         d.setParagraphText(paragraph(d, "Participant Institution:"), "Participant Institution:");
+       },
+       {error(Entry::InstitutionShortNameMissing, SectionId::IndividualParticipants), "",
+        entry(Entry::CriticalErrorsInContents)}},
       {"duration too long",
        [](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "37 months"); },
-       {"ERROR : " + entry(Entry::DurationOutOfRange) + title(SectionId::ProjectDuration) + " ( 37 )", "", entry(Entry::CriticalErrorsInContents)}},
+       {"ERROR : " + entry(Entry::DurationOutOfRange) + title(SectionId::ProjectDuration) + " ( 37 )", "",
+        entry(Entry::CriticalErrorsInContents)}},
       {"empty sustainability subsection",
        [](ModelDocument& d) { d.removeBlock(after(d, SectionId::ExpectedIncome)); },
        {error(Entry::SectionWithoutText, SectionId::ExpectedIncome), "", entry(Entry::CriticalErrorsInContents)}},
@@ -204,10 +234,12 @@ TEST(StageTwo, TextsNamesAndDeletedTables) {
        {}},
       {"no managerial text",
        [](ModelDocument& d) { d.removeBlock(after(d, SectionId::ManagerialResponsibilities)); },
-       {error(Entry::SectionWithoutText, SectionId::ManagerialResponsibilities), "", entry(Entry::CriticalErrorsInContents)}},
+       {error(Entry::SectionWithoutText, SectionId::ManagerialResponsibilities), "",
+        entry(Entry::CriticalErrorsInContents)}},
       {"supporting information missing",
        [](ModelDocument& d) { d.removeBlock(after(d, SectionId::SupportingInformation)); },
-       {error(Entry::SectionWithoutText, SectionId::SupportingInformation), "", entry(Entry::CriticalErrorsInContents)}},
+       {error(Entry::SectionWithoutText, SectionId::SupportingInformation), "",
+        entry(Entry::CriticalErrorsInContents)}},
       {"category II deleted without None",
        [](ModelDocument& d) {
          removeTable(d, sampleTableNumber(0, SectionId::CategoryIIPersonnel, 1));
@@ -234,16 +266,18 @@ TEST(StageTwo, FixedStatements) {
   const Case cases[] = {
       {"country written with extra blanks",
        [](ModelDocument& d) {
-         d.setParagraphText(after(d, SectionId::IntellectualProperty), "The rights for intellectual property that are generated during the course of the "
-                                          "project  will be regulated by the laws of   Kazakhstan and by the procedures, "
-                                          "which have been developed by the KELM.");
+         d.setParagraphText(after(d, SectionId::IntellectualProperty),
+                            "The rights for intellectual property that are generated during the course of the "
+                            "project  will be regulated by the laws of   Kazakhstan and by the procedures, "
+                            "which have been developed by the KELM.");
        },
        {}},
       {"a word changed",
        [](ModelDocument& d) {
-         d.setParagraphText(after(d, SectionId::IntellectualProperty), "The rights for intellectual property that are generated during the course of the "
-                                          "project will be governed by the laws of Russia and by the procedures, which have "
-                                          "been developed by the KELM.");
+         d.setParagraphText(after(d, SectionId::IntellectualProperty),
+                            "The rights for intellectual property that are generated during the course of the "
+                            "project will be governed by the laws of Russia and by the procedures, which have "
+                            "been developed by the KELM.");
        },
        {error(Entry::FixedTextChanged, SectionId::IntellectualProperty), "", entry(Entry::CriticalErrorsInContents)}},
       {"a line between the header and the statement",
@@ -283,25 +317,29 @@ TEST(StageTwo, PartnerProjectsRelaxThreeRules) {
               d.removeBlock(paragraph(d, title(SectionId::SupportingInformation)));
               d.setParagraphText(after(d, SectionId::IntellectualProperty), "Rights are regulated by our laws.");
             }),
-            (std::vector<std::string>{"WARNING : " + entry(Entry::FixedTextChanged) + title(SectionId::IntellectualProperty)}));
+            (std::vector<std::string>{"WARNING : " + entry(Entry::FixedTextChanged) +
+                                      title(SectionId::IntellectualProperty)}));
   EXPECT_EQ(findingsAfter([&](ModelDocument& d) {
               partner(d);
               d.setParagraphText(after(d, SectionId::ProjectDuration), "61 months");
               d.setParagraphText(after(d, SectionId::IntellectualProperty), "Rights are regulated by our laws.");
             }),
-            (std::vector<std::string>{"WARNING : " + entry(Entry::DurationOutOfRange) + title(SectionId::ProjectDuration) + " ( 61 )",
-                                      "WARNING : " + entry(Entry::FixedTextChanged) + title(SectionId::IntellectualProperty)}));
+            (std::vector<std::string>{
+                "WARNING : " + entry(Entry::DurationOutOfRange) + title(SectionId::ProjectDuration) + " ( 61 )",
+                "WARNING : " + entry(Entry::FixedTextChanged) + title(SectionId::IntellectualProperty)}));
 }
 
 TEST(StageThree, TableCounts) {
   EXPECT_EQ(findingsAfter([](ModelDocument& d) { removeTable(d, sampleTableNumber(0, SectionId::ProjectLocation)); }),
-            (std::vector<std::string>{error(Entry::TableMissing, SectionId::ProjectLocation), "", entry(Entry::TableProblemsFatal)}));
+            (std::vector<std::string>{error(Entry::TableMissing, SectionId::ProjectLocation), "",
+                                      entry(Entry::TableProblemsFatal)}));
   EXPECT_EQ(findingsAfter([](ModelDocument& d) {
               const int b = after(d, SectionId::Equipment);
               d.blocks().insert(d.blocks().begin() + b, d.blocks()[b]);
               d.insertParagraph(b + 1, "");
             }),
-            (std::vector<std::string>{error(Entry::TableMissing, SectionId::Equipment), "", entry(Entry::TableProblemsFatal)}));
+            (std::vector<std::string>{error(Entry::TableMissing, SectionId::Equipment), "",
+                                      entry(Entry::TableProblemsFatal)}));
   // Two tables that touch are one table to the walk but two to the count.
   EXPECT_EQ(findingsAfter([](ModelDocument& d) {
               const int b = after(d, SectionId::Equipment);
