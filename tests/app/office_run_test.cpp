@@ -24,6 +24,18 @@ using namespace prodex::app;
 class OfficeRunTest : public QObject {
   Q_OBJECT
 
+#ifdef PRODEX_HAVE_OFFICE
+  // The in-memory sample, written out as a real Word document at path; why
+  // it could not be, or "".
+  static QString writeSample(const QString& path) {
+    auto office = makeOfficeProcessor();
+    std::string why;
+    const std::string native = QFile::encodeName(path).toStdString();
+    if (office->writeModelDocument(test::sampleProposal(test::kEnglishForm, native), native, &why)) return {};
+    return QStringLiteral("the office cannot write documents here: ") + QString::fromStdString(why);
+  }
+#endif
+
  private slots:
   void validateARealDocument() {
 #ifndef PRODEX_HAVE_OFFICE
@@ -31,14 +43,8 @@ class OfficeRunTest : public QObject {
 #else
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Sample Proposal.doc"));
-    {
-      // The in-memory sample, written out as a real Word document.
-      auto office = makeOfficeProcessor();
-      std::string why;
-      const std::string native = QFile::encodeName(path).toStdString();
-      if (!office->writeModelDocument(test::sampleProposal(test::kEnglishForm, native), native, &why))
-        QSKIP(qPrintable(QStringLiteral("the office cannot write documents here: ") + QString::fromStdString(why)));
-    }
+    const QString unwritable = writeSample(path);
+    if (!unwritable.isEmpty()) QSKIP(qPrintable(unwritable));
 
     test::ScriptedDialogs dialogs;
     dialogs.answer = path;
@@ -97,13 +103,8 @@ class OfficeRunTest : public QObject {
 #else
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("locked.doc"));
-    {
-      auto office = makeOfficeProcessor();
-      std::string why;
-      const std::string native = QFile::encodeName(path).toStdString();
-      if (!office->writeModelDocument(test::sampleProposal(test::kEnglishForm, native), native, &why))
-        QSKIP(qPrintable(QStringLiteral("the office cannot write documents here: ") + QString::fromStdString(why)));
-    }
+    const QString unwritable = writeSample(path);
+    if (!unwritable.isEmpty()) QSKIP(qPrintable(unwritable));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();

@@ -6,27 +6,13 @@
 #include <cstring>
 #include <string>
 
+#include "cli/json_text.h"
 #include "tests/fixtures/sample_proposal.h"
 #include "word/cp1251.h"
 
 namespace {
 
-std::string json(const std::string& cp1251) {
-  std::string out = "\"";
-  for (unsigned char c : prodex::cp1251ToUtf8(cp1251)) {
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += static_cast<char>(c);
-    } else if (c < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out + "\"";
-}
+std::string json(const std::string& cp1251) { return prodex::jsonString(prodex::cp1251ToUtf8(cp1251)); }
 
 }  // namespace
 

@@ -89,6 +89,8 @@ class RecordingUi : public UserInterface {
   }
 };
 
+constexpr int kMaxCount = 1 << 30;
+
 }  // namespace
 
 void replayEvent(const UiEvent& e, UserInterface& ui) {
@@ -104,9 +106,6 @@ void replayEvent(const UiEvent& e, UserInterface& ui) {
     case UiEvent::Idle: ui.setBusy(false); break;
   }
 }
-namespace {
-constexpr int kMaxCount = 1 << 30;
-}  // namespace
 
 InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language,
                           const std::function<void(const UiEvent&)>& forward) {
