@@ -24,6 +24,7 @@ struct Titles {
   std::array<std::unordered_map<std::string, int>, 2> numberedIds;
   std::array<std::vector<int>, 2> unnumberedIds;
   std::array<size_t, 2> longestTitle{};  // compact length
+  std::array<std::array<SectionName, kSectionCount + 1>, 2> names;
 };
 
 const char8_t* const kTitles[kSectionCount][2] = {
@@ -87,6 +88,38 @@ const char8_t* const kTitles[kSectionCount][2] = {
 
 std::string cp(const char8_t* utf8) { return utf8ToCp1251(reinterpret_cast<const char*>(utf8)); }
 
+constexpr int kPartTwo = 17;               // "II. Detailed Project Information"
+constexpr int kIndividualParticipants = 36;  // "8.1. Individual participants", numbering the blocks after it
+constexpr int kLastParticipantBlock = 40;    // "Supporting Personnel"
+
+// The title's leading number ("3.2" of "3.2. Other ..."), its part's numeral
+// for the part headers, "" for the blocks of II.8.1.
+std::string_view leadingNumber(std::string_view title) {
+  const size_t end = title.find(". ");
+  if (end == std::string_view::npos) return {};
+  const std::string_view n = title.substr(0, end);
+  return n.find_first_not_of("0123456789.IVX") == std::string_view::npos ? n : std::string_view{};
+}
+
+void nameSections(Titles& t) {
+  std::array<std::string, kSectionCount + 1> numbers;
+  for (int id = 1; id <= kSectionCount; ++id) {
+    const std::string_view own = leadingNumber(t.title[0][id]);
+    const std::string part = id < kPartTwo ? "I" : "II";
+    if (own == part) numbers[id] = part;
+    else if (!own.empty()) numbers[id] = part + "." + std::string(own);
+    else if (id > kIndividualParticipants && id <= kLastParticipantBlock) numbers[id] = numbers[kIndividualParticipants];
+  }
+  for (int lang = 0; lang < 2; ++lang)
+    for (int id = 1; id <= kSectionCount; ++id) {
+      std::string_view title = t.title[lang][id];
+      const std::string_view own = leadingNumber(title);
+      if (!own.empty()) title.remove_prefix(own.size() + 2);
+      if (!title.empty() && title.back() == ':') title.remove_suffix(1);
+      t.names[lang][id] = SectionName{numbers[id], std::string(title)};
+    }
+}
+
 Titles build() {
   Titles t;
   for (int lang = 0; lang < 2; ++lang) {
@@ -104,6 +137,7 @@ Titles build() {
       else t.unnumberedIds[lang].push_back(id);
     }
   }
+  nameSections(t);
   t.statements[0].ipFirst = cp(
       u8"The rights for intellectual property that are generated during the course of the project will be "
       u8"regulated by the laws of");
@@ -160,6 +194,13 @@ const std::string& sectionTitle(int language, SectionId id) {
   const int k = number(id);
   if (k < 1 || k > kSectionCount) return kEmpty;
   return titles().title[language ? 1 : 0][k];
+}
+
+const SectionName& sectionName(int language, SectionId id) {
+  static const SectionName kNone;
+  const int k = number(id);
+  if (k < 1 || k > kSectionCount) return kNone;
+  return titles().names[language ? 1 : 0][k];
 }
 
 const Statements& fixedStatements(int formLanguage) { return titles().statements[formLanguage ? 1 : 0]; }

@@ -90,6 +90,17 @@ struct PerSection {
 // outside 1..56.
 const std::string& sectionTitle(int language, SectionId id);
 
+// A section as the form numbers it: the full number with its part ("I.3.2",
+// "II.9.1.6", "II" for the part's own header; the four blocks of II.8.1,
+// which have no number of their own, take "II.8.1") and the title without
+// the number or a closing colon ("Other Participating Institutions"), in a
+// language (0 English, else Russian; cp1251). Both "" for ids outside 1..56.
+struct SectionName {
+  std::string number;
+  std::string title;
+};
+const SectionName& sectionName(int language, SectionId id);
+
 struct Statements {
   std::string ipFirst;     // intellectual property, before the country
   std::string ipSecond;    // intellectual property, after the country (holds a CR)

@@ -66,7 +66,7 @@ void requireContact(CheckContext& run, int table, SectionId section, int row) {
   const bool noFax = isEmptyCellText(readCellText(run, table, row, 4));
   const bool noMail = isEmptyCellText(readCellText(run, table, row + 1, 2));
   const bool noPhone = isEmptyCellText(readCellText(run, table, row, 2));
-  if (noFax && noMail && noPhone) raise(run, {.entry = Entry::ContactMissing, .at = {section, table}});
+  if (noFax && noMail && noPhone) raise(run, {.entry = Entry::ContactMissing, .at = {section, table, row}});
 }
 
 }  // namespace

@@ -38,12 +38,14 @@ struct CostTable {
 
   // Fonts, the column count, the row-1 labels and the institution labels of
   // column 1 (every row from 2 on, but the Total row). False when the shape
-  // is wrong.
-  bool open(int expectedColumns, const std::vector<std::pair<int, LabelPair>>& header, bool totalRow = true) {
+  // is wrong. In 9.1.1 the categories' columns follow the institution's.
+  bool open(int expectedColumns, const std::vector<std::pair<int, LabelPair>>& header, bool totalRow = true,
+            int firstCategoryColumn = 0) {
+    run.institutionRows = {table, 2, totalRow ? 1 : 0, firstCategoryColumn};
     if (!openTable(run, table, section, 0, expectedColumns, ShapeRule::Columns, R, C)) return false;
+    const int lastInstitutionRow = totalRow ? R - 1 : R;
     for (const auto& [column, label] : header) checkFieldLabel(run, table, section, 1, column, label);
     checkFieldLabel(run, table, section, 2, 1, leadingInstitutionLabel());
-    const int lastInstitutionRow = totalRow ? R - 1 : R;
     for (int r = 3; r <= lastInstitutionRow; ++r)
       checkFieldLabel(run, table, section, r, 1, participantInstitutionLabel());
     return true;
@@ -129,7 +131,8 @@ PRODEX_SECTION_CHECK(checkPaymentsTable) {
   static const LabelPair first = labels("Category I", u8"Категория I");
   static const LabelPair second = labels("Category II", u8"Категория II");
   static const LabelPair supporting = labels("Supporting personnel", u8"Вспомогательный персонал");
-  if (!t.open(columns, {{1, institutionLabel()}, {2, first}, {3, second}, {4, supporting}, {5, totalLabel()}}))
+  if (!t.open(columns, {{1, institutionLabel()}, {2, first}, {3, second}, {4, supporting}, {5, totalLabel()}}, true,
+              2))
     return Reached::Fonts;
   t.institutionCount('1');
 
@@ -274,7 +277,7 @@ PRODEX_SECTION_CHECK(checkOverheadTable) {
     const std::string name =
         i == 1 ? st.institutionLabels[0][lang] : st.institutionLabels[1][lang] + numberText15(i - 1);
     raise(run, {.entry = Entry::InstitutionCostsMismatch,
-                .at = {section, table},
+                .at = {.section = section, .table = table, .institution = i},
                 .title = Title::None,
                 .detail = name + " : (" + numberText7(figures[0]) + "/" + numberText7(figures[1]) + ")",
                 .expected = figures[1],

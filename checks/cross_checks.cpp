@@ -16,6 +16,7 @@ PRODEX_SECTION_CHECK(checkEffortTotals) {
     const int declared = st.effortTotals[0][k], summed = st.effortTotals[1][k];
     if (summed == declared) continue;
     raise(run, {.entry = kEntries[k - 1],
+                .at = {SectionId::IndividualParticipants},
                 .title = Title::None,
                 .detail = comparisonSuffix15(declared, summed),
                 .expected = declared,
@@ -26,7 +27,8 @@ PRODEX_SECTION_CHECK(checkEffortTotals) {
 
 PRODEX_SECTION_CHECK(checkCategoryIPresence) {
   (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
-  if (run.state.categoryINamedCount == 0) raise(run, {.entry = Entry::NoCategoryIPersonnel});
+  if (run.state.categoryINamedCount == 0)
+    raise(run, {.entry = Entry::NoCategoryIPersonnel, .at = {SectionId::CategoryIPersonnel}, .title = Title::None});
   return Reached::End;
 }
 

@@ -45,6 +45,72 @@ void applyMark(Document& doc, Mark mark, const Place& at) {
   }
 }
 
+}  // namespace
+
+const std::string& categoryName(int language, PersonnelCategory c) {
+  static const std::string kNone;
+  static const std::string names[2][3] = {
+      {"Category I", "Category II", "Supporting personnel"},
+      {utf8ToCp1251("Категория I"), utf8ToCp1251("Категория II"), utf8ToCp1251("Вспомогательный персонал")}};
+  if (c == PersonnelCategory::None) return kNone;
+  return names[language ? 1 : 0][static_cast<int>(c) - 1];
+}
+
+namespace {
+
+PersonnelCategory categoryOfSection(SectionId s) {
+  switch (s) {
+    case SectionId::CategoryIPersonnel: return PersonnelCategory::CategoryI;
+    case SectionId::CategoryIIPersonnel: return PersonnelCategory::CategoryII;
+    case SectionId::SupportingPersonnel: return PersonnelCategory::Supporting;
+    default: return PersonnelCategory::None;
+  }
+}
+
+// The name II.8.1 gives institution k of the list.
+std::string institutionNameOf(const RunState& st, int k) {
+  if (k == 1) return st.leadingInstitutionName;
+  if (k >= 2 && k - 1 <= kListSize) return st.participantInstitutions[static_cast<size_t>(k - 1)];
+  return {};
+}
+
+// The finding's table in the form's terms: what the walk knew of it, what the
+// check knew of the row and column, what the raise gave; then the caption.
+void placeInForm(const CheckContext& ctx, const Place& at, Finding& f) {
+  const RunState& st = ctx.state;
+  TablePlace table;
+  if (at.table > 0 && at.table < static_cast<int>(st.tablePlaces.size()))
+    table = st.tablePlaces[static_cast<size_t>(at.table)];
+  f.occurrence = table.occurrence;
+  f.institution = table.institution;
+  f.category = categoryOfSection(table.section);
+  const InstitutionRows& rows = ctx.institutionRows;
+  if (at.table != 0 && rows.table == at.table && at.row >= rows.firstRow && at.row <= rows.lastRow) {
+    f.institution = at.row - rows.firstRow + 1;
+    const int k = at.column - rows.firstCategoryColumn;
+    if (rows.firstCategoryColumn > 0 && k >= 0 && k <= 2) f.category = PersonnelCategory{k + 1};
+  }
+  if (at.institution != 0) f.institution = at.institution;
+  if (at.category != PersonnelCategory::None) f.category = at.category;
+  f.institutionName = institutionNameOf(st, f.institution);
+
+  if (at.table == 0 && f.institution == 0) return;
+  const bool ru = st.language != 0;
+  const SectionId section = table.section != SectionId::None ? table.section : at.section;
+  std::string& c = f.caption;
+  if (at.table != 0) c = ru ? utf8ToCp1251("Таблица ") : "Table ";
+  c += sectionName(st.formLanguage, section).number;
+  if (f.institution != 0) {
+    c += ru ? utf8ToCp1251(", институт ") : ", institution ";
+    c += std::to_string(f.institution);
+    if (!f.institutionName.empty()) c += " (" + f.institutionName + ")";
+  } else if (f.occurrence != 0 && st.sectionTableCount[section] > 1) {
+    c += ru ? utf8ToCp1251(" № ") : " no. ";
+    c += std::to_string(f.occurrence);
+  }
+  if (f.category != PersonnelCategory::None) c += ", " + categoryName(st.language, f.category);
+}
+
 const std::string& titleOf(const RunState& st, Title title, SectionId section) {
   static const std::string kNone;
   switch (title) {
@@ -58,6 +124,11 @@ const std::string& titleOf(const RunState& st, Title title, SectionId section) {
 }  // namespace
 
 void recordFinding(RunState& st, Finding finding, bool prefixed) {
+  if (finding.rule.empty()) finding.rule = ruleName(finding.entry);
+  const SectionName& form = sectionName(st.formLanguage, finding.section);
+  finding.sectionNumber = form.number;
+  finding.sectionTitle = form.title;
+  finding.sectionTitleEnglish = sectionName(0, finding.section).title;
   if (prefixed && finding.severity == Severity::Error) st.reportText += errorPrefix(st.language);
   if (prefixed && finding.severity == Severity::Warning) st.reportText += warningPrefix(st.language);
   st.reportText += finding.text;
@@ -83,6 +154,8 @@ void raise(CheckContext& ctx, const Raise& r) {
   f.line = r.at.line;
   f.expected = r.expected;
   f.found = r.found;
+  f.rule = r.rule;
+  placeInForm(ctx, r.at, f);
   recordFinding(ctx.state, std::move(f), r.prefixed);
   applyMark(ctx.doc, r.mark, r.at);
 }
@@ -90,7 +163,9 @@ void raise(CheckContext& ctx, const Raise& r) {
 void appendClosingEntry(RunState& st, Entry entry) {
   st.reportText += '\n';
   st.reportText += messageText(st.language, entry);
-  st.findings.push_back(Finding{Severity::Bare, entry, SectionId::None, messageText(st.language, entry)});
+  Finding closing{Severity::Bare, entry, SectionId::None, messageText(st.language, entry)};
+  closing.rule = ruleName(entry);
+  st.findings.push_back(std::move(closing));
 }
 
 }  // namespace prodex

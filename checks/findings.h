@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "checks/run_state.h"
 
@@ -33,11 +34,16 @@ enum class Mark {
   RoseTable,           // the whole table shaded rose
 };
 
-// Where a finding points; zero where not known.
+// Where a finding points; zero where not known. The table's institution,
+// category and occurrence come from where the walk met it (RunState::
+// tablePlaces) and from the check's InstitutionRows; institution and
+// category given here go before both.
 struct Place {
   SectionId section = SectionId::None;
-  int table = 0, row = 0, column = 0;  // a cell, or a whole table (row and column 0)
+  int table = 0, row = 0, column = 0;  // a cell, a row (column 0), or a whole table (row and column 0)
   int page = 0, line = 0;              // a document line of the walk
+  int institution = 0;                 // as Finding::institution
+  PersonnelCategory category = PersonnelCategory::None;
 };
 
 // Which section title follows the entry's text in the report line.
@@ -60,12 +66,21 @@ struct Raise {
   std::optional<double> expected{};
   std::optional<double> found{};
   bool prefixed = true;  // false: written without "ERROR : " (a missing header), still counted
+  std::string_view rule{};  // for a finding worded without the catalogue; else the entry's
 };
+
+// The rule name of the line walk's font finding, which has no entry.
+inline constexpr std::string_view kLineFontRule = "line-font";
+
+// A personnel category's name in a language (0 English, else Russian;
+// cp1251): "Category I", "Category II", "Supporting personnel"; "" for None.
+const std::string& categoryName(int language, PersonnelCategory category);
 
 // Records the finding, counts it and marks the document.
 void raise(CheckContext& ctx, const Raise& finding);
 
-// Appends a finding that marks nothing to the report and counts it.
+// Appends a finding that marks nothing to the report and counts it. Its rule
+// and section names are filled in from its entry and section.
 void recordFinding(RunState& state, Finding finding, bool prefixed = true);
 
 // After a stage that stops the run: an empty line and the closing entry,

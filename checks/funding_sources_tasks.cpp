@@ -72,7 +72,8 @@ PRODEX_SECTION_CHECK(checkFundingSources) {
     sourceRow(run, table, section, r, l.otherFinancial, st.financialSources, st.financialSourceCount);
 
   st.nonFinancialSourceCount = 0;
-  if (h == actualRows) raise(run, {.entry = Entry::FieldNameChanged, .at = {section, table}});
+  // The heading stands in the last row: no non-financial source follows it.
+  if (h == actualRows) raise(run, {.entry = Entry::FieldNameChanged, .at = {section, table, h}});
   for (int r = h + 1; r <= actualRows; ++r)
     sourceRow(run, table, section, r, l.nonFinancial, st.nonFinancialSources, st.nonFinancialSourceCount);
 

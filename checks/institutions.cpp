@@ -54,10 +54,14 @@ void checkLabels(CheckContext& run, int table, SectionId section, bool withSubMa
 
 // The short reference must contain the name II.8.1 gives; an empty name is
 // in every non-empty text.
-void compareWithPartTwo(CheckContext& run, int table, const std::string& partTwoName) {
+// The finding's text names no section: it says itself which two it compares.
+void compareWithPartTwo(CheckContext& run, int table, SectionId section, const std::string& partTwoName) {
   const std::string reference = readCellText(run, table, 1, 2);
   if (!isEmptyCellText(reference) && contains(reference, partTwoName)) return;
-  raise(run, {.entry = Entry::InstitutionNameMismatch, .at = {SectionId::None, table, 1, 2}, .mark = Mark::Highlight});
+  raise(run, {.entry = Entry::InstitutionNameMismatch,
+              .at = {section, table, 1, 2},
+              .mark = Mark::Highlight,
+              .title = Title::None});
 }
 
 // The signature authority (6, 2) must not be the project manager.
@@ -81,7 +85,7 @@ PRODEX_SECTION_CHECK(checkLeadingInstitution) {
   requireFilledCells(run, table, section, {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}});
 
   RunState& st = run.state;
-  compareWithPartTwo(run, table, st.leadingInstitutionName);
+  compareWithPartTwo(run, table, section, st.leadingInstitutionName);
 
   st.signatureAuthorityCount = 1;
   const std::string authority = withoutLeadingBlanks(readCellText(run, table, 6, 2));
@@ -108,7 +112,7 @@ PRODEX_SECTION_CHECK(checkOtherInstitution) {
   // room for another signature authority.
   static const std::string kNoName;
   const bool listed = occurrence >= 1 && occurrence <= kListSize;
-  compareWithPartTwo(run, table, listed ? st.participantInstitutions[occurrence] : kNoName);
+  compareWithPartTwo(run, table, section, listed ? st.participantInstitutions[occurrence] : kNoName);
 
   const std::string authority = withoutLeadingBlanks(readCellText(run, table, 6, 2));
   const std::string key = nameKey(authority);

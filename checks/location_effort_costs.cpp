@@ -44,6 +44,7 @@ const std::vector<LabelPair>& costLabels() {
 
 PRODEX_SECTION_CHECK(checkLocation) {
   (void)occurrence;
+  run.institutionRows = {table, 2};
   int actualRows = 0, actualColumns = 0;
   if (!openTable(run, table, section, rows, columns, ShapeRule::Columns, actualRows, actualColumns))
     return Reached::Fonts;
@@ -109,6 +110,7 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
                 .entry = Entry::OtherDirectCostsLow,
                 .at = {section, table, 6, 2},
                 .mark = Mark::Highlight,
+                .expected = payments * kOtherDirectShare,
                 .found = cost[kCostOtherDirect]});
 
   cost[kCostTravel] = readCellAmount(run, table, 7, 2);
@@ -124,6 +126,7 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
     raise(run, {.entry = Entry::OverheadTooHigh,
                 .at = {section, table, 8, 2},
                 .mark = Mark::Highlight,
+                .expected = base * kOverheadShare,
                 .found = cost[kCostOverhead]});
 
   const float sum = toSingle(static_cast<double>(cost[kCostOtherDirect]) + cost[kCostPayments] + cost[kCostTravel] +

@@ -41,7 +41,7 @@ PRODEX_SECTION_CHECK(checkProjectManager) {
   const bool noFax = isEmptyCellText(readCellText(run, table, 6, 4));
   const bool noMail = isEmptyCellText(readCellText(run, table, 7, 2));
   const bool noPhone = isEmptyCellText(readCellText(run, table, 6, 2));
-  if (noFax && noMail && noPhone) raise(run, {.entry = Entry::ContactMissing, .at = {section, table}});
+  if (noFax && noMail && noPhone) raise(run, {.entry = Entry::ContactMissing, .at = {section, table, 6}});
   return Reached::End;
 }
 

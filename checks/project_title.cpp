@@ -78,14 +78,16 @@ PRODEX_SECTION_CHECK(checkProjectTitle) {
   if (!allFieldsHoldAreaCodes(readCellText(run, table, 3, 2)))
     raise(run, {.entry = Entry::InvalidTechnologyArea, .at = {section, table, 3, 2}, .mark = Mark::Highlight});
 
+  constexpr int kMostKeyWords = 10;
   const int keyWords = keyWordCount(readCellText(run, table, 5, 2));
-  if (keyWords > 10)
+  if (keyWords > kMostKeyWords)
     raise(run, {.severity = Severity::Warning,
                 .entry = Entry::TooManyKeywords,
                 .at = {section, table, 5, 2},
                 .mark = Mark::Highlight,
                 .title = Title::None,
                 .detail = " : " + sectionTitle(run.state.formLanguage, section),
+                .expected = kMostKeyWords,
                 .found = keyWords});
   return Reached::End;
 }

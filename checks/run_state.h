@@ -26,6 +26,10 @@ enum class Severity { Error, Warning, Bare };
 enum CostField { kCostTotal = 1, kCostPayments, kCostEquipment, kCostMaterials, kCostOtherDirect, kCostTravel,
                  kCostOverhead };
 
+// The personnel categories II.8.1 repeats for every institution (and 9.1.1
+// has a column of each).
+enum class PersonnelCategory { None, CategoryI, CategoryII, Supporting };
+
 // One line of the report, kept structured for other output formats, with
 // where it points. Numbers are 0 and texts empty where not known.
 struct Finding {
@@ -47,6 +51,31 @@ struct Finding {
   // finding quotes alone is in found.
   std::optional<double> expected{};
   std::optional<double> found{};
+
+  // The rule's stable name ("daily-rate-range", as ruleName gives it).
+  std::string rule{};
+  // The section as the form numbers it ("II.8.1") and its title without the
+  // number, in the form's language and in English (cp1251).
+  std::string sectionNumber{};
+  std::string sectionTitle{};
+  std::string sectionTitleEnglish{};
+  // The table in the form's terms. institution: its place in the proposal's
+  // list of institutions (II.8.1), 1 the leading institution, k + 1
+  // participant k; for a table with a row per institution, the row's.
+  int institution = 0;
+  std::string institutionName{};  // as II.8.1 names it (cp1251)
+  PersonnelCategory category = PersonnelCategory::None;
+  int occurrence = 0;  // the table's place among its section's tables, 1-based
+  // "Table II.8.1, institution 2 (CRI), Category I": the above in the
+  // user-interface language (cp1251).
+  std::string caption{};
+};
+
+// Where a table stands in the form, as the line walk met it.
+struct TablePlace {
+  SectionId section = SectionId::None;
+  int occurrence = 0;   // its place among its section's tables, 1-based
+  int institution = 0;  // as Finding::institution; 0 for a table of no institution
 };
 
 struct RunState {
@@ -62,6 +91,7 @@ struct RunState {
   PerSection<int> headerFound{};
   PerSection<int> sectionTableCount{};
   PerSection<std::string> sectionTables{};  // the section's table numbers, each after a blank
+  std::vector<TablePlace> tablePlaces;     // by the table's number in the document; element 0 unused
   int tablesSeen = 0;
   int projectDurationMonths = 0;
   int partnerProject = 0;
@@ -111,6 +141,18 @@ struct CellRead {
   std::string text{};
 };
 
+// A table with a row per institution, firstRow the leading institution's,
+// up to the rows that close it (a Total row), and in 9.1.1 a column per
+// personnel category from firstCategoryColumn on. Set before the table is
+// opened, so that its font findings name their institution too.
+struct InstitutionRows {
+  int table = 0;
+  int firstRow = 0;
+  int closingRows = 0;
+  int firstCategoryColumn = 0;  // 0: no category columns
+  int lastRow = 0;              // when the table is measured: its last institution row
+};
+
 // What a section check works on: the run's state and its document.
 struct CheckContext {
   RunState& state;
@@ -118,6 +160,9 @@ struct CheckContext {
   // Kept by the cell readers, so that a finding on the cell just read
   // carries its text without reading the document again.
   CellRead lastRead{};
+  // Set by a check whose table has a row per institution, so that a finding
+  // on one of its cells names the institution (and category).
+  InstitutionRows institutionRows{};
 };
 
 }  // namespace prodex

@@ -56,6 +56,7 @@ void checkTableFonts(CheckContext& run, int table, SectionId section, int& rows,
   const RunState& st = run.state;
   rows = run.doc.tableRowCount(table);
   columns = run.doc.tableColumnCount(table);
+  if (InstitutionRows& r = run.institutionRows; r.table == table) r.lastRow = rows - r.closingRows;
   for (int r = 1; r <= rows; ++r) {
     for (int c = 1; c <= columns; ++c) {
       if (!run.doc.selectCell(table, r, c)) continue;

@@ -1,10 +1,13 @@
 #include "cli/cli.h"
 
 #include <algorithm>
+#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
@@ -84,6 +87,40 @@ const char* markName(const RunResult& r) {
   return r.markSaved ? "saved" : "not saved";
 }
 
+// A number as JSON writes it, the same under every locale; null when there
+// is none.
+std::string jsonNumber(const std::optional<double>& v) {
+  if (!v || !std::isfinite(*v)) return "null";
+  char buffer[32];
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, *v).ptr;
+  return std::string(buffer, end);
+}
+
+const char* categoryKey(PersonnelCategory c) {
+  switch (c) {
+    case PersonnelCategory::CategoryI: return "category-i";
+    case PersonnelCategory::CategoryII: return "category-ii";
+    case PersonnelCategory::Supporting: return "supporting";
+    case PersonnelCategory::None: break;
+  }
+  return "";
+}
+
+// Where a finding points, as members after its text: every member always
+// there, 0, "" or null where not known.
+std::string jsonPlace(const Finding& f) {
+  const auto text = [](std::string_view cp1251) { return jsonString(cp1251ToUtf8(cp1251)); };
+  std::ostringstream o;
+  o << ",\"rule\":" << jsonString(f.rule) << ",\"section_number\":" << jsonString(f.sectionNumber)
+    << ",\"section_title\":" << text(f.sectionTitle) << ",\"section_title_en\":" << text(f.sectionTitleEnglish)
+    << ",\"table\":" << f.table << ",\"caption\":" << text(f.caption) << ",\"institution\":" << f.institution
+    << ",\"institution_name\":" << text(f.institutionName) << ",\"category\":\"" << categoryKey(f.category)
+    << "\",\"occurrence\":" << f.occurrence << ",\"row\":" << f.row << ",\"column\":" << f.column
+    << ",\"cell_text\":" << text(f.cellText) << ",\"page\":" << f.page << ",\"line\":" << f.line
+    << ",\"expected\":" << jsonNumber(f.expected) << ",\"found\":" << jsonNumber(f.found);
+  return o.str();
+}
+
 std::string jsonOf(const FileResult& r) {
   std::ostringstream o;
   o << "{" << jsonPathMembers("path", r.path) << ",\"seconds\":" << r.seconds;
@@ -97,7 +134,8 @@ std::string jsonOf(const FileResult& r) {
   for (size_t i = 0; i < st.findings.size(); ++i) {
     const Finding& f = st.findings[i];
     o << (i ? "," : "") << "{\"severity\":\"" << severityName(f.severity) << "\",\"entry\":" << number(f.entry)
-      << ",\"section\":" << number(f.section) << ",\"text\":" << jsonString(cp1251ToUtf8(f.text)) << "}";
+      << ",\"section\":" << number(f.section) << ",\"text\":" << jsonString(cp1251ToUtf8(f.text)) << jsonPlace(f)
+      << "}";
   }
   o << "]";
   const RunResult& run = *r.run;

@@ -40,7 +40,8 @@ void checkLineFont(RunContext& run, const Line& line, SectionId section) {
   raise(run, {.at = {.section = section, .page = line.page, .line = line.number},
               .mark = Mark::HighlightSelection,
               .lead = st.fontLabel + font + st.sectionLabel,
-              .detail = " --> " + line.text});
+              .detail = " --> " + line.text,
+              .rule = kLineFontRule});
 }
 
 // The sections whose text is measured: I.9, II.1, II.2 with its
@@ -101,6 +102,7 @@ void bookkeeping(RunContext& run, Walk& w, const Line& line) {
     case S::LeadingInstitutionPersonnel:
       st.leadingInstitutionName = trimmedField(line.text);
       w.inParticipantList = true;
+      w.institution = 1;
       break;
     case S::CategoryIIPersonnel: enter(w.categoryII); break;
     case S::SupportingPersonnel: enter(w.supporting); break;
@@ -156,6 +158,7 @@ void everyPass(RunContext& run, Walk& w, Line& line, const std::string& particip
   RunState& st = run.state;
   if (w.inParticipantList && contains(line.text, participantWord)) {
     ++st.participantCount;
+    w.institution = st.participantCount + 1;
     if (st.participantCount <= kListSize) st.participantInstitutions[st.participantCount] = trimmedField(line.text);
   }
   noneWordEnds(w.otherInstitutions, line.text);
@@ -183,6 +186,22 @@ void everyPass(RunContext& run, Walk& w, Line& line, const std::string& particip
                   .at = {.section = S::IntellectualProperty, .page = line.page, .line = line.number}});
   }
   if (w.inMonitoring) w.monitoringText += line.text;
+}
+
+// A table just left, in the section it stood in: where it stands in the
+// form. I.3.1 is the leading institution's, the k-th table of I.3.2
+// participant k's (as their checks compare them), those of II.8.1 belong to
+// the block they stand in.
+void placeTable(RunState& st, const Walk& w) {
+  const SectionId s = st.currentSection;
+  const int occurrence = st.sectionTableCount[s];
+  int institution = 0;
+  if (s == S::LeadingInstitution) institution = 1;
+  else if (s == S::OtherInstitutions) institution = occurrence + 1;
+  else if (number(s) >= number(S::LeadingInstitutionPersonnel) && number(s) <= number(S::SupportingPersonnel))
+    institution = w.institution;
+  st.tablePlaces.resize(static_cast<size_t>(st.tablesSeen) + 1);
+  st.tablePlaces[static_cast<size_t>(st.tablesSeen)] = TablePlace{s, occurrence, institution};
 }
 
 }  // namespace
@@ -230,6 +249,7 @@ void lineWalk(RunContext& run, Walk& w) {
       st.sectionTableCount[st.currentSection] += 1;
       st.tablesSeen += 1;
       st.sectionTables[st.currentSection] += numberText15(st.tablesSeen);
+      placeTable(st, w);
       tableOpen = false;
     }
     const SectionId s = recognizeSectionHeader(run, line.text, line.page, line.number);

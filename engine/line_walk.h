@@ -54,6 +54,9 @@ struct Walk {
   // From "Leading Institution:" in II.8.1 up to II.8.2 the lines name the
   // participating institutions.
   bool inParticipantList = false;
+  // Whose block of II.8.1 the walk is in: 1 the leading institution's, k + 1
+  // participant k's (RunState::participantInstitutions).
+  int institution = 0;
 
   // The texts of the two fixed statements, gathered line by line.
   bool inIntellectualProperty = false;  // II.10

@@ -64,6 +64,7 @@ int sectionTableNumber(const RunState& st, SectionId section, int n) {
 
 void callCheck(RunContext& run, const ScheduleEntry& e, int table, int occurrence) {
   run.lastRead = CellRead{};
+  run.institutionRows = InstitutionRows{};
   const Reached reached = e.check(run, table, e.section, e.rows, e.columns, occurrence);
   for (const Reached point : e.stepsPast)
     if (reached >= point) run.ui.stepProgress();

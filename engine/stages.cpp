@@ -67,13 +67,17 @@ bool contentsPass(RunContext& run, const Walk& w) {
     raise(run, {.severity = Severity::Warning, .entry = Entry::PartTwoTooLong, .at = {S::DetailedProjectInformation},
                 .title = Title::None, .detail = numberText15(d), .expected = 20, .found = d});
   if (w.collaboratorsText) error(Entry::TextInsteadOfTable, S::Collaborators);
-  if (st.leadingInstitutionName.size() < 2) error(Entry::InstitutionShortNameMissing, S::LeadingInstitutionPersonnel);
+  if (st.leadingInstitutionName.size() < 2)
+    raise(run, {.entry = Entry::InstitutionShortNameMissing,
+                .at = {.section = S::LeadingInstitutionPersonnel, .institution = 1}});
   if (st.sectionTableCount[S::OtherInstitutions] != st.participantCount)
     raise(run, {.entry = Entry::ParticipantInstitutionCount, .at = {S::OtherInstitutions}, .title = Title::None,
                 .expected = st.sectionTableCount[S::OtherInstitutions], .found = st.participantCount});
   const int stored = st.participantCount < kListSize ? st.participantCount : kListSize;
   for (int i = 1; i <= stored; ++i)
-    if (st.participantInstitutions[i].size() < 2) error(Entry::InstitutionShortNameMissing, S::IndividualParticipants);
+    if (st.participantInstitutions[i].size() < 2)
+      raise(run, {.entry = Entry::InstitutionShortNameMissing,
+                  .at = {.section = S::IndividualParticipants, .institution = i + 1}});
 
   const int m = st.projectDurationMonths;
   const bool partner = st.partnerProject == 1;

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "catalogues/messages.h"
+#include "catalogues/sections.h"
 #include "catalogues/technology_areas.h"
 #include "catalogues/weapon_expertise.h"
 #include "tests/fixtures/sample_proposal.h"
@@ -109,6 +110,48 @@ TEST(MessageCatalogue, EveryEntryHasItsOwnKebabCaseRuleName) {
   EXPECT_EQ(ruleName(Entry::DailyRateOutOfRange), "daily-rate-range");
   EXPECT_EQ(ruleName(Entry::MissingSectionHeader), "missing-section-header");
   for (int none : {0, 30, 31, 63, 79}) EXPECT_EQ(ruleName(Entry{none}), "") << none;
+}
+
+// Each section by the form's number and its title without it, in both
+// languages: part headers, numbered sections, and the blocks of II.8.1 that
+// take its number.
+TEST(SectionNames, NumberAndTitleInBothLanguages) {
+  struct Case {
+    SectionId id;
+    const char* number;
+    const char* english;
+    const char8_t* russian;
+  };
+  const Case cases[] = {
+      {SectionId::SummaryProjectInformation, "I", "Summary Project Information", u8"Сводная Информация по Проекту"},
+      {SectionId::ProjectTitle, "I.1", "Project Title and Taxonomy", u8"Название проекта и классификация"},
+      {SectionId::OtherInstitutions, "I.3.2", "Other Participating Institutions", u8"Другие Институты-Участники"},
+      {SectionId::ProjectSummary, "I.9", "Summary of the project", u8"Краткое описание проекта"},
+      {SectionId::DetailedProjectInformation, "II", "Detailed Project Information",
+       u8"Подробная Информация по Проекту"},
+      {SectionId::IprSituation, "II.2.1.5", "IPR situation", u8"Права на интеллектуальную собственность"},
+      {SectionId::LeadingInstitutionPersonnel, "II.8.1", "Leading Institution", u8"Головной Институт"},
+      {SectionId::CategoryIPersonnel, "II.8.1", "Category I (weapon scientific and technical personnel)",
+       u8"Категория I («оружейные» ученые и специалисты)"},
+      {SectionId::SupportingPersonnel, "II.8.1", "Supporting Personnel", u8"Вспомогательный персонал"},
+      {SectionId::ManagerialResponsibilities, "II.8.2", "Managerial responsibilities",
+       u8"Организационная структура проекта"},
+      {SectionId::Overhead, "II.9.1.6", "Overhead (US $)", u8"Накладные расходы (долл. США)"},
+      {SectionId::SupportingInformation, "II.12", "Supporting Information", u8"Дополнительная информация"},
+      {SectionId::None, "", "", u8""},
+      {SectionId{57}, "", "", u8""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(number(c.id));
+    EXPECT_EQ(sectionName(0, c.id).number, c.number);
+    EXPECT_EQ(sectionName(1, c.id).number, c.number);
+    EXPECT_EQ(sectionName(0, c.id).title, c.english);
+    EXPECT_EQ(sectionName(1, c.id).title, cp(c.russian));
+  }
+  for (const SectionId id : allSections()) {
+    EXPECT_NE(sectionName(0, id).number, "") << number(id);
+    EXPECT_NE(sectionName(1, id).title, "") << number(id);
+  }
 }
 
 }  // namespace prodex::test

@@ -166,6 +166,30 @@ TEST_F(CliTest, JsonOutput) {
   EXPECT_NE(r.out.find("\"verdict\":\"not validated\",\"error\":\"no such file\""), std::string::npos) << r.out;
 }
 
+// Each finding of --json carries where it is, as the run inside the office
+// found it: two findings whose report lines read the same tell their
+// institutions apart.
+TEST_F(CliTest, JsonFindingsCarryTheirPlace) {
+  ModelDocument model = sampleProposal(kEnglishForm);
+  for (int n : {1, 2}) model.setCellText(sampleTableNumber(kEnglishForm, 39, n), 2, 4, "");  // two warnings
+  const std::string path = writeModel(model, "places.doc");
+  const CheckRun r = check({"--json", path});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const int n : {1, 2}) {
+    const std::string table = std::to_string(sampleTableNumber(kEnglishForm, 39, n));
+    const std::string name = n == 1 ? "IAP" : "CRI";
+    const std::string place =
+        ",\"rule\":\"empty-cell\",\"section_number\":\"II.8.1\","
+        "\"section_title\":\"Category II (other scientific and technical personnel)\","
+        "\"section_title_en\":\"Category II (other scientific and technical personnel)\",\"table\":" + table +
+        ",\"caption\":\"Table II.8.1, institution " + std::to_string(n) + " (" + name + "), Category II\","
+        "\"institution\":" + std::to_string(n) + ",\"institution_name\":\"" + name +
+        "\",\"category\":\"category-ii\",\"occurrence\":" + std::to_string(n) +
+        ",\"row\":2,\"column\":4,\"cell_text\":\"\",\"page\":0,\"line\":0,\"expected\":null,\"found\":null}";
+    EXPECT_NE(r.out.find(place), std::string::npos) << place << "\n" << r.out;
+  }
+}
+
 // A file over 700 KB is an error finding; the run goes on and writes the copy.
 TEST_F(CliTest, OversizedFileIsAFinding) {
   const std::string path = writeSample("big.doc");

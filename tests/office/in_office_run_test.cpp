@@ -11,6 +11,29 @@ using office::decodeRun;
 using office::encodeRun;
 using office::InOfficeRun;
 
+// A finding with every field of its place set, none to its default.
+Finding placedFinding() {
+  Finding f{Severity::Warning, Entry{27}, SectionId{39}, "Daily rate \xc0"};
+  f.table = 31;
+  f.row = 4;
+  f.column = 5;
+  f.cellText = std::string("7\x001\r", 4);
+  f.page = -1;  // as the office reports a line it cannot place
+  f.line = 12;
+  f.expected = 0.1 + 0.2;
+  f.found = -1e300;
+  f.rule = "daily-rate-range";
+  f.sectionNumber = "II.8.1";
+  f.sectionTitle = "\xca\xe0\xf2\xe5\xe3\xee\xf0\xe8\xff II";
+  f.sectionTitleEnglish = "Category II (other scientific and technical personnel)";
+  f.institution = 3;
+  f.institutionName = "\xd6\xcd\xc8";
+  f.category = PersonnelCategory::Supporting;
+  f.occurrence = 51;
+  f.caption = "Table II.8.1, institution 3 (\xd6\xcd\xc8), Supporting personnel";
+  return f;
+}
+
 InOfficeRun sampleRun() {
   InOfficeRun run;
   run.result.outcome = RunOutcome::Checked;
@@ -24,7 +47,9 @@ InOfficeRun sampleRun() {
   run.warningCount = 1;
   run.findings = {{Severity::Error, Entry{25}, SectionId{3}, "code \xc0"},
                   {Severity::Warning, Entry{0}, SectionId{0}, ""},
-                  {Severity::Bare, Entry{1}, SectionId{18}, std::string(70000, 'x')}};
+                  {Severity::Bare, Entry{1}, SectionId{18}, std::string(70000, 'x')},
+                  placedFinding()};
+  run.findings[0].found = 0.0;  // a value without its partner
   run.formLanguage = 1;
   run.shown = {{office::UiEvent::Busy, ""},
                {office::UiEvent::Status, "/tmp/d\xe8r/prop.doc"},
@@ -49,10 +74,30 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
   EXPECT_EQ(b->warningCount, a.warningCount);
   ASSERT_EQ(b->findings.size(), a.findings.size());
   for (size_t i = 0; i < a.findings.size(); ++i) {
-    EXPECT_EQ(b->findings[i].severity, a.findings[i].severity);
-    EXPECT_EQ(b->findings[i].entry, a.findings[i].entry);
-    EXPECT_EQ(b->findings[i].section, a.findings[i].section);
-    EXPECT_EQ(b->findings[i].text, a.findings[i].text);
+    SCOPED_TRACE(i);
+    const Finding& x = a.findings[i];
+    const Finding& y = b->findings[i];
+    EXPECT_EQ(y.severity, x.severity);
+    EXPECT_EQ(y.entry, x.entry);
+    EXPECT_EQ(y.section, x.section);
+    EXPECT_EQ(y.text, x.text);
+    EXPECT_EQ(y.table, x.table);
+    EXPECT_EQ(y.row, x.row);
+    EXPECT_EQ(y.column, x.column);
+    EXPECT_EQ(y.cellText, x.cellText);
+    EXPECT_EQ(y.page, x.page);
+    EXPECT_EQ(y.line, x.line);
+    EXPECT_EQ(y.expected, x.expected);
+    EXPECT_EQ(y.found, x.found);
+    EXPECT_EQ(y.rule, x.rule);
+    EXPECT_EQ(y.sectionNumber, x.sectionNumber);
+    EXPECT_EQ(y.sectionTitle, x.sectionTitle);
+    EXPECT_EQ(y.sectionTitleEnglish, x.sectionTitleEnglish);
+    EXPECT_EQ(y.institution, x.institution);
+    EXPECT_EQ(y.institutionName, x.institutionName);
+    EXPECT_EQ(y.category, x.category);
+    EXPECT_EQ(y.occurrence, x.occurrence);
+    EXPECT_EQ(y.caption, x.caption);
   }
   EXPECT_EQ(b->formLanguage, a.formLanguage);
   ASSERT_EQ(b->shown.size(), a.shown.size());

@@ -1,6 +1,9 @@
 #include "word/libreoffice/in_office_run.h"
 
+#include <bit>
 #include <cstdint>
+#include <initializer_list>
+#include <optional>
 
 #include "engine/user_interface.h"
 
@@ -16,6 +19,11 @@ class Writer {
   void text(const std::string& s) {
     number(static_cast<std::int64_t>(s.size()));
     out += s;
+  }
+  // A flag, then the value's bits when there is one.
+  void optionalReal(const std::optional<double>& v) {
+    number(v ? 1 : 0);
+    if (v) number(std::bit_cast<std::int64_t>(*v));
   }
   std::string out;
 };
@@ -50,6 +58,16 @@ class Reader {
     pos_ += static_cast<size_t>(n);
     return true;
   }
+  bool optionalReal(std::optional<double>* v) {
+    bool present = false;
+    if (!flag(&present)) return false;
+    v->reset();
+    if (!present) return true;
+    std::int64_t bits = 0;
+    if (!number(&bits)) return false;
+    *v = std::bit_cast<double>(bits);
+    return true;
+  }
   bool done() const { return ok_ && pos_ == in_.size(); }
 
  private:
@@ -62,7 +80,7 @@ class Reader {
   bool ok_ = true;
 };
 
-constexpr std::int64_t kFormat = 0x50524458'00000003;  // "PRDX", version 3
+constexpr std::int64_t kFormat = 0x50524458'00000004;  // "PRDX", version 4: findings with their places
 
 // Keeps what a run shows, in order.
 class RecordingUi : public UserInterface {
@@ -170,6 +188,14 @@ std::string encodeRun(const InOfficeRun& run) {
     w.number(number(f.entry));
     w.number(number(f.section));
     w.text(f.text);
+    for (const int v : {f.table, f.row, f.column, f.page, f.line, f.institution, static_cast<int>(f.category),
+                        f.occurrence})
+      w.number(v);
+    for (const std::string* t : {&f.cellText, &f.rule, &f.sectionNumber, &f.sectionTitle, &f.sectionTitleEnglish,
+                                 &f.institutionName, &f.caption})
+      w.text(*t);
+    w.optionalReal(f.expected);
+    w.optionalReal(f.found);
   }
   w.number(static_cast<std::int64_t>(run.shown.size()));
   for (const UiEvent& e : run.shown) {
@@ -204,13 +230,23 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
   run.failure = static_cast<OpenFailure>(failure);
   for (int i = 0; i < count; ++i) {
     Finding f;
-    int severity = 0, entry = 0, section = 0;
+    int severity = 0, entry = 0, section = 0, category = 0;
     if (!r.small(&severity, static_cast<int>(Severity::Error), static_cast<int>(Severity::Bare)) ||
         !r.small(&entry, 0, kMaxCount) || !r.small(&section, 0, kMaxCount) || !r.text(&f.text))
       return std::nullopt;
+    // What the office told of a line may be negative when it did not know.
+    for (int* v : {&f.table, &f.row, &f.column, &f.page, &f.line, &f.institution})
+      if (!r.small(v, -kMaxCount, kMaxCount)) return std::nullopt;
+    if (!r.small(&category, 0, static_cast<int>(PersonnelCategory::Supporting)) || !r.small(&f.occurrence, 0, kMaxCount))
+      return std::nullopt;
+    for (std::string* t : {&f.cellText, &f.rule, &f.sectionNumber, &f.sectionTitle, &f.sectionTitleEnglish,
+                           &f.institutionName, &f.caption})
+      if (!r.text(t)) return std::nullopt;
+    if (!r.optionalReal(&f.expected) || !r.optionalReal(&f.found)) return std::nullopt;
     f.severity = static_cast<Severity>(severity);
     f.entry = Entry{entry};
     f.section = SectionId{section};
+    f.category = static_cast<PersonnelCategory>(category);
     run.findings.push_back(std::move(f));
   }
   if (!r.small(&count, 0, kMaxCount)) return std::nullopt;
