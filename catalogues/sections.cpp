@@ -88,7 +88,7 @@ const char8_t* const kTitles[kSectionCount][2] = {
 
 std::string cp(const char8_t* utf8) { return utf8ToCp1251(reinterpret_cast<const char*>(utf8)); }
 
-constexpr int kPartTwo = 17;               // "II. Detailed Project Information"
+constexpr int kPartTwo = 17;                 // "II. Detailed Project Information"
 constexpr int kIndividualParticipants = 36;  // "8.1. Individual participants", numbering the blocks after it
 constexpr int kLastParticipantBlock = 40;    // "Supporting Personnel"
 
@@ -108,7 +108,8 @@ void nameSections(Titles& t) {
     const std::string part = id < kPartTwo ? "I" : "II";
     if (own == part) numbers[id] = part;
     else if (!own.empty()) numbers[id] = part + "." + std::string(own);
-    else if (id > kIndividualParticipants && id <= kLastParticipantBlock) numbers[id] = numbers[kIndividualParticipants];
+    else if (id > kIndividualParticipants && id <= kLastParticipantBlock)
+      numbers[id] = numbers[kIndividualParticipants];
   }
   for (int lang = 0; lang < 2; ++lang)
     for (int id = 1; id <= kSectionCount; ++id) {

@@ -51,6 +51,13 @@ std::string cellAsRead(const DetailedRun& r, SectionId section, int n, int row, 
   return text;
 }
 
+// A change that empties cells of the section's first table.
+std::function<void(DetailedRun&)> emptying(SectionId section, CellList cells) {
+  return [section, cells](DetailedRun& r) {
+    for (const auto& [row, column] : cells) r.set(section, row, column, "");
+  };
+}
+
 constexpr auto kCatI = PersonnelCategory::CategoryI;
 constexpr auto kCatII = PersonnelCategory::CategoryII;
 const char* const kCategoryITitle = "Category I (weapon scientific and technical personnel)";
@@ -89,9 +96,7 @@ TEST(FindingPlace, FindingsCarryTheirPlaceInTheDocumentAndTheForm) {
         .caption = "Table I.1", .row = 5, .column = 2, .expected = 10, .found = 11}},
       // checks/project_manager.cpp
       {"the manager without any contact: the contact row",
-       [](DetailedRun& r) {
-         for (const auto& [row, column] : CellList{{6, 2}, {6, 4}, {7, 2}}) r.set(SectionId::ProjectManager, row, column, "");
-       },
+       emptying(SectionId::ProjectManager, {{6, 2}, {6, 4}, {7, 2}}),
        Entry::ContactMissing,
        {.rule = "contact-required", .section = SectionId::ProjectManager, .sectionNumber = "I.2",
         .sectionTitle = "Project Manager", .tableOf = SectionId::ProjectManager, .occurrence = 1,
@@ -106,9 +111,7 @@ TEST(FindingPlace, FindingsCarryTheirPlaceInTheDocumentAndTheForm) {
         .row = 1, .column = 2, .cellText = "XYZ"}},
       // checks/collaborators_partners.cpp
       {"a collaborator without any contact: the contact row",
-       [](DetailedRun& r) {
-         for (const auto& [row, column] : CellList{{7, 2}, {7, 4}, {8, 2}}) r.set(SectionId::Collaborators, row, column, "");
-       },
+       emptying(SectionId::Collaborators, {{7, 2}, {7, 4}, {8, 2}}),
        Entry::ContactMissing,
        {.rule = "contact-required", .section = SectionId::Collaborators, .sectionNumber = "I.4.1",
         .sectionTitle = "Collaborators", .tableOf = SectionId::Collaborators, .occurrence = 1,

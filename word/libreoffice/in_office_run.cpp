@@ -237,7 +237,8 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
     // What the office told of a line may be negative when it did not know.
     for (int* v : {&f.table, &f.row, &f.column, &f.page, &f.line, &f.institution})
       if (!r.small(v, -kMaxCount, kMaxCount)) return std::nullopt;
-    if (!r.small(&category, 0, static_cast<int>(PersonnelCategory::Supporting)) || !r.small(&f.occurrence, 0, kMaxCount))
+    if (!r.small(&category, 0, static_cast<int>(PersonnelCategory::Supporting)) ||
+        !r.small(&f.occurrence, 0, kMaxCount))
       return std::nullopt;
     for (std::string* t : {&f.cellText, &f.rule, &f.sectionNumber, &f.sectionTitle, &f.sectionTitleEnglish,
                            &f.institutionName, &f.caption})
