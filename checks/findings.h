@@ -59,10 +59,13 @@ struct Raise {
   std::string detail{};
   std::optional<double> expected{};
   std::optional<double> found{};
+  std::string basis{};   // how expected was computed (see Finding)
   bool prefixed = true;  // false: written without "ERROR : " (a missing header), still counted
 };
 
-// Records the finding, counts it and marks the document.
+// Records the finding, counts it and marks the document. A finding on a line
+// of the walk (a line and no table) has its line kept by the document when
+// the run adds review comments.
 void raise(CheckContext& ctx, const Raise& finding);
 
 // Appends a finding that marks nothing to the report and counts it.

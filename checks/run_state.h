@@ -47,10 +47,26 @@ struct Finding {
   // finding quotes alone is in found.
   std::optional<double> expected{};
   std::optional<double> found{};
+  // How expected was computed, where the check had its factors at hand:
+  // "= 30 days x 300" (cp1251, user-interface language).
+  std::string basis{};
+  // The document's kept place of its line (Document::keepPlace), 0 when none.
+  int place = 0;
+};
+
+// Where a line of the walk stood: its page and line, and the place the
+// document keeps for it (0 when none was kept).
+struct LineAt {
+  int page = 0;
+  int line = 0;
+  int place = 0;
 };
 
 struct RunState {
   int language = 0;      // user-interface language: 0 English, else Russian
+  // A review comment at each finding in the report copy. An option of the
+  // run: the reset keeps it, as it keeps language.
+  bool reviewComments = true;
   int formLanguage = 0;  // 0 English form, 1 Russian form
 
   std::string reportText;
@@ -60,6 +76,7 @@ struct RunState {
 
   SectionId currentSection = SectionId::SummaryProjectInformation;
   PerSection<int> headerFound{};
+  PerSection<LineAt> headerAt{};  // the first header line of each section found
   PerSection<int> sectionTableCount{};
   PerSection<std::string> sectionTables{};  // the section's table numbers, each after a blank
   int tablesSeen = 0;
