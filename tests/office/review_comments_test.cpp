@@ -105,8 +105,10 @@ std::string utf8(Entry entry) { return cp1251ToUtf8(messageText(0, entry)); }
 std::string title(SectionId s) { return cp1251ToUtf8(sectionTitle(0, s)); }
 
 // Part II made longer than 20 pages: a warning on the section, at its header.
+// The breaks go after the introduction's text: Word keeps a break at the end
+// of the paragraph before it, where it would change the header.
 void lengthenPartTwo(ModelDocument& m) {
-  const int at = m.findParagraph(sectionTitle(0, SectionId::Introduction)) + 1;
+  const int at = m.findParagraph(sectionTitle(0, SectionId::Introduction)) + 2;
   for (int i = 0; i < 21; ++i) {
     m.insertParagraph(at, "");
     m.blocks()[at].paragraph.pageBreakBefore = true;
@@ -138,7 +140,7 @@ TEST_F(ReviewCommentsTest, EachStandsAtItsFindingInDocAndDocx) {
       for (const ReadComment& c : comments) EXPECT_EQ(c.author, "Prodex");
 
       const ReadComment* grants = commentStarting(comments, "ERROR : " + utf8(Entry::GrantsCalculation));
-      ASSERT_TRUE(grants);
+      ASSERT_TRUE(grants) << cp1251ToUtf8(got.state.reportText);
       EXPECT_EQ(grants->text, "ERROR : " + utf8(Entry::GrantsCalculation) + title(SectionId::CategoryIPersonnel) +
                                   " ( ?= 9000 - != 3000 )\nfound 9,000; expected 3,000 = 300 days x 10");
       EXPECT_EQ(grants->table, categoryI);
@@ -202,7 +204,7 @@ TEST_F(ReviewCommentsTest, NeverInTheProposalAndLeftOutOnRequest) {
     std::vector<std::string> args = {path};
     if (!comments) args.insert(args.begin(), "--no-comments");
     const CheckRun run = check(args);
-    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.status, 0) << run.err << run.out;
     const std::string copy = file(comments ? "warns_warns.doc" : "warns quiet_warns.doc");
     ASSERT_TRUE(std::filesystem::exists(copy)) << run.err;
     EXPECT_EQ(commentsIn(copy).size(), comments ? 1u : 0u);

@@ -1113,11 +1113,30 @@ bool OfficeDocument::addComment(const CommentAnchor& at, const std::string& auth
     Reference<XTextContent> field(factory->createInstance("com.sun.star.text.textfield.Annotation"), UNO_QUERY_THROW);
     Reference<XPropertySet> props(field, UNO_QUERY_THROW);
     props->setPropertyValue("Author", uno::Any(cp1251ToOUString(author)));
-    props->setPropertyValue("Content", uno::Any(cp1251ToOUString(text)));
     // Word wants a date on every comment.
     props->setPropertyValue("DateTimeValue", uno::Any(nowAsDateTime()));
+    calls_.add(5);
+    // Its lines as paragraphs of the comment's own text, filled before it is
+    // inserted: a line break in the plain content is lost in .docx.
+    Reference<XText> content(props->getPropertyValue("TextRange"), UNO_QUERY);
+    calls_.add(2);
+    if (content.is()) {
+      size_t start = 0;
+      while (true) {
+        const size_t end = text.find('\n', start);
+        content->insertString(content->getEnd(), cp1251ToOUString(text.substr(start, end - start)), false);
+        calls_.add(2);
+        if (end == std::string::npos) break;
+        content->insertControlCharacter(content->getEnd(), ControlCharacter::PARAGRAPH_BREAK, false);
+        calls_.add(2);
+        start = end + 1;
+      }
+    } else {
+      props->setPropertyValue("Content", uno::Any(cp1251ToOUString(text)));
+      calls_.add();
+    }
     where->getText()->insertTextContent(where, field, false);
-    calls_.add(9);
+    calls_.add(2);
     textChanged();
     return true;
   } catch (const uno::Exception&) {
