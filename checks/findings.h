@@ -65,6 +65,7 @@ struct Raise {
   std::string detail{};
   std::optional<double> expected{};
   std::optional<double> found{};
+  std::string basis{};   // how expected was computed (see Finding)
   bool prefixed = true;  // false: written without "ERROR : " (a missing header), still counted
   std::string_view rule{};  // for a finding worded without the catalogue; else the entry's
 };
@@ -76,7 +77,9 @@ inline constexpr std::string_view kLineFontRule = "line-font";
 // cp1251): "Category I", "Category II", "Supporting personnel"; "" for None.
 const std::string& categoryName(int language, PersonnelCategory category);
 
-// Records the finding, counts it and marks the document.
+// Records the finding, counts it and marks the document. A finding on a line
+// of the walk (a line and no table) has its line kept by the document when
+// the run adds review comments.
 void raise(CheckContext& ctx, const Raise& finding);
 
 // Appends a finding that marks nothing to the report and counts it. Its rule

@@ -11,6 +11,7 @@
 #include "checks/table_helpers.h"
 #include "text/numbers.h"
 #include "text/strings.h"
+#include "word/cp1251.h"
 
 namespace prodex {
 namespace {
@@ -147,12 +148,15 @@ struct TableRun {
     const float grants = amount(r, layout.grantsColumn);
     const float product = toSingle(static_cast<double>(days) * rate);
     if (grants == product) return;
+    const int L = run.state.language;
     raise(run, {.entry = Entry::GrantsCalculation,
                 .at = cell(r, layout.grantsColumn),
                 .mark = Mark::Highlight,
                 .detail = comparisonSuffix7(grants, product),
                 .expected = product,
-                .found = grants});
+                .found = grants,
+                .basis = "= " + groupedNumber(days, L) + (L ? utf8ToCp1251(" дн. x ") : std::string(" days x ")) +
+                         groupedNumber(rate, L)});
   }
 
   // The Total row's figure against the recomputed sum; returns the figure.

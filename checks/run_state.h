@@ -69,6 +69,11 @@ struct Finding {
   // "Table II.8.1, institution 2 (CRI), Category I": the above in the
   // user-interface language (cp1251).
   std::string caption{};
+  // How expected was computed, where the check had its factors at hand:
+  // "= 30 days x 300" (cp1251, user-interface language).
+  std::string basis{};
+  // The document's kept place of its line (Document::keepPlace), 0 when none.
+  int place = 0;
 };
 
 // Where a table stands in the form, as the line walk met it.
@@ -78,8 +83,19 @@ struct TablePlace {
   int institution = 0;  // as Finding::institution; 0 for a table of no institution
 };
 
+// Where a line of the walk stood: its page and line, and the place the
+// document keeps for it (0 when none was kept).
+struct LineAt {
+  int page = 0;
+  int line = 0;
+  int place = 0;
+};
+
 struct RunState {
   int language = 0;      // user-interface language: 0 English, else Russian
+  // A review comment at each finding in the report copy. An option of the
+  // run: the reset keeps it, as it keeps language.
+  bool reviewComments = true;
   int formLanguage = 0;  // 0 English form, 1 Russian form
 
   std::string reportText;
@@ -89,6 +105,7 @@ struct RunState {
 
   SectionId currentSection = SectionId::SummaryProjectInformation;
   PerSection<int> headerFound{};
+  PerSection<LineAt> headerAt{};  // the first header line of each section found
   PerSection<int> sectionTableCount{};
   PerSection<std::string> sectionTables{};  // the section's table numbers, each after a blank
   std::vector<TablePlace> tablePlaces;     // by the table's number in the document; element 0 unused

@@ -203,8 +203,9 @@ int usageError(std::ostream& err, const std::string& what) {
 
 std::string usageText() {
   std::string text =
-      "usage: prodex-check [--lang en|ru] [--json] FILE...\n"
+      "usage: prodex-check [--lang en|ru] [--json] [--no-comments] FILE...\n"
       "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
+      "  The copy has a review comment at each finding, unless --no-comments.\n"
       "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated,\n"
       "  3 validated but its copy or its validation mark could not be written, 64 usage.\n";
 #ifdef PRODEX_HAVE_EMBEDDED
@@ -222,6 +223,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
   bool json = false;
   bool stats = false;  // calls into the office and time, for measuring
   bool force = false;  // an existing file may be replaced by a form or a guide
+  bool comments = true;
   std::vector<std::string> files;
   std::function<int()> writeDocument;
   bool optionsDone = false;
@@ -240,6 +242,8 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       stats = true;
     } else if (a == "--force") {
       force = true;
+    } else if (a == "--no-comments") {
+      comments = false;
     } else if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
       std::string value;
       if (a == "--lang") {
@@ -328,6 +332,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
     for (int attempt = 0; attempt < 2; ++attempt) {
       st = RunState{};
       st.language = language;
+      st.reviewComments = comments;
       CollectingUi ui(io.progress ? &io.err : nullptr,
                       "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(files.size()) + "] " + path);
       WordSession session;

@@ -2,6 +2,7 @@
 
 #include "checks/findings.h"
 #include "checks/table_helpers.h"
+#include "engine/review_comments.h"
 #include "text/numbers.h"
 #include "text/strings.h"
 #include "word/cp1251.h"
@@ -110,9 +111,12 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
   RunState& st = run.state;
   Document& doc = run.doc;
   appendSummary(st, run.ui);
+  // The original is saved with its mark before any comment is added: only
+  // the copy carries them.
   if (st.errorCount == 0 && readCellText(run, 1, 1, 3).size() < 4) markValidated(run, result);
   doc.cursorToDocumentStart();
   doc.typeText(st.reportText + "\n");
+  addReviewComments(run);
 
   Entry verdict = Entry::ResultReady;
   std::string suffix = "_ready.doc";

@@ -257,6 +257,9 @@ void lineWalk(RunContext& run, Walk& w) {
       if (s == S::DetailedProjectInformation) st.partTwoSeen = 1;
       st.currentSection = s;
       st.headerFound[s] = 1;
+      // The section's findings without a cell of their own are commented here.
+      LineAt& at = st.headerAt[s];
+      if (at.line == 0) at = {line.page, line.number, st.reviewComments ? doc.keepPlace() : 0};
       run.ui.stepProgress();
     }
     checkLineFont(run, line, st.currentSection);

@@ -132,4 +132,26 @@ std::string comparisonSuffix7(float documentValue, float computedValue) {
   return " ( ?=" + numberText7(documentValue) + " - !=" + numberText7(computedValue) + " )";
 }
 
+std::string groupedNumber(double value, int language) {
+  if (!std::isfinite(value)) return trimmedG(value, 15);
+  char buf[400];
+  const auto r = std::to_chars(buf, buf + sizeof buf, roundTo2(value), std::chars_format::fixed, 2);
+  std::string digits(buf, r.ptr);
+  const bool negative = !digits.empty() && digits[0] == '-';
+  if (negative) digits.erase(0, 1);
+  const size_t point = digits.find('.');
+  std::string whole = digits.substr(0, point);
+  std::string fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  const char group = language ? '\xA0' : ',';
+  std::string out;
+  for (size_t i = 0; i < whole.size(); ++i) {
+    if (i > 0 && (whole.size() - i) % 3 == 0) out += group;
+    out += whole[i];
+  }
+  if (!fraction.empty()) out += (language ? ',' : '.') + fraction;
+  // No "-0" for a value that rounds to nothing.
+  return negative && out != "0" ? "-" + out : out;
+}
+
 }  // namespace prodex

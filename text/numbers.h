@@ -31,4 +31,9 @@ std::string numberText7(float value);
 std::string comparisonSuffix15(double documentValue, double computedValue);
 std::string comparisonSuffix7(float documentValue, float computedValue);
 
+// A value for people to read, to two decimals at most, its thousands
+// grouped: "9,500.25" in English; in Russian (cp1251) a no-break space
+// groups and a comma is the decimal mark: "9\xA0" "500,25".
+std::string groupedNumber(double value, int language);
+
 }  // namespace prodex

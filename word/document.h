@@ -18,6 +18,13 @@ enum class SelectionInfo {
   InTable = 12,     // nonzero when the selection's start is inside a table
 };
 
+// Where a review comment is anchored; the first that is given counts.
+struct CommentAnchor {
+  int table = 0, row = 0, column = 0;  // a cell's text start, when table is nonzero
+  int place = 0;                       // a kept place (Document::keepPlace), when nonzero
+  int paragraph = 0;                   // the start of the body's n-th paragraph (from 1), tables not counted
+};
+
 class Document {
  public:
   virtual ~Document() = default;
@@ -50,6 +57,16 @@ class Document {
   virtual int tableRowCount(int table) = 0;
   virtual int tableColumnCount(int table) = 0;
   virtual void setTableShading(int table, int colour) = 0;
+
+  // A place kept for later: the start of the current selection. It stays
+  // with its text while text is typed or marked elsewhere. 0 when it cannot
+  // be kept.
+  virtual int keepPlace() = 0;
+  // A review comment, as the word processor shows it in the margin, with
+  // its author and text (cp1251; LF between its paragraphs). Added after
+  // all reading: the commented text may read differently afterwards. false
+  // when the anchor is not in the document and nothing was added.
+  virtual bool addComment(const CommentAnchor& at, const std::string& author, const std::string& text) = 0;
 
   // saveDocument keeps the document's own path and format; saveDocumentAs
   // takes a native (UTF-8) path whose extension chooses the format, and

@@ -36,12 +36,13 @@ struct Validation {
 
 inline std::unique_ptr<Validation> validate(const ModelDocument& doc, int language = 0,
                                             const std::vector<ScheduleEntry>* schedule = quietSchedule(),
-                                            std::uintmax_t fileSize = 1000) {
+                                            std::uintmax_t fileSize = 1000, bool reviewComments = true) {
   auto v = std::make_unique<Validation>();
   v->wp.add(doc.path(), doc, fileSize);
   WordSession session;
   session.app = &v->wp;
   v->state.language = language;
+  v->state.reviewComments = reviewComments;
   v->result = validateProposal(v->state, session, v->ui, doc.path(), schedule);
   v->doc = v->wp.lastDocument();
   return v;

@@ -98,4 +98,32 @@ TEST(Cp1251, NarrowNoBreakSpaceAndMinusSignBecomeTheirNearBytes) {
   EXPECT_EQ(utf16ToCp1251(u"23\u202F900 \u2212" "1"), "23\xA0" "900 -1");
 }
 
+// Values in review comments: grouped, at most two decimals, the same under
+// every locale.
+TEST(GroupedNumber, EnglishAndRussianForms) {
+  struct Case {
+    double value;
+    int language;
+    std::string text;
+  };
+  const Case cases[] = {
+      {9500, 0, "9,500"},
+      {9000, 1, "9\xA0" "000"},
+      {999, 0, "999"},
+      {1000, 0, "1,000"},
+      {1234567.5, 0, "1,234,567.5"},
+      {1234567.5, 1, "1\xA0" "234\xA0" "567,5"},
+      {-1234.567, 0, "-1,234.57"},
+      {12.25, 1, "12,25"},
+      {0.1f, 0, "0.1"},  // a single-precision cell amount
+      {0.004, 0, "0"},
+      {-0.001, 0, "0"},
+      {0, 1, "0"},
+      {1e15, 0, "1,000,000,000,000,000"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(groupedNumber(c.value, c.language), c.text) << c.value << " in " << c.language;
+  EXPECT_EQ(groupedNumber(std::nan(""), 0), "NaN");
+}
+
 }  // namespace prodex::test

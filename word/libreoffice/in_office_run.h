@@ -22,10 +22,12 @@ inline constexpr const char* kInOfficeImplementation = "org.prodex.comp.InOffice
 // sequence: a file name need not be UTF-8) and the user-interface language
 // (0 English, 1 Russian); optionally a listener (XPropertyChangeListener)
 // told each user-interface event as it happens: its handle the event's
-// kind, its new value the text's bytes.
+// kind, its new value the text's bytes; optionally whether the copy gets
+// review comments (a boolean, true when not given).
 inline constexpr const char* kInOfficePathArgument = "Path";
 inline constexpr const char* kInOfficeLanguageArgument = "Language";
 inline constexpr const char* kInOfficeListenerArgument = "Listener";
+inline constexpr const char* kInOfficeCommentsArgument = "Comments";
 
 // One thing the run showed the user, to be shown again on our side.
 struct UiEvent {
@@ -54,7 +56,7 @@ struct InOfficeRun {
 // of into the run's list, up to the first that waits for the user (a
 // message, an error box, the instructions): that one and all after it are
 // kept in the list.
-InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language,
+InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language, bool comments,
                           const std::function<void(const UiEvent&)>& forward = {});
 
 // Shows one event of a run on our side.

@@ -26,6 +26,7 @@
 #include <com/sun/star/text/XTextTableCursor.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextViewCursorSupplier.hpp>
+#include <com/sun/star/util/DateTime.hpp>
 
 #include <rtl/ustrbuf.hxx>
 #include <stdlib.h>
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 
 #include "word/libreoffice/office.h"
@@ -67,6 +69,21 @@ int columnOfName(const OUString& name) {
     else break;
   }
   return col;
+}
+
+// The local time now, as the office dates a comment.
+css::util::DateTime nowAsDateTime() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  css::util::DateTime d;
+  d.Year = static_cast<sal_Int16>(local.tm_year + 1900);
+  d.Month = static_cast<sal_uInt16>(local.tm_mon + 1);
+  d.Day = static_cast<sal_uInt16>(local.tm_mday);
+  d.Hours = static_cast<sal_uInt16>(local.tm_hour);
+  d.Minutes = static_cast<sal_uInt16>(local.tm_min);
+  d.Seconds = static_cast<sal_uInt16>(std::min(local.tm_sec, 59));
+  return d;
 }
 
 // Row of a cell name like "C12" (from 1), 0 when none.
@@ -1040,6 +1057,91 @@ void OfficeDocument::setTableShading(int number, int colour) {
     props->setPropertyValue("BackTransparent", uno::Any(false));
     calls_.add(3);
   } catch (...) {
+  }
+}
+
+int OfficeDocument::keepPlace() {
+  try {
+    Reference<XTextRange> start;
+    if (mode_ == Mode::Cell) {
+      Reference<XText> text = selectedCellText();
+      if (text.is()) start = text->getStart();
+    } else {
+      start = cursor_->getStart();
+    }
+    calls_.add();
+    if (!start.is()) return 0;
+    kept_.push_back(start);
+    return static_cast<int>(kept_.size());
+  }
+  GUARD(0)
+}
+
+Reference<XTextRange> OfficeDocument::commentPlace(const CommentAnchor& at) {
+  if (at.table != 0) {
+    Table* t = tableAt(at.table);
+    if (!t || at.row < 1 || at.column < 1) return {};
+    Reference<XText> cell(
+        Reference<css::table::XCellRange>(t->table, UNO_QUERY_THROW)->getCellByPosition(at.column - 1, at.row - 1),
+        UNO_QUERY_THROW);
+    calls_.add(2);
+    return cell->getStart();
+  }
+  if (at.place != 0) {
+    if (at.place < 0 || at.place > static_cast<int>(kept_.size())) return {};
+    return kept_[at.place - 1];
+  }
+  if (at.paragraph <= 0) return {};
+  Reference<css::container::XEnumeration> e =
+      Reference<css::container::XEnumerationAccess>(body_, UNO_QUERY_THROW)->createEnumeration();
+  calls_.add(2);
+  int n = 0;
+  while (e->hasMoreElements()) {
+    Reference<css::lang::XServiceInfo> element(e->nextElement(), UNO_QUERY);
+    calls_.add(3);
+    if (!element.is() || !element->supportsService("com.sun.star.text.Paragraph")) continue;
+    if (++n == at.paragraph) return Reference<XTextRange>(element, UNO_QUERY_THROW)->getStart();
+  }
+  return {};
+}
+
+bool OfficeDocument::addComment(const CommentAnchor& at, const std::string& author, const std::string& text) {
+  try {
+    Reference<XTextRange> where = commentPlace(at);
+    if (!where.is()) return false;
+    Reference<css::lang::XMultiServiceFactory> factory(model_, UNO_QUERY_THROW);
+    Reference<XTextContent> field(factory->createInstance("com.sun.star.text.textfield.Annotation"), UNO_QUERY_THROW);
+    Reference<XPropertySet> props(field, UNO_QUERY_THROW);
+    props->setPropertyValue("Author", uno::Any(cp1251ToOUString(author)));
+    // Word wants a date on every comment.
+    props->setPropertyValue("DateTimeValue", uno::Any(nowAsDateTime()));
+    calls_.add(5);
+    // Its lines as paragraphs of the comment's own text, filled before it is
+    // inserted: a line break in the plain content is lost in .docx.
+    Reference<XText> content(props->getPropertyValue("TextRange"), UNO_QUERY);
+    calls_.add(2);
+    if (content.is()) {
+      size_t start = 0;
+      while (true) {
+        const size_t end = text.find('\n', start);
+        content->insertString(content->getEnd(), cp1251ToOUString(text.substr(start, end - start)), false);
+        calls_.add(2);
+        if (end == std::string::npos) break;
+        content->insertControlCharacter(content->getEnd(), ControlCharacter::PARAGRAPH_BREAK, false);
+        calls_.add(2);
+        start = end + 1;
+      }
+    } else {
+      props->setPropertyValue("Content", uno::Any(cp1251ToOUString(text)));
+      calls_.add();
+    }
+    where->getText()->insertTextContent(where, field, false);
+    calls_.add(2);
+    textChanged();
+    return true;
+  } catch (const uno::Exception&) {
+    calls_.add();
+    return false;
   }
 }
 

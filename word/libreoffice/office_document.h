@@ -53,6 +53,8 @@ class OfficeDocument : public Document {
   int tableRowCount(int table) override;
   int tableColumnCount(int table) override;
   void setTableShading(int table, int colour) override;
+  int keepPlace() override;
+  bool addComment(const CommentAnchor& at, const std::string& author, const std::string& text) override;
   WriteResult saveDocument() override;
   WriteResult saveDocumentAs(const std::string& path) override;
   // The native path the document was opened from, where the mark is saved.
@@ -96,6 +98,7 @@ class OfficeDocument : public Document {
   OUString paragraphString(const Reference<css::text::XTextRange>& paragraph, bool withMarks);
   OUString lineString(const Reference<css::text::XTextCursor>& line);
   void takePendingLineStart();
+  Reference<css::text::XTextRange> commentPlace(const CommentAnchor& at);  // empty when not in the document
 
   CallCounter& calls_;
   Reference<css::lang::XComponent> component_;
@@ -156,6 +159,9 @@ class OfficeDocument : public Document {
     OUString name;
   };
   std::vector<CellMark> cellMarks_;
+
+  // Places kept for comments: the office moves them with edits elsewhere.
+  std::vector<Reference<css::text::XTextRange>> kept_;
 };
 
 }  // namespace prodex::office

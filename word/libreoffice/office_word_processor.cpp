@@ -350,6 +350,7 @@ class OfficeProcessor : public OfficeWordProcessor {
                                uno::Any(static_cast<sal_Int32>(state.language ? 1 : 0))),
         css::beans::NamedValue(OUString::createFromAscii(kInOfficeListenerArgument),
                                uno::Any(Reference<css::beans::XPropertyChangeListener>(live.get()))),
+        css::beans::NamedValue(OUString::createFromAscii(kInOfficeCommentsArgument), uno::Any(state.reviewComments)),
     };
     uno::Sequence<sal_Int8> bytes;
     std::string failure;
@@ -357,7 +358,7 @@ class OfficeProcessor : public OfficeWordProcessor {
     watchdog_.arm(options_.documentTimeout);
     callRunning_ = true;
     try {
-      job->execute(uno::Sequence<css::beans::NamedValue>(args, 3)) >>= bytes;
+      job->execute(uno::Sequence<css::beans::NamedValue>(args, std::size(args))) >>= bytes;
     } catch (const css::lang::DisposedException&) {
       bridgeGone = true;
     } catch (const uno::Exception& e) {

@@ -177,12 +177,41 @@ void ModelDocument::insertParagraph(int beforeBlock, const std::string& text, co
   ModelBlock b;
   b.paragraph = makeParagraph(text, font);
   blocks_.insert(blocks_.begin() + beforeBlock, std::move(b));
+  keptAfterBlocksInserted(beforeBlock, 1);
   invalidate();
 }
 
 void ModelDocument::removeBlock(int block) {
   blocks_.erase(blocks_.begin() + block);
+  for (Kept& k : kept_) {
+    if (k.para.block == block) k.para.block = -1;  // gone with its text
+    else if (k.para.block > block) --k.para.block;
+  }
   invalidate();
+}
+
+void ModelDocument::keptAfterBlocksInserted(int at, int count) {
+  for (Kept& k : kept_)
+    if (k.para.block >= at) k.para.block += count;
+}
+
+void ModelDocument::keptAfterTyping(const ParaRef& at, int from, int to, int added, int caret) {
+  for (Kept& k : kept_) {
+    ParaRef& p = k.para;
+    if (p.block != at.block || p.row != at.row || p.column != at.column) {
+      if (at.row < 0 && p.block > at.block) p.block += added;
+      continue;
+    }
+    if (p.paragraph > at.paragraph) {
+      p.paragraph += added;
+      continue;
+    }
+    if (p.paragraph < at.paragraph || k.offset < from) continue;
+    // In or after what the typing replaced: it stays with the text after it.
+    k.offset = caret + std::max(0, k.offset - to);
+    if (at.row < 0) p.block += added;
+    else p.paragraph += added;
+  }
 }
 
 void ModelDocument::setLayout(ModelLayout layout) {
@@ -395,6 +424,7 @@ void ModelDocument::typeText(const std::string& typed) {
     cur->colour.push_back(-1);
   }
   const int caret = static_cast<int>(cur->text.size());
+  keptAfterTyping(sel_.para, at, to, static_cast<int>(extra.size()), caret);
   cur->text += tail;
   cur->font.insert(cur->font.end(), tailFont.begin(), tailFont.end());
   cur->highlight.insert(cur->highlight.end(), tailHl.begin(), tailHl.end());
@@ -473,6 +503,7 @@ void ModelDocument::splitTableAtCursor() {
   empty.paragraph = makeParagraph("", kDefaultFont);
   if (row <= 0) {
     blocks_.insert(blocks_.begin() + block, std::move(empty));
+    keptAfterBlocksInserted(block, 1);
     sel_ = Selection{};
     sel_.para = ParaRef{block, -1, -1, 0};
   } else {
@@ -484,6 +515,12 @@ void ModelDocument::splitTableAtCursor() {
     rows.resize(row);
     blocks_.insert(blocks_.begin() + block + 1, std::move(empty));
     blocks_.insert(blocks_.begin() + block + 2, std::move(lower));
+    keptAfterBlocksInserted(block + 1, 2);
+    for (Kept& k : kept_)
+      if (k.para.block == block && k.para.row >= row) {
+        k.para.block = block + 2;
+        k.para.row -= row;
+      }
     sel_ = Selection{};
     sel_.para = ParaRef{block + 1, -1, -1, 0};
   }
@@ -624,6 +661,58 @@ void ModelDocument::setTableShading(int t, int colour) {
   marks_.push_back(m);
 }
 
+int ModelDocument::keepPlace() {
+  Kept k;
+  k.para = sel_.para;
+  k.offset = sel_.wholeCell ? 0 : sel_.start;
+  if (sel_.wholeCell) k.para.paragraph = 0;
+  kept_.push_back(k);
+  return static_cast<int>(kept_.size());
+}
+
+bool ModelDocument::addComment(const CommentAnchor& at, const std::string& author, const std::string& text) {
+  ensureLayout();
+  ModelComment c;
+  c.author = author;
+  c.text = text;
+  if (at.table != 0) {
+    const int b = blockOfTable(at.table);
+    if (b < 0 || at.row < 1 || at.row > tableRowCount(at.table)) return false;
+    const auto& row = blocks_[b].table.rows[at.row - 1];
+    if (at.column < 1 || at.column > static_cast<int>(row.size())) return false;
+    if (blocks_[b].table.failingCells.count({at.row, at.column})) return false;
+    c.table = at.table;
+    c.row = at.row;
+    c.column = at.column;
+    c.block = b;
+    c.paragraphText = cellText(at.table, at.row, at.column);
+  } else if (at.place != 0) {
+    if (at.place < 0 || at.place > static_cast<int>(kept_.size())) return false;
+    const Kept& k = kept_[at.place - 1];
+    if (k.para.block < 0 || k.para.block >= static_cast<int>(blocks_.size())) return false;
+    c.block = k.para.block;
+    c.offset = k.offset;
+    c.paragraphText = paragraph(k.para).text;
+    if (k.para.row >= 0) {
+      c.table = tableNumberOfBlock(k.para.block);
+      c.row = k.para.row + 1;
+      c.column = k.para.column + 1;
+    }
+  } else if (at.paragraph > 0) {
+    int n = 0;
+    size_t b = 0;
+    for (; b < blocks_.size(); ++b)
+      if (!blocks_[b].isTable && ++n == at.paragraph) break;
+    if (b == blocks_.size()) return false;
+    c.block = static_cast<int>(b);
+    c.paragraphText = blocks_[b].paragraph.text;
+  } else {
+    return false;
+  }
+  comments_.push_back(std::move(c));
+  return true;
+}
+
 namespace {
 
 std::string colourText(int bgr) {
@@ -675,6 +764,13 @@ std::string ModelDocument::render() const {
       }
       out += "\n";
     }
+  }
+  for (const auto& c : comments_) {
+    out += "[comment by " + c.author + " at ";
+    out += c.table ? "table " + std::to_string(c.table) + " row " + std::to_string(c.row) + " column " +
+                         std::to_string(c.column)
+                   : "block " + std::to_string(c.block);
+    out += ": " + c.text + "]\n";
   }
   return out;
 }

@@ -51,6 +51,16 @@ struct ModelMark {
   bool resetTexture = false;
 };
 
+// A review comment as the document holds it.
+struct ModelComment {
+  int table = 0, row = 0, column = 0;  // the cell it stands in, 0 in body text
+  int block = 0;                       // the block of its paragraph (of its table for a cell)
+  int offset = 0;                      // where in its paragraph
+  std::string paragraphText;           // the paragraph it stands in
+  std::string author;
+  std::string text;
+};
+
 struct ModelLayout {
   int width = 80;         // characters per line
   int linesPerPage = 45;
@@ -93,11 +103,12 @@ class ModelDocument : public Document {
 
   // What runs left behind.
   const std::vector<ModelMark>& marks() const { return marks_; }
+  const std::vector<ModelComment>& comments() const { return comments_; }
   int saveCount() const { return saveCount_; }
   const std::vector<std::string>& savedAs() const { return savedAs_; }
   const std::string& path() const { return path_; }
   // The whole document as readable text: tables as rows of cells, marks in
-  // brackets. This is what saving writes.
+  // brackets, then the comments. This is what saving writes.
   std::string render() const;
   int lineCount();
   int pageCount();
@@ -123,6 +134,8 @@ class ModelDocument : public Document {
   int tableRowCount(int table) override;
   int tableColumnCount(int table) override;
   void setTableShading(int table, int colour) override;
+  int keepPlace() override;
+  bool addComment(const CommentAnchor& at, const std::string& author, const std::string& text) override;
   WriteResult saveDocument() override;
   WriteResult saveDocumentAs(const std::string& path) override;
 
@@ -161,6 +174,9 @@ class ModelDocument : public Document {
   void caretToLine(int line);
   std::string cellTextOf(const ModelCell& cell) const;
   void record(ModelMark::Kind kind, int value, bool resetTexture = false);
+  // Kept places follow the paragraphs that typing and splitting add.
+  void keptAfterTyping(const ParaRef& at, int from, int to, int added, int caret);
+  void keptAfterBlocksInserted(int at, int count);
 
   std::string path_;
   ModelLayout layout_;
@@ -173,6 +189,12 @@ class ModelDocument : public Document {
   bool layoutValid_ = false;
   Selection sel_;
   std::vector<ModelMark> marks_;
+  struct Kept {
+    ParaRef para;
+    int offset = 0;
+  };
+  std::vector<Kept> kept_;
+  std::vector<ModelComment> comments_;
   int saveCount_ = 0;
   std::vector<std::string> savedAs_;
   bool failSaveAs_ = false;

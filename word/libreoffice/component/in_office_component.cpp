@@ -70,11 +70,13 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
   uno::Any SAL_CALL execute(const uno::Sequence<css::beans::NamedValue>& arguments) override {
     uno::Sequence<sal_Int8> pathBytes;
     sal_Int32 language = 0;
+    bool comments = true;
     Reference<css::beans::XPropertyChangeListener> listener;
     for (const auto& a : arguments) {
       if (a.Name.equalsAscii(kInOfficePathArgument)) a.Value >>= pathBytes;
       else if (a.Name.equalsAscii(kInOfficeLanguageArgument)) a.Value >>= language;
       else if (a.Name.equalsAscii(kInOfficeListenerArgument)) a.Value >>= listener;
+      else if (a.Name.equalsAscii(kInOfficeCommentsArgument)) a.Value >>= comments;
     }
     const std::string path(reinterpret_cast<const char*>(pathBytes.getConstArray()),
                            static_cast<size_t>(pathBytes.getLength()));
@@ -103,7 +105,7 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
           listener->propertyChange(event);
         };
       }
-      InOfficeRun run = runValidation(office, path, static_cast<int>(language), forward);
+      InOfficeRun run = runValidation(office, path, static_cast<int>(language), comments, forward);
       run.officeCalls = calls.calls.load();
       bytes = encodeRun(run);
     } catch (const uno::Exception&) {

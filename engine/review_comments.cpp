@@ -1,0 +1,97 @@
+#include "engine/review_comments.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "checks/findings.h"
+#include "text/numbers.h"
+#include "word/cp1251.h"
+#include "word/document.h"
+
+namespace prodex {
+namespace {
+
+// Findings on every line of a hostile document must not make the copy
+// endless to write: past this many, findings get no comment.
+constexpr size_t kMaxComments = 1000;
+
+// A finding's line in the typed report: the paragraph (from 1) it starts,
+// and the line with its prefix. Paragraph 0 when the report lacks it.
+struct ReportLine {
+  int paragraph = 0;
+  std::string text;
+};
+
+std::vector<ReportLine> reportLines(const RunState& st) {
+  std::vector<ReportLine> out;
+  const std::string& report = st.reportText;
+  // The first line is the file's path, never a finding.
+  size_t from = std::min(report.find('\n'), report.size()), counted = 0;
+  int paragraph = 1;
+  for (const Finding& f : st.findings) {
+    const size_t at = f.text.empty() ? std::string::npos : report.find(f.text, from);
+    if (at == std::string::npos) {
+      out.emplace_back();
+      continue;
+    }
+    const size_t lineStart = at == 0 ? 0 : report.rfind('\n', at - 1) + 1;
+    // Typing starts a paragraph at every CR and every LF.
+    paragraph += static_cast<int>(std::count_if(report.begin() + static_cast<long>(counted),
+                                                 report.begin() + static_cast<long>(lineStart),
+                                                 [](char c) { return c == '\r' || c == '\n'; }));
+    counted = lineStart;
+    from = at + f.text.size();
+    out.push_back({paragraph, report.substr(lineStart, from - lineStart)});
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string commentText(int L, const Finding& f, const std::string& reportLine) {
+  std::string text = reportLine;
+  if (text.empty()) {
+    if (f.severity == Severity::Error) text = errorPrefix(L);
+    else if (f.severity == Severity::Warning) text = warningPrefix(L);
+    text += f.text;
+  }
+  std::replace(text.begin(), text.end(), '\r', '\n');
+  while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
+  std::string values;
+  if (f.found) values = (L ? utf8ToCp1251("найдено ") : std::string("found ")) + groupedNumber(*f.found, L);
+  if (f.expected) {
+    if (!values.empty()) values += "; ";
+    values += (L ? utf8ToCp1251("ожидалось ") : std::string("expected ")) + groupedNumber(*f.expected, L);
+    if (!f.basis.empty()) values += " " + f.basis;
+  }
+  if (!values.empty()) text += "\n" + values;
+  return text;
+}
+
+void addReviewComments(RunContext& run) {
+  const RunState& st = run.state;
+  if (!st.reviewComments) return;
+  const std::vector<ReportLine> reportLine = reportLines(st);
+  size_t added = 0;
+  for (size_t i = 0; i < st.findings.size() && added < kMaxComments; ++i) {
+    const Finding& f = st.findings[i];
+    if (f.severity == Severity::Bare) continue;
+    const std::string text = commentText(st.language, f, reportLine[i].text);
+    // The most precise place the document still has.
+    CommentAnchor tries[4];
+    int n = 0;
+    if (f.table != 0) tries[n++] = {.table = f.table, .row = std::max(f.row, 1), .column = std::max(f.column, 1)};
+    if (f.place != 0) tries[n++] = {.place = f.place};
+    const bool sectionKnown = number(f.section) > 0 && number(f.section) <= kSectionCount;
+    if (sectionKnown && st.headerAt[f.section].place != 0)
+      tries[n++] = {.place = st.headerAt[f.section].place};
+    tries[n++] = {.paragraph = std::max(reportLine[i].paragraph, 1)};
+    for (int k = 0; k < n; ++k)
+      if (run.doc.addComment(tries[k], kCommentAuthor, text)) {
+        ++added;
+        break;
+      }
+  }
+}
+
+}  // namespace prodex
