@@ -12,7 +12,7 @@
 #include "cli/json_text.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/libreoffice/office.h"
 
 #ifdef PRODEX_HAVE_EMBEDDED

@@ -8,7 +8,7 @@
 #include "engine/line_walk.h"
 #include "engine/stages.h"
 #include "text/strings.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/document.h"
 
 namespace prodex {

@@ -2,7 +2,7 @@
 
 #include "checks/findings.h"
 #include "engine/validate.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex {
 

@@ -15,7 +15,7 @@
 
 #include "tests/office/check_process.h"
 #include "tests/office/office_fixture.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex::test {
 namespace {

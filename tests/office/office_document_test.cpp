@@ -3,7 +3,7 @@
 
 
 #include "tests/office/office_fixture.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex::test {
 namespace {

@@ -22,7 +22,7 @@
 #include "engine/validate.h"
 #include "tests/fixtures/recording_ui.h"
 #include "tests/office/office_fixture.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/libreoffice/office_document.h"
 #include "word/model/model_word_processor.h"
 

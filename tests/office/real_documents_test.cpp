@@ -29,7 +29,7 @@
 
 #include "catalogues/sections.h"
 #include "tests/office/office_fixture.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/libreoffice/office_document.h"
 
 namespace prodex::test {

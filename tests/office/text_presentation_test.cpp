@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/office/office_fixture.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/libreoffice/office_document.h"
 
 namespace prodex::test {
