@@ -297,10 +297,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       r = validateProposal(st, session, ui, path);
       fr.failure.clear();
       if (r.outcome == RunOutcome::NotOpened) {
-        fr.failure = !session.failureDetail.empty() ? session.failureDetail
-                     : session.failure == OpenFailure::NoWordProcessor
-                         ? "the office cannot be started"
-                         : "cannot be opened";
+        fr.failure = !session.failureDetail.empty() ? session.failureDetail : "cannot be opened";
       } else if (r.outcome == RunOutcome::NotProposal) {
         fr.failure = oneLineOf(cp1251ToUtf8(messageText(language, Entry::NotBasedOnForm)));
       }

@@ -218,6 +218,7 @@ TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
   const RunResult missing = validateProposal(st, session, ui, "/nowhere/x.doc");
   EXPECT_EQ(missing.outcome, RunOutcome::NotOpened);
   EXPECT_EQ(session.failure, OpenFailure::CannotOpen);
+  EXPECT_EQ(session.failureDetail, "no such document: /nowhere/x.doc");
   EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{cannotOpenText(0)});
   EXPECT_TRUE(ui.statuses.empty());
   EXPECT_TRUE(ui.messages.empty());
@@ -227,6 +228,7 @@ TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
   st.language = 1;
   EXPECT_EQ(validateProposal(st, session, ui2, "/nowhere/x.doc").outcome, RunOutcome::NotOpened);
   EXPECT_EQ(session.failure, OpenFailure::NoWordProcessor);
+  EXPECT_EQ(session.failureDetail, "the word processor is made unavailable");
   EXPECT_EQ(ui2.errorBoxes, std::vector<std::string>{noWordProcessorText(1)});
 }
 

@@ -134,8 +134,9 @@ TEST_F(CliTest, ReportIsTheTypedReportInUtf8) {
   EXPECT_EQ(r.out.rfind(path + "\n", 0), 0u);
   EXPECT_NE(r.out.find("\r\n-----------\nERROR :  1\n"), std::string::npos);
 
-  auto doc = sharedOffice().openDocument(copy.string(), nullptr);
-  ASSERT_TRUE(doc);
+  auto opened = sharedOffice().openDocument(copy.string());
+  ASSERT_TRUE(opened) << opened.detail();
+  auto doc = opened.take();
   // The copy's text from its start, paragraphs joined by LF.
   std::string typed;
   doc->cursorToDocumentStart();

@@ -93,9 +93,9 @@ std::string OfficeTest::writeModel(const ModelDocument& model, const std::string
 void OfficeTest::saveChanged(const std::string& source, const UnoChange& change,
                              const std::vector<std::string>& names) {
   using namespace office;
-  std::string why;
-  auto doc = sharedOffice().openDocument(source, &why);
-  ASSERT_TRUE(doc) << why;
+  auto docOpened = sharedOffice().openDocument(source);
+  ASSERT_TRUE(docOpened) << docOpened.detail();
+  auto doc = docOpened.take();
   const auto component = dynamic_cast<OfficeDocument&>(*doc).component();
   try {
     change(component);

@@ -242,28 +242,24 @@ class OfficeProcessor : public OfficeWordProcessor {
   }
   ~OfficeProcessor() override { shutDown(); }
 
-  bool attachOrStart() override {
-    if (desktop_.is() && process_.running()) return true;
+  StartResult attachOrStart() override {
+    if (desktop_.is() && process_.running()) return {};
+    // Why it did not start stays with the office; the user is told it could not.
     std::string why;
-    return start(&why);
+    if (start(&why)) return {};
+    return StartResult::failure(OpenFailure::NoWordProcessor, "the office cannot be started");
   }
 
   std::optional<std::uintmax_t> fileSize(const std::string& path) override { return regularFileSize(path); }
 
-  std::unique_ptr<Document> openDocument(const std::string& path, std::string* why) override {
+  OpenResult openDocument(const std::string& path) override {
     trouble_.clear();
     crash_ = false;
     std::string reason;
     const std::optional<WordFormat> format = checkDocumentFile(path, &reason);
-    if (!format) {
-      if (why) *why = reason;
-      return nullptr;
-    }
+    if (!format) return OpenResult::failure(OpenFailure::CannotOpen, reason);
     for (int attempt = 0; attempt < 2; ++attempt) {
-      if (!attachOrStart()) {
-        if (why) *why = "the office cannot be started";
-        return nullptr;
-      }
+      if (StartResult started = attachOrStart(); !started) return started;
       watchdog_.arm(options_.documentTimeout);
       bool retry = false;
       auto doc = load(path, *format, &reason, &retry);
@@ -274,8 +270,7 @@ class OfficeProcessor : public OfficeWordProcessor {
       if (retry || fired || !process_.running()) forgetOffice();
       if (!retry || fired) break;
     }
-    if (why) *why = reason;
-    return nullptr;
+    return OpenResult::failure(OpenFailure::CannotOpen, reason);
   }
 
   void closeDocument(std::unique_ptr<Document> doc) override {
@@ -318,12 +313,12 @@ class OfficeProcessor : public OfficeWordProcessor {
       ui.showErrorBox(cannotOpenText(state.language));
       return true;
     }
-    if (!attachOrStart()) {
+    if (StartResult started = attachOrStart(); !started) {
       // As the opening would say it, without a second wait for an office
       // that does not start.
       *result = RunResult{};
       session.failure = OpenFailure::NoWordProcessor;
-      session.failureDetail = "the office cannot be started";
+      session.failureDetail = started.detail;
       ui.showErrorBox(noWordProcessorText(state.language));
       return true;
     }
@@ -382,8 +377,8 @@ class OfficeProcessor : public OfficeWordProcessor {
   }
 
   bool writeModelDocument(const ModelDocument& model, const std::string& path, std::string* why) override {
-    if (!attachOrStart()) {
-      if (why) *why = "the office cannot be started";
+    if (StartResult started = attachOrStart(); !started) {
+      if (why) *why = started.detail;
       return false;
     }
     return buildDocument(desktop_, model, path, why);
