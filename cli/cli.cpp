@@ -12,6 +12,7 @@
 #include "cli/json_text.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
+#include "inoffice/run_proposal.h"
 #include "text/cp1251.h"
 #include "word/libreoffice/office.h"
 
@@ -286,16 +287,13 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       continue;
     }
     if (!wp) wp = office();
-    // An office that crashed under a document gets one more try with a fresh office.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      st = RunState{};
+    {
       st.language = language;
       CollectingUi ui(io.progress ? &io.err : nullptr,
                       "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(files.size()) + "] " + path);
       WordSession session;
       session.app = wp.get();
-      r = validateProposal(st, session, ui, path);
-      fr.failure.clear();
+      r = runProposal(st, session, ui, path);
       if (r.outcome == RunOutcome::NotOpened) {
         fr.failure = !session.failureDetail.empty() ? session.failureDetail : "cannot be opened";
       } else if (r.outcome == RunOutcome::NotProposal) {
@@ -303,7 +301,6 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       }
       const std::string trouble = wp->documentTrouble();
       if (!trouble.empty()) fr.failure = trouble;
-      if (trouble.empty() || !wp->troubleWasCrash() || attempt == 1) break;
     }
     fr.validated = r.outcome == RunOutcome::Checked && wp->documentTrouble().empty();
     fr.copyPath = r.copyPath;

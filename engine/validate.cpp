@@ -44,8 +44,6 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   RunResult result;
   const std::string shownPath = utf8ToCp1251(path);
   resetRunState(st, shownPath);
-  // The word processor may run it all in its own process, far faster.
-  if (!schedule && session.app && session.app->runWholeValidation(st, session, ui, path, &result)) return result;
 
   if (openProposal(st, session, ui, path)) return result;
   ui.showStatus(shownPath);

@@ -11,10 +11,6 @@
 
 namespace prodex {
 
-class UserInterface;
-struct RunState;
-struct RunResult;
-
 enum class OpenFailure {
   None,
   NoWordProcessor,  // the word processor cannot be started or reached
@@ -36,14 +32,6 @@ class WordProcessor {
   virtual OpenResult openDocument(const std::string& path) = 0;
   // Closes a document without saving it.
   virtual void closeDocument(std::unique_ptr<Document> doc) = 0;
-  // A word processor that can make a whole validation run in its own
-  // process does it here: state holds the run's report and counts and ui
-  // has seen what the run showed, as if the run had been made step by step.
-  // false when it cannot, and nothing was done.
-  virtual bool runWholeValidation(RunState& /*state*/, WordSession& /*session*/, UserInterface& /*ui*/,
-                                  const std::string& /*path*/, RunResult* /*result*/) {
-    return false;
-  }
 };
 
 struct WordSession {

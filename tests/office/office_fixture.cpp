@@ -55,7 +55,7 @@ RunOutput runOn(WordProcessor& wp, const std::string& path, int language) {
   run.state.language = language;
   WordSession session;
   session.app = &wp;
-  run.result = validateProposal(run.state, session, run.ui, path);
+  run.result = runProposal(run.state, session, run.ui, path);
   run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ")";
   return run;
 }

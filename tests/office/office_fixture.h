@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/validate.h"
+#include "inoffice/run_proposal.h"
 #include "tests/fixtures/recording_ui.h"
 #include "tests/fixtures/sample_proposal.h"
 #include "word/libreoffice/office.h"

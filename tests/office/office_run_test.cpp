@@ -411,13 +411,11 @@ TEST_F(OfficeRunTest, InOfficeRunHangAndMissingComponent) {
     OfficeOptions options;
     options.componentLibrary = library;
     auto wp = makeOfficeProcessor(options);
-    RunState state;
-    WordSession session;
-    session.app = wp.get();
-    RunResult result;
-    RecordingUi ui;
-    EXPECT_FALSE(wp->runWholeValidation(state, session, ui, path, &result));
-    EXPECT_TRUE(ui.events.empty());
+    int events = 0;
+    InOfficeJob job;
+    job.onEvent = [&events](int, const std::string&) { ++events; };
+    EXPECT_EQ(wp->runInOffice(path, job).problem(), InOfficeFailure::Missing);
+    EXPECT_EQ(events, 0);
     const RunOutput run = runOn(*wp, path);
     EXPECT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
     EXPECT_EQ(wp->inOfficeCalls(), 0);

@@ -18,7 +18,8 @@
 #include <cstring>
 #include <exception>
 
-#include "word/libreoffice/in_office_run.h"
+#include "inoffice/in_office_run.h"
+#include "word/libreoffice/office.h"
 #include "word/libreoffice/office_document.h"
 #include "word/libreoffice/office_open.h"
 #include "word/libreoffice/office_uno.h"
