@@ -17,6 +17,7 @@
 #ifdef PRODEX_HAVE_OFFICE
 #include <signal.h>
 
+#include "tests/support/office_builder.h"
 #include "word/libreoffice/office.h"
 #endif
 
@@ -31,10 +32,10 @@ class OfficeRunTest : public QObject {
   // it could not be, or "".
   static QString writeSample(const QString& path) {
     auto office = makeOfficeProcessor();
-    std::string why;
     const std::string native = QFile::encodeName(path).toStdString();
-    if (office->writeModelDocument(test::sampleProposal(test::kEnglishForm, native), native, &why)) return {};
-    return QStringLiteral("the office cannot write documents here: ") + QString::fromStdString(why);
+    const auto built = test::writeModelDocument(*office, test::sampleProposal(test::kEnglishForm, native), native);
+    if (built) return {};
+    return QStringLiteral("the office cannot write documents here: ") + QString::fromStdString(built.detail);
   }
 #endif
 

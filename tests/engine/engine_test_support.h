@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/validate.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 #include "tests/fixtures/sample_proposal.h"
 #include "text/cp1251.h"
 #include "word/model/model_word_processor.h"

@@ -7,7 +7,7 @@
 
 #include "inoffice/in_office_run.h"
 #include "inoffice/run_proposal.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 #include "word/libreoffice/office.h"
 #include "word/model/model_word_processor.h"
 
@@ -29,7 +29,6 @@ class ScriptedOffice : public OfficeWordProcessor {
   bool officeCallRunning() const override { return false; }
   long inOfficeCalls() const override { return inOfficeCalls_; }
   void addInOfficeCalls(long calls) override { inOfficeCalls_ += calls; }
-  bool writeModelDocument(const ModelDocument&, const std::string&, std::string*) override { return false; }
 
   InOfficeResult runInOffice(const std::string& path, const InOfficeJob& job) override {
     jobs.push_back(job);

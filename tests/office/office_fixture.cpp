@@ -3,6 +3,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <unistd.h>
 
+#include "tests/support/office_builder.h"
 #include "word/libreoffice/office_document.h"
 
 namespace prodex::test {
@@ -85,8 +86,8 @@ void OfficeTest::TearDown() {
 
 std::string OfficeTest::writeModel(const ModelDocument& model, const std::string& name) {
   const std::string path = file(name);
-  std::string why;
-  EXPECT_TRUE(sharedOffice().writeModelDocument(model, path, &why)) << why;
+  const BuildResult built = writeModelDocument(sharedOffice(), model, path);
+  EXPECT_TRUE(built) << built.detail;
   return path;
 }
 

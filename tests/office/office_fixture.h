@@ -11,7 +11,7 @@
 
 #include "engine/validate.h"
 #include "inoffice/run_proposal.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 #include "tests/fixtures/sample_proposal.h"
 #include "word/libreoffice/office.h"
 #include "word/libreoffice/office_uno.h"

@@ -20,7 +20,7 @@
 #include "checks/table_helpers.h"
 #include "catalogues/sections.h"
 #include "engine/validate.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 #include "tests/office/office_fixture.h"
 #include "text/cp1251.h"
 #include "word/libreoffice/office_document.h"

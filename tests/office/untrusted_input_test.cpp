@@ -28,7 +28,7 @@
 #include <thread>
 
 #include "engine/validate.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 #include "tests/office/office_fixture.h"
 #include "word/libreoffice/compound_file.h"
 #include "word/libreoffice/office_process.h"

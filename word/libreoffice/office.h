@@ -16,8 +16,6 @@
 
 namespace prodex {
 
-class ModelDocument;
-
 struct OfficeOptions {
   // A document that keeps the office busy longer than this, from opening to
   // closing, is given up: the office is killed and restarted for the next.
@@ -90,9 +88,6 @@ class OfficeWordProcessor : public WordProcessor {
   // documentTrouble. Missing when our component is not there or runs are
   // not to go into the office (OfficeOptions::inOffice).
   virtual InOfficeResult runInOffice(const std::string& path, const InOfficeJob& job) = 0;
-  // Builds a real document from an in-memory one and saves it at path
-  // (.doc or .docx by the extension). false with a reason in *why.
-  virtual bool writeModelDocument(const ModelDocument& model, const std::string& path, std::string* why) = 0;
 };
 
 std::unique_ptr<WordProcessor> makeOfficeWordProcessor();

@@ -30,7 +30,7 @@
 #include <thread>
 
 #include "word/libreoffice/office.h"
-#include "word/libreoffice/office_builder.h"
+#include "word/libreoffice/office_desktop.h"
 #include "word/libreoffice/office_document.h"
 #include "word/libreoffice/office_open.h"
 #include "word/libreoffice/office_process.h"
@@ -368,13 +368,7 @@ class OfficeProcessor : public OfficeWordProcessor {
     return std::string(reinterpret_cast<const char*>(bytes.getConstArray()), static_cast<size_t>(bytes.getLength()));
   }
 
-  bool writeModelDocument(const ModelDocument& model, const std::string& path, std::string* why) override {
-    if (StartResult started = attachOrStart(); !started) {
-      if (why) *why = started.detail;
-      return false;
-    }
-    return buildDocument(desktop_, model, path, why);
-  }
+  const Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
 
  private:
   std::unique_ptr<Document> load(const std::string& path, WordFormat format, std::string* why, bool* retry) {
@@ -492,6 +486,13 @@ class OfficeProcessor : public OfficeWordProcessor {
 };
 
 }  // namespace
+
+Result<Reference<css::frame::XDesktop2>, OpenFailure> desktopOf(OfficeWordProcessor& office) {
+  auto& ours = dynamic_cast<OfficeProcessor&>(office);
+  if (StartResult started = ours.attachOrStart(); !started) return started;
+  return ours.desktop();
+}
+
 }  // namespace office
 
 std::unique_ptr<OfficeWordProcessor> makeOfficeProcessor(const OfficeOptions& options) {
