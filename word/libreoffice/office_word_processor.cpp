@@ -296,7 +296,8 @@ class OfficeProcessor : public OfficeWordProcessor {
         calls_.add();
       } catch (const css::lang::DisposedException&) {
         bridgeGone = true;
-      } catch (...) {
+      } catch (const uno::Exception&) {
+        // A close the office refuses; settleWork tells whether it is still there.
       }
     }
     doc.reset();
@@ -461,6 +462,8 @@ class OfficeProcessor : public OfficeWordProcessor {
       try {
         desktop_->terminate();
       } catch (...) {
+        // From the destructor: nothing may leave it. An office that did not
+        // end is stopped or killed below.
       }
       watchdog_.disarm();
     }
