@@ -37,6 +37,20 @@ class OfficeRunTest : public QObject {
     if (built) return {};
     return QStringLiteral("the office cannot write documents here: ") + QString::fromStdString(built.detail);
   }
+
+  // The window's word processor: a fresh office, which *made shows the test.
+  static WordProcessorFactory officeInto(OfficeWordProcessor** made) {
+    return [made] {
+      auto office = makeOfficeProcessor();
+      *made = office.get();
+      return std::unique_ptr<WordProcessor>(std::move(office));
+    };
+  }
+
+  static QStringList reportCopiesIn(const QString& folder) {
+    return QDir(folder).entryList(
+        {QStringLiteral("*_error.doc"), QStringLiteral("*_warns.doc"), QStringLiteral("*_ready.doc")}, QDir::Files);
+  }
 #endif
 
  private slots:
@@ -53,13 +67,7 @@ class OfficeRunTest : public QObject {
     dialogs.answer = path;
     TitleFont titleFont(96);
     OfficeWordProcessor* office = nullptr;
-    MainWindow window(
-        [&office] {
-          auto made = makeOfficeProcessor();
-          office = made.get();
-          return std::unique_ptr<WordProcessor>(std::move(made));
-        },
-        dialogs, titleFont.font());
+    MainWindow window(officeInto(&office), dialogs, titleFont.font());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* bar = window.findChild<QProgressBar*>(QStringLiteral("1201"));
@@ -90,9 +98,7 @@ class OfficeRunTest : public QObject {
     QVERIFY(!QApplication::overrideCursor());
 
     // The copy with the report stands beside the chosen file.
-    const QStringList copies =
-        QDir(dir.path()).entryList({QStringLiteral("*_error.doc"), QStringLiteral("*_warns.doc"),
-                                    QStringLiteral("*_ready.doc")}, QDir::Files);
+    const QStringList copies = reportCopiesIn(dir.path());
     QCOMPARE(copies.size(), 1);
     if (!copies.first().endsWith(QStringLiteral("_ready.doc"))) QVERIFY(texts.first().contains(copies.first()));
 #endif
@@ -113,13 +119,7 @@ class OfficeRunTest : public QObject {
     dialogs.answer = path;
     TitleFont titleFont(96);
     OfficeWordProcessor* office = nullptr;
-    MainWindow window(
-        [&office] {
-          auto made = makeOfficeProcessor();
-          office = made.get();
-          return std::unique_ptr<WordProcessor>(std::move(made));
-        },
-        dialogs, titleFont.font());
+    MainWindow window(officeInto(&office), dialogs, titleFont.font());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The office is killed at the run's first step inside it.
@@ -138,9 +138,7 @@ class OfficeRunTest : public QObject {
     QVERIFY(killed > 0);
     QCOMPARE(kinds, QStringList{QStringLiteral("message")});
     QVERIFY(office->officePid() != killed);
-    const QStringList copies =
-        QDir(dir.path()).entryList({QStringLiteral("*_error.doc"), QStringLiteral("*_warns.doc"),
-                                    QStringLiteral("*_ready.doc")}, QDir::Files);
+    const QStringList copies = reportCopiesIn(dir.path());
     QCOMPARE(copies.size(), 1);
 #endif
   }
