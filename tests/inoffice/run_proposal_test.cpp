@@ -77,6 +77,8 @@ struct Case {
   std::vector<std::string> errorBoxes;
 };
 
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class RunProposalTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(RunProposalTest, AnswersAndFailures) {
