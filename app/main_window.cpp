@@ -26,6 +26,7 @@
 #include "catalogues/technology_areas.h"
 #include "catalogues/weapon_expertise.h"
 #include "engine/validate.h"
+#include "inoffice/run_proposal.h"
 
 #ifdef PRODEX_HAVE_EMBEDDED
 #include "embedded/embedded_documents.h"
@@ -360,7 +361,7 @@ void MainWindow::runValidation(const QString& path) {
   if (!wordProcessor_ && makeWordProcessor_) wordProcessor_ = makeWordProcessor_();
   session_.app = wordProcessor_.get();
   try {
-    validateProposal(state_, session_, *this, QFile::encodeName(path).toStdString());
+    runProposal(state_, session_, *this, QFile::encodeName(path).toStdString());
   } catch (const std::exception& e) {
     // The window must come back whatever a backend does.
     if (session_.doc && session_.app) session_.app->closeDocument(std::move(session_.doc));

@@ -1,6 +1,6 @@
 #include "app/qt_text.h"
 
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex::app {
 

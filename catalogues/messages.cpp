@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "text/numbers.h"
 #include "text/strings.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex {
 namespace {

@@ -1,6 +1,6 @@
 #include "catalogues/technology_areas.h"
 
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex {
 namespace {

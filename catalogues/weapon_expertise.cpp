@@ -1,6 +1,6 @@
 #include "catalogues/weapon_expertise.h"
 
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex {
 namespace {

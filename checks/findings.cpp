@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/document.h"
 
 namespace prodex {

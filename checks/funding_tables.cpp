@@ -5,7 +5,7 @@
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
 #include "text/numbers.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex {
 namespace {

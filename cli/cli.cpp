@@ -15,7 +15,8 @@
 #include "cli/json_text.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
-#include "word/cp1251.h"
+#include "inoffice/run_proposal.h"
+#include "text/cp1251.h"
 #include "word/libreoffice/office.h"
 
 #ifdef PRODEX_HAVE_EMBEDDED
@@ -328,28 +329,21 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       continue;
     }
     if (!wp) wp = office();
-    // An office that crashed under a document gets one more try with a fresh office.
-    for (int attempt = 0; attempt < 2; ++attempt) {
-      st = RunState{};
+    {
       st.language = language;
       st.reviewComments = comments;
       CollectingUi ui(io.progress ? &io.err : nullptr,
                       "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(files.size()) + "] " + path);
       WordSession session;
       session.app = wp.get();
-      r = validateProposal(st, session, ui, path);
-      fr.failure.clear();
+      r = runProposal(st, session, ui, path);
       if (r.outcome == RunOutcome::NotOpened) {
-        fr.failure = !session.failureDetail.empty() ? session.failureDetail
-                     : session.failure == OpenFailure::NoWordProcessor
-                         ? "the office cannot be started"
-                         : "cannot be opened";
+        fr.failure = !session.failureDetail.empty() ? session.failureDetail : "cannot be opened";
       } else if (r.outcome == RunOutcome::NotProposal) {
         fr.failure = oneLineOf(cp1251ToUtf8(messageText(language, Entry::NotBasedOnForm)));
       }
       const std::string trouble = wp->documentTrouble();
       if (!trouble.empty()) fr.failure = trouble;
-      if (trouble.empty() || !wp->troubleWasCrash() || attempt == 1) break;
     }
     fr.validated = r.outcome == RunOutcome::Checked && wp->documentTrouble().empty();
     fr.copyPath = r.copyPath;

@@ -14,11 +14,12 @@ function(prodex_expose view folder)
   endforeach()
 endfunction()
 
-# prodex_layer(<target> <folder> [USES <target>...])
+# prodex_layer(<target> <folder> [USES <target>...] [SEES <folder>...])
 # Builds <folder>/*.cpp into <target>, which sees <folder> and the folders of
-# the layers it uses (and what those use), linked privately.
+# the layers it uses (and what those use), linked privately. SEES adds the
+# headers of folders whose interface alone is used: nothing is linked.
 function(prodex_layer target folder)
-  cmake_parse_arguments(arg "" "" "USES" ${ARGN})
+  cmake_parse_arguments(arg "" "" "USES;SEES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
   add_library(${target} STATIC ${sources})
   set(folders ${folder})
@@ -29,7 +30,7 @@ function(prodex_layer target folder)
   list(REMOVE_DUPLICATES folders)
   set(view ${PRODEX_LAYER_VIEWS}/${target})
   file(REMOVE_RECURSE ${view})
-  foreach(f IN LISTS folders)
+  foreach(f IN LISTS folders arg_SEES)
     prodex_expose(${view} ${f})
   endforeach()
   set_target_properties(${target} PROPERTIES PRODEX_LAYER_FOLDERS "${folders}" PRODEX_LAYER_VIEW ${view})

@@ -8,7 +8,7 @@
 #include "engine/line_walk.h"
 #include "engine/stages.h"
 #include "text/strings.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/document.h"
 
 namespace prodex {
@@ -46,8 +46,6 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   RunResult result;
   const std::string shownPath = utf8ToCp1251(path);
   resetRunState(st, shownPath);
-  // The word processor may run it all in its own process, far faster.
-  if (!schedule && session.app && session.app->runWholeValidation(st, session, ui, path, &result)) return result;
 
   if (openProposal(st, session, ui, path)) return result;
   ui.showStatus(shownPath);

@@ -2,7 +2,7 @@
 
 #include "checks/findings.h"
 #include "engine/validate.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex {
 
@@ -23,8 +23,10 @@ std::string cannotOpenText(int language) {
 bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path) {
   session.failure = OpenFailure::None;
   session.failureDetail.clear();
-  if (!session.app || !session.app->attachOrStart()) {
+  StartResult started = session.app ? session.app->attachOrStart() : StartResult{OpenFailure::NoWordProcessor, {}};
+  if (!started) {
     session.failure = OpenFailure::NoWordProcessor;
+    session.failureDetail = std::move(started.detail);
     ui.showErrorBox(noWordProcessorText(st.language));
     return true;
   }
@@ -38,9 +40,13 @@ bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const s
     tooLarge.found = static_cast<double>(*size);
     recordFinding(st, std::move(tooLarge));
   }
-  session.doc = session.app->openDocument(path, &session.failureDetail);
+  OpenResult opened = session.app->openDocument(path);
+  if (opened) session.doc = opened.take();
   if (!session.doc) {
+    // Whatever kept it from opening, the user is told the document could
+    // not be opened; the reason goes with the session.
     session.failure = OpenFailure::CannotOpen;
+    session.failureDetail = opened.detail();
     ui.showErrorBox(cannotOpenText(st.language));
     closeProposal(session, ui);
     return true;

@@ -11,26 +11,22 @@
 #include <string>
 #include <string_view>
 
+#include "word/result.h"
+
 namespace prodex {
 
 // What kept a file from being written; the caller says what became of it.
-struct WriteResult {
-  enum class Problem {
-    None,
-    DiskFull,           // no space, or the file size limit was reached
-    WriteProtected,     // the file at the name has no write permission
-    FolderNotWritable,  // no new file can be made in the folder
-    NotAFile,           // a link, a folder or something else stands at the name
-    Exists,             // the name was to be new and is taken
-    Incomplete,         // what was to be put in place was not whole
-    Other,
-  };
-  Problem problem = Problem::None;
-  std::string detail;  // UTF-8, one line, in plain words: "disk full"
-
-  bool ok() const { return problem == Problem::None; }
-  static WriteResult failure(Problem p, std::string detail) { return WriteResult{p, std::move(detail)}; }
+enum class WriteProblem {
+  None,
+  DiskFull,           // no space, or the file size limit was reached
+  WriteProtected,     // the file at the name has no write permission
+  FolderNotWritable,  // no new file can be made in the folder
+  NotAFile,           // a link, a folder or something else stands at the name
+  Exists,             // the name was to be new and is taken
+  Incomplete,         // what was to be put in place was not whole
+  Other,
 };
+using WriteResult = Result<void, WriteProblem>;
 
 enum class Replace {
   Never,        // the name must be free

@@ -266,7 +266,7 @@ class CommandsTest : public QObject {
 
   void aBackendThatThrowsLeavesTheWindowUsable() {
     struct Throwing : ModelWordProcessor {
-      std::unique_ptr<Document> openDocument(const std::string&, std::string*) override {
+      OpenResult openDocument(const std::string&) override {
         throw std::runtime_error("backend lost");
       }
     };

@@ -15,6 +15,9 @@
 #include "tests/fixtures/sample_proposal.h"
 
 #ifdef PRODEX_HAVE_OFFICE
+#include <signal.h>
+
+#include "tests/support/office_builder.h"
 #include "word/libreoffice/office.h"
 #endif
 
@@ -29,10 +32,24 @@ class OfficeRunTest : public QObject {
   // it could not be, or "".
   static QString writeSample(const QString& path) {
     auto office = makeOfficeProcessor();
-    std::string why;
     const std::string native = QFile::encodeName(path).toStdString();
-    if (office->writeModelDocument(test::sampleProposal(test::kEnglishForm, native), native, &why)) return {};
-    return QStringLiteral("the office cannot write documents here: ") + QString::fromStdString(why);
+    const auto built = test::writeModelDocument(*office, test::sampleProposal(test::kEnglishForm, native), native);
+    if (built) return {};
+    return QStringLiteral("the office cannot write documents here: ") + QString::fromStdString(built.detail);
+  }
+
+  // The window's word processor: a fresh office, which *made shows the test.
+  static WordProcessorFactory officeInto(OfficeWordProcessor** made) {
+    return [made] {
+      auto office = makeOfficeProcessor();
+      *made = office.get();
+      return std::unique_ptr<WordProcessor>(std::move(office));
+    };
+  }
+
+  static QStringList reportCopiesIn(const QString& folder) {
+    return QDir(folder).entryList(
+        {QStringLiteral("*_error.doc"), QStringLiteral("*_warns.doc"), QStringLiteral("*_ready.doc")}, QDir::Files);
   }
 #endif
 
@@ -50,13 +67,7 @@ class OfficeRunTest : public QObject {
     dialogs.answer = path;
     TitleFont titleFont(96);
     OfficeWordProcessor* office = nullptr;
-    MainWindow window(
-        [&office] {
-          auto made = makeOfficeProcessor();
-          office = made.get();
-          return std::unique_ptr<WordProcessor>(std::move(made));
-        },
-        dialogs, titleFont.font());
+    MainWindow window(officeInto(&office), dialogs, titleFont.font());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     auto* bar = window.findChild<QProgressBar*>(QStringLiteral("1201"));
@@ -87,11 +98,48 @@ class OfficeRunTest : public QObject {
     QVERIFY(!QApplication::overrideCursor());
 
     // The copy with the report stands beside the chosen file.
-    const QStringList copies =
-        QDir(dir.path()).entryList({QStringLiteral("*_error.doc"), QStringLiteral("*_warns.doc"),
-                                    QStringLiteral("*_ready.doc")}, QDir::Files);
+    const QStringList copies = reportCopiesIn(dir.path());
     QCOMPARE(copies.size(), 1);
     if (!copies.first().endsWith(QStringLiteral("_ready.doc"))) QVERIFY(texts.first().contains(copies.first()));
+#endif
+  }
+
+  // An office that crashes under the run is replaced and the run made once
+  // more: the user sees its result, not an error.
+  void crashedOfficeIsTriedAgain() {
+#ifndef PRODEX_HAVE_OFFICE
+    QSKIP("this build has no office backend (PRODEX_WITH_OFFICE=OFF)");
+#else
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("crash.doc"));
+    const QString unwritable = writeSample(path);
+    if (!unwritable.isEmpty()) QSKIP(qPrintable(unwritable));
+
+    test::ScriptedDialogs dialogs;
+    dialogs.answer = path;
+    TitleFont titleFont(96);
+    OfficeWordProcessor* office = nullptr;
+    MainWindow window(officeInto(&office), dialogs, titleFont.font());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The office is killed at the run's first step inside it.
+    int killed = 0;
+    connect(&window, &MainWindow::progressStepped, this, [&](int) {
+      if (killed == 0 && office && office->officeCallRunning()) {
+        killed = office->officePid();
+        ::kill(killed, SIGKILL);
+      }
+    });
+    QStringList texts, kinds;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds), 180000);
+    window.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+
+    QVERIFY(!driver.timedOut);
+    QVERIFY(killed > 0);
+    QCOMPARE(kinds, QStringList{QStringLiteral("message")});
+    QVERIFY(office->officePid() != killed);
+    const QStringList copies = reportCopiesIn(dir.path());
+    QCOMPARE(copies.size(), 1);
 #endif
   }
 

@@ -7,7 +7,7 @@
 
 #include "checks/section_checks.h"
 #include "tests/checks/detailed_test_support.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 
 namespace prodex::test {
 namespace {

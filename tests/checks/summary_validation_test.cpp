@@ -7,7 +7,7 @@
 
 #include "engine/validate.h"
 #include "tests/checks/summary_test_support.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 #include "word/model/model_word_processor.h"
 
 namespace prodex::test {

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "engine/validate.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 #include "tests/fixtures/sample_proposal.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/model/model_word_processor.h"
 
 namespace prodex::test {

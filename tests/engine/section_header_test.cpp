@@ -3,7 +3,7 @@
 #include "catalogues/messages.h"
 #include "catalogues/sections.h"
 #include "engine/line_walk.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 #include "tests/fixtures/sample_proposal.h"
 
 namespace prodex::test {

@@ -218,6 +218,7 @@ TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
   const RunResult missing = validateProposal(st, session, ui, "/nowhere/x.doc");
   EXPECT_EQ(missing.outcome, RunOutcome::NotOpened);
   EXPECT_EQ(session.failure, OpenFailure::CannotOpen);
+  EXPECT_EQ(session.failureDetail, "no such document: /nowhere/x.doc");
   EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{cannotOpenText(0)});
   EXPECT_TRUE(ui.statuses.empty());
   EXPECT_TRUE(ui.messages.empty());
@@ -227,6 +228,7 @@ TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
   st.language = 1;
   EXPECT_EQ(validateProposal(st, session, ui2, "/nowhere/x.doc").outcome, RunOutcome::NotOpened);
   EXPECT_EQ(session.failure, OpenFailure::NoWordProcessor);
+  EXPECT_EQ(session.failureDetail, "the word processor is made unavailable");
   EXPECT_EQ(ui2.errorBoxes, std::vector<std::string>{noWordProcessorText(1)});
 }
 
@@ -256,55 +258,6 @@ TEST(ValidationRun, RussianFormReadyReportInRussian) {
                          "Документ ГОТОВ к отправке в КЕЛМ. Не забудьте приложить письма коллабораторов, указанных в "
                          "пункте I.4. ---\n");
   EXPECT_EQ(v->result.message, messageText(1, Entry::ResultReady));
-}
-
-}  // namespace prodex::test
-
-namespace prodex::test {
-namespace {
-
-// A word processor that makes whole runs itself, as the office does in its
-// own process: it answers with a fixed report and opens nothing.
-class WholeRunProcessor : public ModelWordProcessor {
- public:
-  bool runWholeValidation(RunState& state, WordSession&, UserInterface& ui, const std::string& path,
-                          RunResult* result) override {
-    ++wholeRuns;
-    EXPECT_EQ(state.errorCount, 0) << "the state is reset before the hand-over";
-    EXPECT_EQ(state.reportText, path + "\n");
-    state.reportText += "whole";
-    result->outcome = RunOutcome::Checked;
-    ui.showMessage("done");
-    return true;
-  }
-  int wholeRuns = 0;
-};
-
-}  // namespace
-
-TEST(ValidationRun, WordProcessorMayMakeTheWholeRun) {
-  TempDir dir;
-  const std::string path = dir.file("whole.doc");
-  WholeRunProcessor wp;
-  wp.add(path, sampleProposal(kEnglishForm, path));
-  WordSession session;
-  session.app = &wp;
-  RecordingUi ui;
-  RunState st;
-  st.errorCount = 7;  // left from an earlier run
-  const RunResult r = validateProposal(st, session, ui, path);
-  EXPECT_EQ(wp.wholeRuns, 1);
-  EXPECT_EQ(r.outcome, RunOutcome::Checked);
-  EXPECT_EQ(st.reportText, path + "\nwhole");
-  EXPECT_EQ(ui.messages, std::vector<std::string>{"done"});
-  EXPECT_FALSE(session.doc);
-  EXPECT_FALSE(fs::exists(dir.file("whole_ready.doc")));
-
-  // A run with a schedule of its own is made step by step here.
-  RecordingUi ui2;
-  EXPECT_EQ(validateProposal(st, session, ui2, path, quietSchedule()).outcome, RunOutcome::Checked);
-  EXPECT_EQ(wp.wholeRuns, 1);
-  EXPECT_EQ(st.reportText, path + "\n" + kReadyEn);
 }
 
 }  // namespace prodex::test

@@ -15,7 +15,7 @@
 
 #include "tests/office/check_process.h"
 #include "tests/office/office_fixture.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex::test {
 namespace {
@@ -134,8 +134,9 @@ TEST_F(CliTest, ReportIsTheTypedReportInUtf8) {
   EXPECT_EQ(r.out.rfind(path + "\n", 0), 0u);
   EXPECT_NE(r.out.find("\r\n-----------\nERROR :  1\n"), std::string::npos);
 
-  auto doc = sharedOffice().openDocument(copy.string(), nullptr);
-  ASSERT_TRUE(doc);
+  auto opened = sharedOffice().openDocument(copy.string());
+  ASSERT_TRUE(opened) << opened.detail();
+  auto doc = opened.take();
   // The copy's text from its start, paragraphs joined by LF.
   std::string typed;
   doc->cursorToDocumentStart();

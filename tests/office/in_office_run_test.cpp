@@ -2,7 +2,7 @@
 // anything that is not exactly one encoded run is refused.
 #include <gtest/gtest.h>
 
-#include "word/libreoffice/in_office_run.h"
+#include "inoffice/in_office_run.h"
 
 namespace prodex::test {
 namespace {

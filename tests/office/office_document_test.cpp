@@ -3,7 +3,7 @@
 
 
 #include "tests/office/office_fixture.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex::test {
 namespace {
@@ -19,9 +19,9 @@ TEST_F(OfficeDocumentTest, TablesReadBackAsTheModelPresentsThem) {
       SCOPED_TRACE(std::string(name) + (lang ? " ru" : " en"));
       ModelDocument model = sampleProposal(lang, file(name));
       const std::string path = writeModel(model, name);
-      std::string why;
-      auto doc = sharedOffice().openDocument(path, &why);
-      ASSERT_TRUE(doc) << why;
+      auto docOpened = sharedOffice().openDocument(path);
+      ASSERT_TRUE(docOpened) << docOpened.detail();
+      auto doc = docOpened.take();
       ASSERT_EQ(doc->tableCount(), model.tableCount());
       for (int t = 1; t <= model.tableCount(); ++t) {
         ASSERT_EQ(doc->tableRowCount(t), model.tableRowCount(t)) << "table " << t;

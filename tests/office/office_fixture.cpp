@@ -3,6 +3,7 @@
 #include <com/sun/star/frame/XStorable.hpp>
 #include <unistd.h>
 
+#include "tests/support/office_builder.h"
 #include "word/libreoffice/office_document.h"
 
 namespace prodex::test {
@@ -55,7 +56,7 @@ RunOutput runOn(WordProcessor& wp, const std::string& path, int language) {
   run.state.language = language;
   WordSession session;
   session.app = &wp;
-  run.result = validateProposal(run.state, session, run.ui, path);
+  run.result = runProposal(run.state, session, run.ui, path);
   run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ")";
   return run;
 }
@@ -85,17 +86,17 @@ void OfficeTest::TearDown() {
 
 std::string OfficeTest::writeModel(const ModelDocument& model, const std::string& name) {
   const std::string path = file(name);
-  std::string why;
-  EXPECT_TRUE(sharedOffice().writeModelDocument(model, path, &why)) << why;
+  const BuildResult built = writeModelDocument(sharedOffice(), model, path);
+  EXPECT_TRUE(built) << built.detail;
   return path;
 }
 
 void OfficeTest::saveChanged(const std::string& source, const UnoChange& change,
                              const std::vector<std::string>& names) {
   using namespace office;
-  std::string why;
-  auto doc = sharedOffice().openDocument(source, &why);
-  ASSERT_TRUE(doc) << why;
+  auto docOpened = sharedOffice().openDocument(source);
+  ASSERT_TRUE(docOpened) << docOpened.detail();
+  auto doc = docOpened.take();
   const auto component = dynamic_cast<OfficeDocument&>(*doc).component();
   try {
     change(component);

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "engine/validate.h"
-#include "tests/fixtures/recording_ui.h"
+#include "inoffice/run_proposal.h"
+#include "tests/support/recording_ui.h"
 #include "tests/fixtures/sample_proposal.h"
 #include "word/libreoffice/office.h"
 #include "word/libreoffice/office_uno.h"

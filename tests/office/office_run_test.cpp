@@ -20,9 +20,9 @@
 #include "checks/table_helpers.h"
 #include "catalogues/sections.h"
 #include "engine/validate.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 #include "tests/office/office_fixture.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/libreoffice/office_document.h"
 #include "word/model/model_word_processor.h"
 
@@ -118,9 +118,9 @@ TEST_F(OfficeRunTest, ValidSampleGivesTheExpectedReportAndCopy) {
       EXPECT_TRUE(got.result.copySaved);
       EXPECT_TRUE(got.result.markSaved);
 
-      std::string why;
-      auto copy = sharedOffice().openDocument(file(c.copy), &why);
-      ASSERT_TRUE(copy) << why;
+      auto copyOpened = sharedOffice().openDocument(file(c.copy));
+      ASSERT_TRUE(copyOpened) << copyOpened.detail();
+      auto copy = copyOpened.take();
       const auto paras = bodyParagraphs(*copy);
       ASSERT_GT(paras.size(), 10u);
       EXPECT_EQ(paras[0], path);  // the report's first line, above everything
@@ -128,8 +128,9 @@ TEST_F(OfficeRunTest, ValidSampleGivesTheExpectedReportAndCopy) {
       EXPECT_GT(table, 5u) << "the report stands above the title table";
       sharedOffice().closeDocument(std::move(copy));
 
-      auto original = sharedOffice().openDocument(path, &why);
-      ASSERT_TRUE(original) << why;
+      auto originalOpened = sharedOffice().openDocument(path);
+      ASSERT_TRUE(originalOpened) << originalOpened.detail();
+      auto original = originalOpened.take();
       const auto mark = cellTextProps(*original, 1, 1, 3);
       EXPECT_EQ(ouStringToUtf8(Reference<css::text::XTextRange>(mark, UNO_QUERY_THROW)->getString()), " ");
       EXPECT_EQ(prop<sal_Int32>(mark, "CharColor"), 0xFFFFFF);
@@ -216,9 +217,9 @@ TEST_F(OfficeRunTest, MarksSurviveSavingAsDocAndDocx) {
   const std::string path = writeSample("marks.doc");
   for (const char* copyName : {"marks copy.doc", "marks copy.docx"}) {
     SCOPED_TRACE(copyName);
-    std::string why;
-    auto doc = sharedOffice().openDocument(path, &why);
-    ASSERT_TRUE(doc) << why;
+    auto docOpened = sharedOffice().openDocument(path);
+    ASSERT_TRUE(docOpened) << docOpened.detail();
+    auto doc = docOpened.take();
     ASSERT_TRUE(doc->selectCell(2, 1, 2));
     doc->highlightSelection(3);
     ASSERT_TRUE(doc->selectCell(2, 2, 2));
@@ -237,8 +238,9 @@ TEST_F(OfficeRunTest, MarksSurviveSavingAsDocAndDocx) {
     ASSERT_TRUE(doc->saveDocumentAs(file(copyName)).ok());
     sharedOffice().closeDocument(std::move(doc));
 
-    auto copy = sharedOffice().openDocument(file(copyName), &why);
-    ASSERT_TRUE(copy) << why;
+    auto copyOpened = sharedOffice().openDocument(file(copyName));
+    ASSERT_TRUE(copyOpened) << copyOpened.detail();
+    auto copy = copyOpened.take();
     const auto paras = bodyParagraphs(*copy);
     ASSERT_GE(paras.size(), 4u);
     EXPECT_EQ(paras[0], "Report line one");
@@ -271,9 +273,9 @@ TEST_F(OfficeRunTest, LineWalkReadsEveryLineOnce) {
     const bool breakFollows = i + 1 < blocks.size() && !blocks[i + 1].isTable && blocks[i + 1].paragraph.pageBreakBefore;
     expected += blocks[i].paragraph.text + (breakFollows ? "\x0C\r" : "\r");
   }
-  std::string why;
-  auto doc = sharedOffice().openDocument(path, &why);
-  ASSERT_TRUE(doc) << why;
+  auto docOpened = sharedOffice().openDocument(path);
+  ASSERT_TRUE(docOpened) << docOpened.detail();
+  auto doc = docOpened.take();
   const int pages = doc->selectionInfo(SelectionInfo::PageCount);
   EXPECT_GT(pages, 1);
   doc->cursorToDocumentStart();
@@ -344,9 +346,9 @@ TEST_F(OfficeRunTest, CrashAndHangAreRecovered) {
   EXPECT_NE(wp->officePid(), first);
 
   // A crash in the middle of a document is told as such.
-  std::string why;
-  auto doc = wp->openDocument(path, &why);
-  ASSERT_TRUE(doc) << why;
+  auto opened = wp->openDocument(path);
+  ASSERT_TRUE(opened) << opened.detail();
+  auto doc = opened.take();
   ::kill(wp->officePid(), SIGKILL);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(doc->tableCount(), 0);  // fails quietly
@@ -357,9 +359,10 @@ TEST_F(OfficeRunTest, CrashAndHangAreRecovered) {
   OfficeOptions hasty;
   hasty.documentTimeout = std::chrono::milliseconds(1);
   auto impatient = makeOfficeProcessor(hasty);
-  doc = impatient->openDocument(path, &why);
-  EXPECT_FALSE(doc);
-  EXPECT_NE(why.find("did not finish"), std::string::npos) << why;
+  const OpenResult hung = impatient->openDocument(path);
+  EXPECT_FALSE(hung);
+  EXPECT_EQ(hung.problem(), OpenFailure::CannotOpen);
+  EXPECT_NE(hung.detail().find("did not finish"), std::string::npos) << hung.detail();
 }
 
 // The office's own socket goes with it, though we end it by killing it.
@@ -408,13 +411,11 @@ TEST_F(OfficeRunTest, InOfficeRunHangAndMissingComponent) {
     OfficeOptions options;
     options.componentLibrary = library;
     auto wp = makeOfficeProcessor(options);
-    RunState state;
-    WordSession session;
-    session.app = wp.get();
-    RunResult result;
-    RecordingUi ui;
-    EXPECT_FALSE(wp->runWholeValidation(state, session, ui, path, &result));
-    EXPECT_TRUE(ui.events.empty());
+    int events = 0;
+    InOfficeJob job;
+    job.onEvent = [&events](int, const std::string&) { ++events; };
+    EXPECT_EQ(wp->runInOffice(path, job).problem(), InOfficeFailure::Missing);
+    EXPECT_EQ(events, 0);
     const RunOutput run = runOn(*wp, path);
     EXPECT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
     EXPECT_EQ(wp->inOfficeCalls(), 0);

@@ -29,7 +29,7 @@
 
 #include "catalogues/sections.h"
 #include "tests/office/office_fixture.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/libreoffice/office_document.h"
 
 namespace prodex::test {
@@ -333,9 +333,9 @@ TEST_P(RealChangesTest, ReadyOrWordsOwnFinding) {
   saveChanged(source, [&](const Component& doc) { c.change(doc, folder_); }, names);
   if (HasFailure()) return;
   for (const std::string& name : names) {
-    std::string why;
-    auto doc = sharedOffice().openDocument(file(name), &why);
-    ASSERT_TRUE(doc) << why;
+    auto docOpened = sharedOffice().openDocument(file(name));
+    ASSERT_TRUE(docOpened) << docOpened.detail();
+    auto doc = docOpened.take();
     EXPECT_TRUE(c.kept(dynamic_cast<OfficeDocument&>(*doc).component())) << name << " lost the change";
     sharedOffice().closeDocument(std::move(doc));
   }
@@ -378,9 +378,9 @@ TEST(CorpusCommentFiles, KeepTheOfficeAlive) {
     const std::string path = (corpus / name).string();
     SCOPED_TRACE(path);
     OfficeWordProcessor& office = callsOffice();
-    std::string why;
-    auto doc = office.openDocument(path, &why);
-    ASSERT_TRUE(doc) << why;
+    auto docOpened = office.openDocument(path);
+    ASSERT_TRUE(docOpened) << docOpened.detail();
+    auto doc = docOpened.take();
     const int pid = office.officePid();
     doc->cursorToDocumentStart();
     for (int lines = 0; lines < 2000; ++lines) {

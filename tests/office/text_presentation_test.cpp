@@ -17,7 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/office/office_fixture.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/libreoffice/office_document.h"
 
 namespace prodex::test {
@@ -118,9 +118,9 @@ TEST_F(TextPresentationTest, WordCharactersInLinesAndCells) {
     expectedLines.push_back(shown("end\r"));
     const std::string path = writeModel(model, name);
 
-    std::string why;
-    auto doc = sharedOffice().openDocument(path, &why);
-    ASSERT_TRUE(doc) << why;
+    auto docOpened = sharedOffice().openDocument(path);
+    ASSERT_TRUE(docOpened) << docOpened.detail();
+    auto doc = docOpened.take();
     std::vector<std::u16string> paragraphs, cells;
     officeTexts(*doc, &paragraphs, &cells);
     ASSERT_GE(paragraphs.size(), std::size(kSpecials));
@@ -147,9 +147,9 @@ TEST_F(TextPresentationTest, TypedWordCharactersReadBack) {
   ModelDocument model(file("typed.docx"));
   model.addParagraph("end");
   const std::string path = writeModel(model, "typed.docx");
-  std::string why;
-  auto doc = sharedOffice().openDocument(path, &why);
-  ASSERT_TRUE(doc) << why;
+  auto docOpened = sharedOffice().openDocument(path);
+  ASSERT_TRUE(docOpened) << docOpened.detail();
+  auto doc = docOpened.take();
   doc->cursorToDocumentStart();
   doc->typeText("Full ti\x1Ftle\x0B" "ENV\x1EMRA\n");
   std::vector<std::u16string> paragraphs, cells;
@@ -203,9 +203,9 @@ TEST_F(TextPresentationTest, FieldResultsAndBreaks) {
                                              shown("on the next page\x0E\r"), shown("in the second column\r")};
   for (const char* name : {"breaks.doc", "breaks.docx"}) {
     SCOPED_TRACE(name);
-    std::string why;
-    auto doc = sharedOffice().openDocument(file(name), &why);
-    ASSERT_TRUE(doc) << why;
+    auto docOpened = sharedOffice().openDocument(file(name));
+    ASSERT_TRUE(docOpened) << docOpened.detail();
+    auto doc = docOpened.take();
     EXPECT_EQ(walkLines(*doc), expected);
     EXPECT_EQ(doc->selectionInfo(SelectionInfo::PageCount), 2);
     sharedOffice().closeDocument(std::move(doc));
@@ -265,9 +265,9 @@ TEST_F(TextPresentationTest, NoteAndCommentMarks) {
   const std::string cells[] = {"5,000\x02\r\x07", "Label:\x05\r\x07", "plain\r\x07"};
   for (const char* name : {"marks.doc", "marks.docx"}) {
     SCOPED_TRACE(name);
-    std::string why;
-    auto doc = sharedOffice().openDocument(file(name), &why);
-    ASSERT_TRUE(doc) << why;
+    auto docOpened = sharedOffice().openDocument(file(name));
+    ASSERT_TRUE(docOpened) << docOpened.detail();
+    auto doc = docOpened.take();
     std::vector<std::string> walked = walkLines(*doc);
     // The blank paragraph the office keeps behind a table.
     walked.erase(std::remove(walked.begin(), walked.end(), shown("\r")), walked.end());

@@ -28,7 +28,7 @@
 #include <thread>
 
 #include "engine/validate.h"
-#include "tests/fixtures/recording_ui.h"
+#include "tests/support/recording_ui.h"
 #include "tests/office/office_fixture.h"
 #include "word/libreoffice/compound_file.h"
 #include "word/libreoffice/office_process.h"
@@ -403,7 +403,7 @@ TEST_F(UntrustedInputTest, BothRoutesLookBeforeLoading) {
     WordSession session;
     session.app = office;
     RecordingUi ui;
-    const RunResult result = validateProposal(state, session, ui, file("page.doc"));
+    const RunResult result = runProposal(state, session, ui, file("page.doc"));
     EXPECT_EQ(result.outcome, RunOutcome::NotOpened);
     EXPECT_EQ(session.failureDetail, "not a Word document (it is HTML)");
   }
@@ -495,7 +495,7 @@ TEST_F(UntrustedInputTest, NameThatIsNotUtf8) {
     WordSession session;
     session.app = office;
     RecordingUi ui;
-    const RunResult result = validateProposal(state, session, ui, name);
+    const RunResult result = runProposal(state, session, ui, name);
     EXPECT_EQ(result.outcome, RunOutcome::Checked) << session.failureDetail;
     EXPECT_EQ(state.errorCount, 1);
     EXPECT_TRUE(result.copySaved);

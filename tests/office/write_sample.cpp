@@ -7,6 +7,7 @@
 #include "catalogues/sections.h"
 
 #include "tests/fixtures/sample_proposal.h"
+#include "tests/support/office_builder.h"
 #include "word/libreoffice/office.h"
 
 int main(int argc, char** argv) {
@@ -34,9 +35,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < 120; ++i) model.insertParagraph(before, text);
   }
   auto office = prodex::makeOfficeProcessor();
-  std::string why;
-  if (!office->writeModelDocument(model, path, &why)) {
-    std::cerr << "prodex-write-sample: " << path << ": " << why << "\n";
+  if (const auto built = prodex::test::writeModelDocument(*office, model, path); !built) {
+    std::cerr << "prodex-write-sample: " << path << ": " << built.detail << "\n";
     return 2;
   }
   return 0;

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "text/numbers.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex::test {
 

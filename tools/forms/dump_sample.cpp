@@ -8,7 +8,7 @@
 
 #include "cli/json_text.h"
 #include "tests/fixtures/sample_proposal.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace {
 

@@ -46,13 +46,13 @@ using namespace css::text;
 using css::beans::XPropertySet;
 using css::beans::XPropertyState;
 
-// Any failing call leaves the engine with "" / 0 / false, never an exception.
-#define GUARD(fallback)       \
+// A call the office fails (a UNO exception: a document or an office gone, a
+// property refused) leaves the engine with "" / 0 / false, never an
+// exception, as Word's own failing calls do; the run goes on. Anything else
+// is a fault of ours and goes up.
+#define GUARD(fallback)           \
   catch (const uno::Exception&) { \
-    return fallback;          \
-  }                           \
-  catch (...) {               \
-    return fallback;          \
+    return fallback;              \
   }
 
 namespace {
@@ -128,7 +128,7 @@ OfficeDocument::OfficeDocument(const Reference<css::lang::XComponent>& component
     model_->lockControllers();
     calls_.add();
     ready_ = true;
-  } catch (...) {
+  } catch (const uno::Exception&) {
     ready_ = false;
   }
 }
@@ -275,7 +275,7 @@ void OfficeDocument::cursorToLineStart() {
     }
     enter(Mode::Caret);
     atLineStart_ = true;
-  } catch (...) {
+  } catch (const uno::Exception&) {
   }
 }
 
@@ -296,7 +296,7 @@ void OfficeDocument::cursorToDocumentStart() {
     calls_.add(2);
     moved();
         lineNumber_ = 1;
-  } catch (...) {
+  } catch (const uno::Exception&) {
   }
 }
 
@@ -310,7 +310,7 @@ void OfficeDocument::selectToLineEnd() {
     enter(Mode::Range);
     rangeFromLineStart_ = fromStart;
     rangeToLineEnd_ = true;
-  } catch (...) {
+  } catch (const uno::Exception&) {
   }
 }
 
@@ -697,7 +697,6 @@ void OfficeDocument::splitTableAtCursor() {
     moved();
     textChanged();
   } catch (const uno::Exception&) {
-  } catch (...) {
   }
 }
 
@@ -708,7 +707,7 @@ void OfficeDocument::highlightSelection(int colourIndex) {
     if (!props.is()) return;
     props->setPropertyValue("CharHighlight", uno::Any(highlightColourOf(colourIndex)));
     calls_.add();
-  } catch (...) {
+  } catch (const uno::Exception&) {
   }
 }
 
@@ -812,7 +811,7 @@ void OfficeDocument::setSelectionFontColour(int colour) {
     if (!props.is()) return;
     props->setPropertyValue("CharColor", uno::Any(officeColour(colour)));
     calls_.add();
-  } catch (...) {
+  } catch (const uno::Exception&) {
   }
 }
 
@@ -829,7 +828,7 @@ void OfficeDocument::setCellShading(int colour, bool /*resetTexture: the office 
     cell->setPropertyValue("BackColor", uno::Any(officeColour(colour)));
     cell->setPropertyValue("BackTransparent", uno::Any(false));
     calls_.add(2);
-  } catch (...) {
+  } catch (const uno::Exception&) {
   }
 }
 
@@ -867,7 +866,7 @@ bool OfficeDocument::ensureTables() {
       try {
         calls_.add();
         return bodyCompare_->compareRegionStarts(a.anchor, b.anchor) > 0;
-      } catch (...) {
+      } catch (const uno::Exception&) {
         return false;
       }
     });
@@ -956,8 +955,6 @@ void OfficeDocument::readTableData(Table& t) {
     }
     dropMarked();
   } catch (const uno::Exception&) {
-    t.texts.clear();
-  } catch (...) {
     t.texts.clear();
   }
 }
@@ -1056,7 +1053,7 @@ void OfficeDocument::setTableShading(int number, int colour) {
     props->setPropertyValue("BackColor", uno::Any(officeColour(colour)));
     props->setPropertyValue("BackTransparent", uno::Any(false));
     calls_.add(3);
-  } catch (...) {
+  } catch (const uno::Exception&) {
   }
 }
 
@@ -1172,7 +1169,7 @@ void OfficeDocument::moveRightCharacter() {
     cursor_->goRight(1, false);
     calls_.add();
     moved();
-  } catch (...) {
+  } catch (const uno::Exception&) {
   }
 }
 
@@ -1184,7 +1181,7 @@ void OfficeDocument::extendLeftCharacter() {
     cursor_->goLeft(1, true);
     calls_.add();
     enter(Mode::Range);
-  } catch (...) {
+  } catch (const uno::Exception&) {
   }
 }
 
@@ -1220,7 +1217,7 @@ void OfficeDocument::typeText(const std::string& typed) {
     calls_.add(2);
     moved();
     textChanged();
-  } catch (...) {
+  } catch (const uno::Exception&) {
   }
 }
 

@@ -180,7 +180,7 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
   } catch (const css::lang::DisposedException&) {
     out.officeTrouble = out.bridgeGone = true;
     out.why = "the office cannot open it";
-  } catch (...) {
+  } catch (const uno::Exception&) {
     closeOfficeComponent(component, calls);
     out.why = "the office cannot open it";
   }
@@ -193,7 +193,9 @@ void closeOfficeComponent(const Reference<css::lang::XComponent>& component, Cal
     if (closeable.is()) closeable->close(true);
     else component->dispose();
     calls.add(2);
-  } catch (...) {
+  } catch (const uno::Exception&) {
+    // A document the office will not close, or an office gone, leaves
+    // nothing more to do with it.
   }
 }
 

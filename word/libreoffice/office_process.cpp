@@ -19,7 +19,6 @@
 #include <sstream>
 #include <vector>
 
-#include "word/libreoffice/in_office_run.h"
 #include "word/libreoffice/office.h"
 
 #ifndef PRODEX_OFFICE_PROGRAM

@@ -1,6 +1,6 @@
 #include "word/libreoffice/office_uno.h"
 
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex::office {
 

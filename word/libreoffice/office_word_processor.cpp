@@ -29,10 +29,8 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/validate.h"
-#include "word/libreoffice/in_office_run.h"
 #include "word/libreoffice/office.h"
-#include "word/libreoffice/office_builder.h"
+#include "word/libreoffice/office_desktop.h"
 #include "word/libreoffice/office_document.h"
 #include "word/libreoffice/office_open.h"
 #include "word/libreoffice/office_process.h"
@@ -71,23 +69,22 @@ std::string fileUrlOf(const std::string& path) {
 namespace office {
 namespace {
 
-// Told each user-interface event of a run inside the office as it happens.
-// The office calls back on the thread that waits for the run, so the events
-// reach the user interface there, in order; one arriving on another thread
-// is kept for the end of the run.
+// Told each event of a job inside the office as it happens: its handle the
+// event's kind, its new value the bytes. The office calls back on the thread
+// that waits for the job, so the events reach onEvent there, in order; one
+// arriving on another thread is kept for the end of the job.
 class LiveEvents : public cppu::WeakImplHelper1<css::beans::XPropertyChangeListener> {
  public:
-  explicit LiveEvents(UserInterface& ui) : ui_(ui), waiting_(std::this_thread::get_id()) {}
+  using OnEvent = std::function<void(int kind, const std::string& bytes)>;
+  explicit LiveEvents(OnEvent onEvent) : onEvent_(std::move(onEvent)), waiting_(std::this_thread::get_id()) {}
 
   void SAL_CALL propertyChange(const css::beans::PropertyChangeEvent& event) override {
     uno::Sequence<sal_Int8> bytes;
     event.NewValue >>= bytes;
-    if (event.PropertyHandle < UiEvent::Status || event.PropertyHandle > UiEvent::Idle) return;
-    UiEvent e{static_cast<UiEvent::Kind>(event.PropertyHandle),
-              std::string(reinterpret_cast<const char*>(bytes.getConstArray()), static_cast<size_t>(bytes.getLength()))};
+    Event e{event.PropertyHandle,
+            std::string(reinterpret_cast<const char*>(bytes.getConstArray()), static_cast<size_t>(bytes.getLength()))};
     if (std::this_thread::get_id() == waiting_) {
-      replayEvent(e, ui_);
-      ++shown_;
+      if (onEvent_) onEvent_(e.kind, e.bytes);
     } else {
       std::lock_guard<std::mutex> lock(mutex_);
       later_.push_back(std::move(e));
@@ -97,21 +94,34 @@ class LiveEvents : public cppu::WeakImplHelper1<css::beans::XPropertyChangeListe
 
   // What came on another thread, now on ours.
   void showKept() {
-    std::vector<UiEvent> kept;
+    std::vector<Event> kept;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       kept.swap(later_);
     }
-    for (const UiEvent& e : kept) replayEvent(e, ui_);
+    if (onEvent_)
+      for (const Event& e : kept) onEvent_(e.kind, e.bytes);
   }
 
  private:
-  UserInterface& ui_;
+  struct Event {
+    int kind;
+    std::string bytes;
+  };
+  const OnEvent onEvent_;
   const std::thread::id waiting_;
-  long shown_ = 0;
   std::mutex mutex_;
-  std::vector<UiEvent> later_;
+  std::vector<Event> later_;
 };
+
+// The office's form of a job's argument.
+uno::Any anyOfArgument(const JobArgument& argument) {
+  if (const auto* bytes = std::get_if<std::string>(&argument.value))
+    return uno::Any(uno::Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(bytes->data()),
+                                            static_cast<sal_Int32>(bytes->size())));
+  if (const auto* number = std::get_if<int>(&argument.value)) return uno::Any(static_cast<sal_Int32>(*number));
+  return uno::Any(std::get<bool>(argument.value));
+}
 
 // The client side of UNO, once per process.
 Reference<uno::XComponentContext> localContext(std::string* why) {
@@ -242,28 +252,24 @@ class OfficeProcessor : public OfficeWordProcessor {
   }
   ~OfficeProcessor() override { shutDown(); }
 
-  bool attachOrStart() override {
-    if (desktop_.is() && process_.running()) return true;
+  StartResult attachOrStart() override {
+    if (desktop_.is() && process_.running()) return {};
+    // Why it did not start stays with the office; the user is told it could not.
     std::string why;
-    return start(&why);
+    if (start(&why)) return {};
+    return StartResult::failure(OpenFailure::NoWordProcessor, "the office cannot be started");
   }
 
   std::optional<std::uintmax_t> fileSize(const std::string& path) override { return regularFileSize(path); }
 
-  std::unique_ptr<Document> openDocument(const std::string& path, std::string* why) override {
+  OpenResult openDocument(const std::string& path) override {
     trouble_.clear();
     crash_ = false;
     std::string reason;
     const std::optional<WordFormat> format = checkDocumentFile(path, &reason);
-    if (!format) {
-      if (why) *why = reason;
-      return nullptr;
-    }
+    if (!format) return OpenResult::failure(OpenFailure::CannotOpen, reason);
     for (int attempt = 0; attempt < 2; ++attempt) {
-      if (!attachOrStart()) {
-        if (why) *why = "the office cannot be started";
-        return nullptr;
-      }
+      if (StartResult started = attachOrStart(); !started) return started;
       watchdog_.arm(options_.documentTimeout);
       bool retry = false;
       auto doc = load(path, *format, &reason, &retry);
@@ -274,8 +280,7 @@ class OfficeProcessor : public OfficeWordProcessor {
       if (retry || fired || !process_.running()) forgetOffice();
       if (!retry || fired) break;
     }
-    if (why) *why = reason;
-    return nullptr;
+    return OpenResult::failure(OpenFailure::CannotOpen, reason);
   }
 
   void closeDocument(std::unique_ptr<Document> doc) override {
@@ -291,7 +296,8 @@ class OfficeProcessor : public OfficeWordProcessor {
         calls_.add();
       } catch (const css::lang::DisposedException&) {
         bridgeGone = true;
-      } catch (...) {
+      } catch (const uno::Exception&) {
+        // A close the office refuses; settleWork tells whether it is still there.
       }
     }
     doc.reset();
@@ -305,60 +311,48 @@ class OfficeProcessor : public OfficeWordProcessor {
   bool officeCallRunning() const override { return callRunning_; }
   long inOfficeCalls() const override { return inOfficeCalls_; }
 
-  bool runWholeValidation(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
-                          RunResult* result) override {
-    if (!options_.inOffice || inOfficeMissing_) return false;
+  void addInOfficeCalls(long calls) override { inOfficeCalls_ += calls; }
+
+  InOfficeResult runInOffice(const std::string& path, const InOfficeJob& job) override {
+    using F = InOfficeFailure;
+    if (!options_.inOffice || inOfficeMissing_) return InOfficeResult::failure(F::Missing, "");
     // A file the office must not be given is told here, without an office;
     // the component looks again before it loads.
     std::string refused;
-    if (!checkDocumentFile(path, &refused)) {
-      *result = RunResult{};
-      session.failure = OpenFailure::CannotOpen;
-      session.failureDetail = refused;
-      ui.showErrorBox(cannotOpenText(state.language));
-      return true;
-    }
-    if (!attachOrStart()) {
-      // As the opening would say it, without a second wait for an office
-      // that does not start.
-      *result = RunResult{};
-      session.failure = OpenFailure::NoWordProcessor;
-      session.failureDetail = "the office cannot be started";
-      ui.showErrorBox(noWordProcessorText(state.language));
-      return true;
-    }
+    if (!checkDocumentFile(path, &refused)) return InOfficeResult::failure(F::Refused, refused);
+    // As the opening would say it, without a second wait for an office that
+    // does not start.
+    if (StartResult started = attachOrStart(); !started) return InOfficeResult::failure(F::NotStarted, started.detail);
     trouble_.clear();
     crash_ = false;
-    Reference<css::task::XJob> job;
+    Reference<css::task::XJob> component;
     try {
       Reference<css::lang::XMultiComponentFactory> factory = remoteContext_->getServiceManager();
-      job.set(factory->createInstanceWithContext(OUString::createFromAscii(kInOfficeService), remoteContext_),
-              UNO_QUERY);
+      component.set(factory->createInstanceWithContext(OUString::createFromAscii(kInOfficeService), remoteContext_),
+                    UNO_QUERY);
       calls_.add(3);
     } catch (const uno::Exception&) {
+      // Told below: an office without our component.
     }
-    if (!job.is()) {
+    if (!component.is()) {
       inOfficeMissing_ = true;  // not registered in this office: run here from now on
-      return false;
+      return InOfficeResult::failure(F::Missing, "");
     }
-    const uno::Sequence<sal_Int8> pathBytes(reinterpret_cast<const sal_Int8*>(path.data()),
-                                            static_cast<sal_Int32>(path.size()));
-    rtl::Reference<LiveEvents> live(new LiveEvents(ui));
-    css::beans::NamedValue args[] = {
-        css::beans::NamedValue(OUString::createFromAscii(kInOfficePathArgument), uno::Any(pathBytes)),
-        css::beans::NamedValue(OUString::createFromAscii(kInOfficeLanguageArgument),
-                               uno::Any(static_cast<sal_Int32>(state.language ? 1 : 0))),
-        css::beans::NamedValue(OUString::createFromAscii(kInOfficeListenerArgument),
-                               uno::Any(Reference<css::beans::XPropertyChangeListener>(live.get()))),
-        css::beans::NamedValue(OUString::createFromAscii(kInOfficeCommentsArgument), uno::Any(state.reviewComments)),
-    };
+    std::vector<css::beans::NamedValue> args;
+    for (const JobArgument& a : job.arguments)
+      args.emplace_back(utf8ToOUString(a.name), anyOfArgument(a));
+    rtl::Reference<LiveEvents> live(new LiveEvents(job.onEvent));
+    if (!job.listenerArgument.empty())
+      args.emplace_back(utf8ToOUString(job.listenerArgument),
+                        uno::Any(Reference<css::beans::XPropertyChangeListener>(live.get())));
     uno::Sequence<sal_Int8> bytes;
     std::string failure;
     bool bridgeGone = false;
     watchdog_.arm(options_.documentTimeout);
     callRunning_ = true;
     try {
-      job->execute(uno::Sequence<css::beans::NamedValue>(args, std::size(args))) >>= bytes;
+      component->execute(uno::Sequence<css::beans::NamedValue>(args.data(), static_cast<sal_Int32>(args.size()))) >>=
+          bytes;
     } catch (const css::lang::DisposedException&) {
       bridgeGone = true;
     } catch (const uno::Exception& e) {
@@ -367,28 +361,15 @@ class OfficeProcessor : public OfficeWordProcessor {
     callRunning_ = false;
     calls_.add();
     live->showKept();
-    *result = RunResult{};
-    if (settleWork(bridgeGone)) return givenUp(state, session, ui);
-    const auto run = failure.empty() ? decodeRun(std::string_view(reinterpret_cast<const char*>(bytes.getConstArray()),
-                                                                  static_cast<size_t>(bytes.getLength())))
-                                     : std::nullopt;
-    if (!run) {
-      trouble_ = failure.empty() ? "the office's answer could not be read" : failure;
-      return givenUp(state, session, ui);
+    if (settleWork(bridgeGone)) return InOfficeResult::failure(crash_ ? F::Crashed : F::Stopped, trouble_);
+    if (!failure.empty()) {
+      trouble_ = failure;
+      return InOfficeResult::failure(F::Failed, trouble_);
     }
-    applyRun(*run, state, session, ui);
-    *result = run->result;
-    inOfficeCalls_ += run->officeCalls;
-    return true;
+    return std::string(reinterpret_cast<const char*>(bytes.getConstArray()), static_cast<size_t>(bytes.getLength()));
   }
 
-  bool writeModelDocument(const ModelDocument& model, const std::string& path, std::string* why) override {
-    if (!attachOrStart()) {
-      if (why) *why = "the office cannot be started";
-      return false;
-    }
-    return buildDocument(desktop_, model, path, why);
-  }
+  const Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
 
  private:
   std::unique_ptr<Document> load(const std::string& path, WordFormat format, std::string* why, bool* retry) {
@@ -448,14 +429,6 @@ class OfficeProcessor : public OfficeWordProcessor {
     return false;
   }
 
-  // A run the office gave up is told as a document it could not open.
-  bool givenUp(const RunState& state, WordSession& session, UserInterface& ui) {
-    session.failure = OpenFailure::CannotOpen;
-    session.failureDetail = trouble_;
-    ui.showErrorBox(cannotOpenText(state.language));
-    return true;
-  }
-
   // After the work on a document: a watchdog that fired or an office that
   // died becomes the document's trouble. Returns whether there was any. A
   // connection found gone means a dying office even while its process
@@ -489,6 +462,8 @@ class OfficeProcessor : public OfficeWordProcessor {
       try {
         desktop_->terminate();
       } catch (...) {
+        // From the destructor: nothing may leave it. An office that did not
+        // end is stopped or killed below.
       }
       watchdog_.disarm();
     }
@@ -514,6 +489,13 @@ class OfficeProcessor : public OfficeWordProcessor {
 };
 
 }  // namespace
+
+Result<Reference<css::frame::XDesktop2>, OpenFailure> desktopOf(OfficeWordProcessor& office) {
+  auto& ours = dynamic_cast<OfficeProcessor&>(office);
+  if (StartResult started = ours.attachOrStart(); !started) return started;
+  return ours.desktop();
+}
+
 }  // namespace office
 
 std::unique_ptr<OfficeWordProcessor> makeOfficeProcessor(const OfficeOptions& options) {

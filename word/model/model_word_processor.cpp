@@ -12,13 +12,10 @@ std::optional<std::uintmax_t> ModelWordProcessor::fileSize(const std::string& pa
   return it->second.size;
 }
 
-std::unique_ptr<Document> ModelWordProcessor::openDocument(const std::string& path, std::string* why) {
+OpenResult ModelWordProcessor::openDocument(const std::string& path) {
   const auto it = docs_.find(path);
-  if (it == docs_.end()) {
-    if (why) *why = "no such document: " + path;
-    return nullptr;
-  }
-  return std::make_unique<ModelDocument>(it->second.doc);
+  if (it == docs_.end()) return OpenResult::failure(OpenFailure::CannotOpen, "no such document: " + path);
+  return std::unique_ptr<Document>(std::make_unique<ModelDocument>(it->second.doc));
 }
 
 void ModelWordProcessor::closeDocument(std::unique_ptr<Document> doc) {

@@ -20,9 +20,12 @@ class ModelWordProcessor : public WordProcessor {
   // The last document opened, as the run left it (after it was closed).
   ModelDocument* lastDocument() { return last_.get(); }
 
-  bool attachOrStart() override { return available_; }
+  StartResult attachOrStart() override {
+    if (available_) return {};
+    return StartResult::failure(OpenFailure::NoWordProcessor, "the word processor is made unavailable");
+  }
   std::optional<std::uintmax_t> fileSize(const std::string& path) override;
-  std::unique_ptr<Document> openDocument(const std::string& path, std::string* why) override;
+  OpenResult openDocument(const std::string& path) override;
   void closeDocument(std::unique_ptr<Document> doc) override;
 
  private:

@@ -16,8 +16,6 @@
 
 namespace prodex::office {
 
-inline constexpr const char* kInOfficeService = "org.prodex.InOfficeValidation";
-inline constexpr const char* kInOfficeImplementation = "org.prodex.comp.InOfficeValidation";
 // The job's arguments: the document's native path as its bytes (a byte
 // sequence: a file name need not be UTF-8) and the user-interface language
 // (0 English, 1 Russian); optionally a listener (XPropertyChangeListener)

@@ -1,4 +1,4 @@
-#include "word/libreoffice/in_office_run.h"
+#include "inoffice/in_office_run.h"
 
 #include <bit>
 #include <cstdint>

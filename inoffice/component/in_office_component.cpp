@@ -18,7 +18,8 @@
 #include <cstring>
 #include <exception>
 
-#include "word/libreoffice/in_office_run.h"
+#include "inoffice/in_office_run.h"
+#include "word/libreoffice/office.h"
 #include "word/libreoffice/office_document.h"
 #include "word/libreoffice/office_open.h"
 #include "word/libreoffice/office_uno.h"
@@ -32,26 +33,23 @@ class LocalOffice : public WordProcessor {
   LocalOffice(const Reference<uno::XComponentContext>& context, CallCounter& calls)
       : context_(context), calls_(calls) {}
 
-  bool attachOrStart() override {
-    if (!desktop_.is()) {
-      try {
-        desktop_ = css::frame::Desktop::create(context_);
-      } catch (const uno::Exception&) {
-      }
+  StartResult attachOrStart() override {
+    if (desktop_.is()) return {};
+    try {
+      desktop_ = css::frame::Desktop::create(context_);
+      return {};
+    } catch (const uno::Exception& e) {
+      return StartResult::failure(OpenFailure::NoWordProcessor, "no desktop in the office: " + oneLine(e.Message));
     }
-    return desktop_.is();
   }
   std::optional<std::uintmax_t> fileSize(const std::string& path) override { return regularFileSize(path); }
-  std::unique_ptr<Document> openDocument(const std::string& path, std::string* why) override {
+  OpenResult openDocument(const std::string& path) override {
     std::string reason;
     const std::optional<WordFormat> format = checkDocumentFile(path, &reason);
-    if (!format) {
-      if (why) *why = reason;
-      return nullptr;
-    }
+    if (!format) return OpenResult::failure(OpenFailure::CannotOpen, reason);
     LoadOutcome out = loadWordDocument(context_, desktop_, path, *format, calls_);
-    if (!out.doc && why) *why = out.why;
-    return std::move(out.doc);
+    if (!out.doc) return OpenResult::failure(OpenFailure::CannotOpen, out.why);
+    return std::unique_ptr<Document>(std::move(out.doc));
   }
   void closeDocument(std::unique_ptr<Document> doc) override {
     if (doc) closeOfficeComponent(static_cast<OfficeDocument*>(doc.get())->component(), calls_);

@@ -1,4 +1,4 @@
-#include "word/libreoffice/office_builder.h"
+#include "tests/support/office_builder.h"
 
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
@@ -16,10 +16,12 @@
 
 #include <algorithm>
 
-#include "word/libreoffice/office.h"
-#include "word/model/model_document.h"
+#include "word/libreoffice/office_desktop.h"
+#include "word/libreoffice/office_uno.h"
 
-namespace prodex::office {
+namespace prodex::test {
+
+using namespace office;
 
 using namespace css::text;
 using css::beans::PropertyValue;
@@ -137,11 +139,10 @@ void writeTable(const Reference<css::lang::XMultiServiceFactory>& factory, const
     }
 }
 
-}  // namespace
-
-bool buildDocument(const Reference<css::frame::XDesktop2>& desktop, const ModelDocument& model,
-                   const std::string& path, std::string* why) {
+BuildResult buildDocument(const Reference<css::frame::XDesktop2>& desktop, const ModelDocument& model,
+                          const std::string& path) {
   Reference<css::lang::XComponent> component;
+  std::string why;
   try {
     PropertyValue hidden[] = {property("Hidden", uno::Any(true))};
     Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
@@ -197,18 +198,27 @@ bool buildDocument(const Reference<css::frame::XDesktop2>& desktop, const ModelD
     Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)
         ->storeToURL(utf8ToOUString(fileUrlOf(path)), uno::Sequence<PropertyValue>(args, 2));
     Reference<css::util::XCloseable>(component, UNO_QUERY_THROW)->close(true);
-    return true;
+    return {};
   } catch (const uno::Exception& e) {
-    if (why) *why = "cannot build the document: " + oneLine(e.Message);
+    why = "cannot build the document: " + oneLine(e.Message);
   } catch (const std::exception& e) {
-    if (why) *why = std::string("cannot build the document: ") + e.what();
+    why = std::string("cannot build the document: ") + e.what();
   }
   try {
     Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
     if (closeable.is()) closeable->close(true);
-  } catch (...) {
+  } catch (const uno::Exception&) {
+    // The document is given up anyway; the failure told is the one above.
   }
-  return false;
+  return BuildResult::failure(BuildFailure::Failed, why);
 }
 
-}  // namespace prodex::office
+}  // namespace
+
+BuildResult writeModelDocument(OfficeWordProcessor& office, const ModelDocument& model, const std::string& path) {
+  const auto desktop = desktopOf(office);
+  if (!desktop) return BuildResult::failure(BuildFailure::NoOffice, desktop.detail());
+  return buildDocument(*desktop, model, path);
+}
+
+}  // namespace prodex::test

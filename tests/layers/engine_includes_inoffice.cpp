@@ -1,0 +1,3 @@
+// The engine reaching up into the in-office front end: must not compile.
+#include "engine/validate.h"
+#include "inoffice/run_proposal.h"
