@@ -51,6 +51,9 @@ struct Finding {
 
 struct RunState {
   int language = 0;      // user-interface language: 0 English, else Russian
+  // The folder the report copy goes into (native path); "" beside the
+  // chosen file. Like language, chosen by the caller and kept by the reset.
+  std::string copyFolder;
   int formLanguage = 0;  // 0 English form, 1 Russian form
 
   std::string reportText;

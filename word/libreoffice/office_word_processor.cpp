@@ -343,6 +343,8 @@ class OfficeProcessor : public OfficeWordProcessor {
     }
     const uno::Sequence<sal_Int8> pathBytes(reinterpret_cast<const sal_Int8*>(path.data()),
                                             static_cast<sal_Int32>(path.size()));
+    const uno::Sequence<sal_Int8> copyFolderBytes(reinterpret_cast<const sal_Int8*>(state.copyFolder.data()),
+                                                  static_cast<sal_Int32>(state.copyFolder.size()));
     rtl::Reference<LiveEvents> live(new LiveEvents(ui));
     css::beans::NamedValue args[] = {
         css::beans::NamedValue(OUString::createFromAscii(kInOfficePathArgument), uno::Any(pathBytes)),
@@ -350,6 +352,7 @@ class OfficeProcessor : public OfficeWordProcessor {
                                uno::Any(static_cast<sal_Int32>(state.language ? 1 : 0))),
         css::beans::NamedValue(OUString::createFromAscii(kInOfficeListenerArgument),
                                uno::Any(Reference<css::beans::XPropertyChangeListener>(live.get()))),
+        css::beans::NamedValue(OUString::createFromAscii(kInOfficeCopyFolderArgument), uno::Any(copyFolderBytes)),
     };
     uno::Sequence<sal_Int8> bytes;
     std::string failure;
@@ -357,7 +360,7 @@ class OfficeProcessor : public OfficeWordProcessor {
     watchdog_.arm(options_.documentTimeout);
     callRunning_ = true;
     try {
-      job->execute(uno::Sequence<css::beans::NamedValue>(args, 3)) >>= bytes;
+      job->execute(uno::Sequence<css::beans::NamedValue>(args, 4)) >>= bytes;
     } catch (const css::lang::DisposedException&) {
       bridgeGone = true;
     } catch (const uno::Exception& e) {
