@@ -25,6 +25,15 @@ InOfficeRun sampleRun() {
   run.findings = {{Severity::Error, Entry{25}, SectionId{3}, "code \xc0"},
                   {Severity::Warning, Entry{0}, SectionId{0}, ""},
                   {Severity::Bare, Entry{1}, SectionId{18}, std::string(70000, 'x')}};
+  run.findings[0].table = 12;
+  run.findings[0].row = 3;
+  run.findings[0].column = 4;
+  run.findings[0].cellText = "\xc0 75";
+  run.findings[0].expected = 70;
+  run.findings[0].found = 75.5;
+  run.findings[1].page = 2;
+  run.findings[1].line = 40;
+  run.findings[1].found = -0.25;
   run.formLanguage = 1;
   run.shown = {{office::UiEvent::Busy, ""},
                {office::UiEvent::Status, "/tmp/d\xe8r/prop.doc"},
@@ -53,6 +62,14 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
     EXPECT_EQ(b->findings[i].entry, a.findings[i].entry);
     EXPECT_EQ(b->findings[i].section, a.findings[i].section);
     EXPECT_EQ(b->findings[i].text, a.findings[i].text);
+    EXPECT_EQ(b->findings[i].table, a.findings[i].table);
+    EXPECT_EQ(b->findings[i].row, a.findings[i].row);
+    EXPECT_EQ(b->findings[i].column, a.findings[i].column);
+    EXPECT_EQ(b->findings[i].cellText, a.findings[i].cellText);
+    EXPECT_EQ(b->findings[i].page, a.findings[i].page);
+    EXPECT_EQ(b->findings[i].line, a.findings[i].line);
+    EXPECT_EQ(b->findings[i].expected, a.findings[i].expected);
+    EXPECT_EQ(b->findings[i].found, a.findings[i].found);
   }
   EXPECT_EQ(b->formLanguage, a.formLanguage);
   ASSERT_EQ(b->shown.size(), a.shown.size());

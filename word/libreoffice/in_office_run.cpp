@@ -1,5 +1,6 @@
 #include "word/libreoffice/in_office_run.h"
 
+#include <bit>
 #include <cstdint>
 
 #include "engine/user_interface.h"
@@ -16,6 +17,10 @@ class Writer {
   void text(const std::string& s) {
     number(static_cast<std::int64_t>(s.size()));
     out += s;
+  }
+  void optional(const std::optional<double>& v) {
+    number(v ? 1 : 0);
+    number(v ? std::bit_cast<std::int64_t>(*v) : 0);
   }
   std::string out;
 };
@@ -50,6 +55,14 @@ class Reader {
     pos_ += static_cast<size_t>(n);
     return true;
   }
+  bool optional(std::optional<double>* v) {
+    bool present = false;
+    std::int64_t bits = 0;
+    if (!flag(&present) || !number(&bits)) return false;
+    if (present) *v = std::bit_cast<double>(bits);
+    else v->reset();
+    return true;
+  }
   bool done() const { return ok_ && pos_ == in_.size(); }
 
  private:
@@ -62,7 +75,7 @@ class Reader {
   bool ok_ = true;
 };
 
-constexpr std::int64_t kFormat = 0x50524458'00000003;  // "PRDX", version 3
+constexpr std::int64_t kFormat = 0x50524458'00000004;  // "PRDX", version 4
 
 // Keeps what a run shows, in order.
 class RecordingUi : public UserInterface {
@@ -171,6 +184,15 @@ std::string encodeRun(const InOfficeRun& run) {
     w.number(number(f.entry));
     w.number(number(f.section));
     w.text(f.text);
+    // Where it points, for --json and the window.
+    w.number(f.table);
+    w.number(f.row);
+    w.number(f.column);
+    w.text(f.cellText);
+    w.number(f.page);
+    w.number(f.line);
+    w.optional(f.expected);
+    w.optional(f.found);
   }
   w.number(static_cast<std::int64_t>(run.shown.size()));
   for (const UiEvent& e : run.shown) {
@@ -207,7 +229,10 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
     Finding f;
     int severity = 0, entry = 0, section = 0;
     if (!r.small(&severity, static_cast<int>(Severity::Error), static_cast<int>(Severity::Bare)) ||
-        !r.small(&entry, 0, kMaxCount) || !r.small(&section, 0, kMaxCount) || !r.text(&f.text))
+        !r.small(&entry, 0, kMaxCount) || !r.small(&section, 0, kMaxCount) || !r.text(&f.text) ||
+        !r.small(&f.table, 0, kMaxCount) || !r.small(&f.row, 0, kMaxCount) || !r.small(&f.column, 0, kMaxCount) ||
+        !r.text(&f.cellText) || !r.small(&f.page, 0, kMaxCount) || !r.small(&f.line, 0, kMaxCount) ||
+        !r.optional(&f.expected) || !r.optional(&f.found))
       return std::nullopt;
     f.severity = static_cast<Severity>(severity);
     f.entry = Entry{entry};
