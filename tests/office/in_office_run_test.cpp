@@ -2,6 +2,7 @@
 // anything that is not exactly one encoded run is refused.
 #include <gtest/gtest.h>
 
+#include "cli/json_text.h"
 #include "word/libreoffice/in_office_run.h"
 
 namespace prodex::test {
@@ -57,20 +58,8 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
   EXPECT_EQ(b->errorCount, a.errorCount);
   EXPECT_EQ(b->warningCount, a.warningCount);
   ASSERT_EQ(b->findings.size(), a.findings.size());
-  for (size_t i = 0; i < a.findings.size(); ++i) {
-    EXPECT_EQ(b->findings[i].severity, a.findings[i].severity);
-    EXPECT_EQ(b->findings[i].entry, a.findings[i].entry);
-    EXPECT_EQ(b->findings[i].section, a.findings[i].section);
-    EXPECT_EQ(b->findings[i].text, a.findings[i].text);
-    EXPECT_EQ(b->findings[i].table, a.findings[i].table);
-    EXPECT_EQ(b->findings[i].row, a.findings[i].row);
-    EXPECT_EQ(b->findings[i].column, a.findings[i].column);
-    EXPECT_EQ(b->findings[i].cellText, a.findings[i].cellText);
-    EXPECT_EQ(b->findings[i].page, a.findings[i].page);
-    EXPECT_EQ(b->findings[i].line, a.findings[i].line);
-    EXPECT_EQ(b->findings[i].expected, a.findings[i].expected);
-    EXPECT_EQ(b->findings[i].found, a.findings[i].found);
-  }
+  // Every field of a finding, as --json writes them all.
+  for (size_t i = 0; i < a.findings.size(); ++i) EXPECT_EQ(findingJson(b->findings[i], 0), findingJson(a.findings[i], 0));
   EXPECT_EQ(b->formLanguage, a.formLanguage);
   ASSERT_EQ(b->shown.size(), a.shown.size());
   for (size_t i = 0; i < a.shown.size(); ++i) {
