@@ -11,7 +11,7 @@
 #include "checks/table_helpers.h"
 #include "text/numbers.h"
 #include "text/strings.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 
 namespace prodex {
 namespace {

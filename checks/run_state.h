@@ -96,6 +96,9 @@ struct RunState {
   // A review comment at each finding in the report copy. An option of the
   // run: the reset keeps it, as it keeps language.
   bool reviewComments = true;
+  // The folder the report copy goes into (native path); "" beside the
+  // chosen file. Like language, chosen by the caller and kept by the reset.
+  std::string copyFolder;
   int formLanguage = 0;  // 0 English form, 1 Russian form
 
   std::string reportText;

@@ -1,15 +1,21 @@
 #include "cli/cli.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <chrono>
-#include <cmath>
+#include <condition_variable>
+#include <cstring>
 #include <filesystem>
 #include <map>
-#include <cstdio>
+#include <mutex>
 #include <optional>
 #include <ostream>
-#include <sstream>
+#include <thread>
 
 #include "catalogues/messages.h"
 #include "cli/json_text.h"
@@ -63,92 +69,6 @@ class CollectingUi : public UserInterface {
   int steps_ = 0;
 };
 
-const char* severityName(Severity s) {
-  switch (s) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    case Severity::Bare: return "note";
-  }
-  return "note";
-}
-
-struct FileResult {
-  double seconds = 0;
-  std::string path;
-  std::string copyPath;
-  std::string failure;  // UTF-8, one line; "" when validated
-  const RunState* state = nullptr;
-  const RunResult* run = nullptr;
-  bool validated = false;
-};
-
-// Whether the validation mark was written into the file itself.
-const char* markName(const RunResult& r) {
-  if (!r.markDue) return "not due";
-  return r.markSaved ? "saved" : "not saved";
-}
-
-// A number as JSON writes it, the same under every locale; null when there
-// is none.
-std::string jsonNumber(const std::optional<double>& v) {
-  if (!v || !std::isfinite(*v)) return "null";
-  char buffer[32];
-  const auto end = std::to_chars(buffer, buffer + sizeof buffer, *v).ptr;
-  return std::string(buffer, end);
-}
-
-const char* categoryKey(PersonnelCategory c) {
-  switch (c) {
-    case PersonnelCategory::CategoryI: return "category-i";
-    case PersonnelCategory::CategoryII: return "category-ii";
-    case PersonnelCategory::Supporting: return "supporting";
-    case PersonnelCategory::None: break;
-  }
-  return "";
-}
-
-// Where a finding points, as members after its text: every member always
-// there, 0, "" or null where not known.
-std::string jsonPlace(const Finding& f) {
-  const auto text = [](std::string_view cp1251) { return jsonString(cp1251ToUtf8(cp1251)); };
-  std::ostringstream o;
-  o << ",\"rule\":" << jsonString(f.rule) << ",\"section_number\":" << jsonString(f.sectionNumber)
-    << ",\"section_title\":" << text(f.sectionTitle) << ",\"section_title_en\":" << text(f.sectionTitleEnglish)
-    << ",\"table\":" << f.table << ",\"caption\":" << text(f.caption) << ",\"institution\":" << f.institution
-    << ",\"institution_name\":" << text(f.institutionName) << ",\"category\":\"" << categoryKey(f.category)
-    << "\",\"occurrence\":" << f.occurrence << ",\"row\":" << f.row << ",\"column\":" << f.column
-    << ",\"cell_text\":" << text(f.cellText) << ",\"page\":" << f.page << ",\"line\":" << f.line
-    << ",\"expected\":" << jsonNumber(f.expected) << ",\"found\":" << jsonNumber(f.found);
-  return o.str();
-}
-
-std::string jsonOf(const FileResult& r) {
-  std::ostringstream o;
-  o << "{" << jsonPathMembers("path", r.path) << ",\"seconds\":" << r.seconds;
-  if (!r.validated || !r.run) {
-    o << ",\"verdict\":\"not validated\",\"error\":" << jsonString(r.failure) << "}";
-    return o.str();
-  }
-  const RunState& st = *r.state;
-  o << "," << jsonPathMembers("copy", r.copyPath) << ",\"errors\":" << st.errorCount << ",\"warnings\":" << st.warningCount
-    << ",\"verdict\":\"" << (st.errorCount == 0 ? "ready" : "not ready") << "\",\"findings\":[";
-  for (size_t i = 0; i < st.findings.size(); ++i) {
-    const Finding& f = st.findings[i];
-    o << (i ? "," : "") << "{\"severity\":\"" << severityName(f.severity) << "\",\"entry\":" << number(f.entry)
-      << ",\"section\":" << number(f.section) << ",\"text\":" << jsonString(cp1251ToUtf8(f.text)) << jsonPlace(f)
-      << "}";
-  }
-  o << "]";
-  const RunResult& run = *r.run;
-  o << ",\"copy_saved\":" << (run.copySaved ? "true" : "false");
-  if (!run.copySaved) o << ",\"copy_error\":" << jsonString(run.copyWrite.detail);
-  o << ",\"mark\":\"" << markName(run) << "\"";
-  if (run.markDue && !run.markSaved) o << ",\"mark_error\":" << jsonString(run.markWrite.detail);
-  if (!r.failure.empty()) o << ",\"error\":" << jsonString(r.failure);
-  o << "}";
-  return o.str();
-}
-
 std::string oneLineOf(const std::string& utf8) {
   std::string s;
   for (char c : utf8) {
@@ -200,13 +120,319 @@ int usageError(std::ostream& err, const std::string& what) {
   return kExitUsage;
 }
 
+
+// What a call that validates asks for.
+struct Settings {
+  int language = 0;
+  bool json = false;
+  bool stats = false;          // calls into the office and time, for measuring
+  bool includeCopies = false;  // validate files named as our copies too
+  bool comments = true;        // a review comment at each finding in the copy
+  unsigned jobs = 0;           // offices side by side; 0 one per core
+  std::string outDir;          // the copies' folder; "" beside each file
+};
+
+// Whether a file is named as a copy of ours: "_error", "_warns" or "_ready"
+// at the end of its name before the extension.
+bool namedAsCopy(const std::string& path) {
+  std::string name = path.substr(path.find_last_of('/') + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string::npos && dot > 0) name.resize(dot);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* word : {"_error", "_warns", "_ready"}) {
+    const std::string w = word;
+    if (name.size() > w.size() && name.compare(name.size() - w.size(), w.size(), w) == 0) return true;
+  }
+  return false;
+}
+
+// A name as the clash checks compare it.
+std::string nameKey(const std::string& p) {
+  std::error_code ec;
+  const auto abs = std::filesystem::absolute(p, ec);
+  return ec ? p : abs.lexically_normal().string();
+}
+
+// What one file prints and how it ended. Whichever office validated it,
+// its lines come out in the order of the files.
+struct FileOutcome {
+  std::string out, err;
+  int status = kExitClean;
+  FileVerdict verdict = FileVerdict::NotValidated;
+};
+
+// The files of one call, the work on them shared by the offices that run
+// side by side, and what each printed.
+class Batch {
+ public:
+  Batch(const std::vector<std::string>& files, const Settings& settings) : settings_(settings) {
+    // A file waits for each earlier one that may write or read a name it
+    // may write or read: its own name and its copy's three. So the copies
+    // and the clashes come out as in a run one file after the other.
+    std::vector<std::vector<std::string>> keys;
+    for (size_t n = 0; n < files.size(); ++n) {
+      Planned p;
+      p.path = files[n];
+      p.skip = !settings.includeCopies && namedAsCopy(p.path);
+      std::vector<std::string> k = {nameKey(p.path)};
+      for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"})
+        k.push_back(nameKey(copyPathFor(p.path, suffix, settings.outDir)));
+      for (size_t m = 0; m < n && !p.skip; ++m) {
+        if (plan_[m].skip) continue;
+        const bool shared = std::any_of(k.begin(), k.end(), [&](const std::string& key) {
+          return std::find(keys[m].begin(), keys[m].end(), key) != keys[m].end();
+        });
+        if (shared) p.after.push_back(m);
+      }
+      keys.push_back(std::move(k));
+      plan_.push_back(std::move(p));
+    }
+    outcomes_.resize(files.size());
+  }
+
+  size_t size() const { return plan_.size(); }
+
+  // The next file nobody took yet; false when all are taken.
+  bool take(size_t* n) {
+    std::lock_guard lock(mutex_);
+    if (next_ >= plan_.size()) return false;
+    *n = next_++;
+    return true;
+  }
+
+  // Validates file n with this worker's office (made when first needed).
+  // terminal shows its progress, when there is one to show it on.
+  FileOutcome check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
+                    const std::function<std::unique_ptr<OfficeWordProcessor>()>& office, std::ostream* terminal);
+
+  void done(size_t n, FileOutcome outcome) {
+    {
+      std::lock_guard lock(mutex_);
+      outcomes_[n] = std::move(outcome);
+    }
+    changed_.notify_all();
+  }
+  // Waits until file n is done.
+  const FileOutcome& outcome(size_t n) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return outcomes_[n].has_value(); });
+    return *outcomes_[n];
+  }
+  void countCalls(const OfficeWordProcessor& wp) {
+    std::lock_guard lock(mutex_);
+    remoteCalls_ += wp.remoteCalls();
+    inOfficeCalls_ += wp.inOfficeCalls();
+  }
+  long remoteCalls() const { return remoteCalls_; }
+  long inOfficeCalls() const { return inOfficeCalls_; }
+
+ private:
+  struct Planned {
+    std::string path;
+    bool skip = false;
+    std::vector<size_t> after;  // earlier files that must be done first
+  };
+  FileOutcome told(FileReport& report, int status, const std::string& line);
+
+  const Settings& settings_;
+  std::vector<Planned> plan_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  size_t next_ = 0;
+  std::vector<std::optional<FileOutcome>> outcomes_;
+  // Copies written by this call, by name: a later file whose copy would
+  // take one of these names is refused rather than replacing it.
+  std::map<std::string, std::string> copiesWritten_;
+  long remoteCalls_ = 0;
+  long inOfficeCalls_ = 0;
+};
+
+// A file that was not validated, with the one line that says why.
+FileOutcome Batch::told(FileReport& report, int status, const std::string& line) {
+  FileOutcome o;
+  o.verdict = report.verdict;
+  o.status = status;
+  report.reason = line;
+  if (settings_.json) o.out = fileJson(report) + "\n";
+  o.err = "prodex-check: " + report.path + ": " + line + "\n";
+  return o;
+}
+
+FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
+                         const std::function<std::unique_ptr<OfficeWordProcessor>()>& office, std::ostream* terminal) {
+  const Planned& plan = plan_[n];
+  const std::string& path = plan.path;
+  FileReport report;
+  report.path = path;
+  report.language = settings_.language;
+  if (plan.skip) {
+    report.verdict = FileVerdict::Skipped;
+    return told(report, kExitClean, "skipped: named as a copy made by prodex-check (--include-copies validates it)");
+  }
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+      return std::all_of(plan.after.begin(), plan.after.end(), [&](size_t m) { return outcomes_[m].has_value(); });
+    });
+    for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"}) {
+      const auto earlier = copiesWritten_.find(nameKey(copyPathFor(path, suffix, settings_.outDir)));
+      if (earlier != copiesWritten_.end())
+        return told(report, kExitNotChecked,
+                    "not validated: its copy would replace " + earlier->second +
+                        ", the copy made from an earlier file of this call; validate it on its own");
+    }
+  }
+  const auto fileStarted = std::chrono::steady_clock::now();
+  const int language = settings_.language;
+  RunState st;
+  RunResult r;
+  std::string failure;  // UTF-8, one line; "" when validated
+  if (!wp) wp = office();
+  {
+    st.language = language;
+    st.reviewComments = settings_.comments;
+    st.copyFolder = settings_.outDir;
+    CollectingUi ui(terminal, "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(plan_.size()) + "] " + path);
+    WordSession session;
+    session.app = wp.get();
+    r = runProposal(st, session, ui, path);
+    if (r.outcome == RunOutcome::NotOpened) {
+      failure = !session.failureDetail.empty() ? session.failureDetail : "cannot be opened";
+    } else if (r.outcome == RunOutcome::NotProposal) {
+      failure = oneLineOf(cp1251ToUtf8(messageText(language, Entry::NotBasedOnForm)));
+    }
+    const std::string trouble = wp->documentTrouble();
+    if (!trouble.empty()) failure = trouble;
+  }
+  if (settings_.stats)
+    report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fileStarted).count();
+  FileOutcome o;
+  if (r.outcome != RunOutcome::Checked || !wp->documentTrouble().empty()) {
+    report.verdict = FileVerdict::NotValidated;
+    o = told(report, kExitNotChecked, oneLineOf(failure));
+    return o;
+  }
+  if (r.copySaved) {
+    std::lock_guard lock(mutex_);
+    copiesWritten_[nameKey(r.copyPath)] = r.copyPath;
+  }
+  report.verdict = st.errorCount > 0     ? FileVerdict::Errors
+                   : st.warningCount > 0 ? FileVerdict::ReadyWithWarnings
+                                         : FileVerdict::Ready;
+  report.errors = st.errorCount;
+  report.warnings = st.warningCount;
+  report.findings = &st.findings;
+  report.copyPath = r.copyPath;
+  report.copySaved = r.copySaved;
+  report.copyError = r.copyWrite.detail;
+  report.markDue = r.markDue;
+  report.markSaved = r.markSaved;
+  report.markError = r.markWrite.detail;
+  o.verdict = report.verdict;
+  o.out = settings_.json ? fileJson(report) + "\n" : cp1251ToUtf8(st.reportText + "\n");
+  const bool markTrouble = r.markDue && !r.markSaved;
+  if (!r.copySaved)
+    o.err += "prodex-check: " + path + ": " +
+             oneLineOf("the copy could not be saved as " + r.copyPath + ": " + r.copyWrite.detail) + "\n";
+  if (markTrouble)
+    o.err += "prodex-check: " + path + ": " +
+             oneLineOf("the validation mark could not be saved: " + r.markWrite.detail + "; your file is unchanged") +
+             "\n";
+  o.status = !r.copySaved || markTrouble ? kExitNotWritten : st.errorCount > 0 ? kExitErrors : kExitClean;
+  return o;
+}
+
+// The status of the most serious trouble wins: 2 before 3 before 1 before 0.
+int worse(int a, int b) {
+  auto rank = [](int s) { return s == kExitNotChecked ? 3 : s == kExitNotWritten ? 2 : s == kExitErrors ? 1 : 0; };
+  return rank(b) > rank(a) ? b : a;
+}
+
+// The copies' folder must be a folder we may write into, named itself and
+// not through a link; "" when it is, else why not.
+std::string outDirTrouble(const std::string& dir) {
+  struct stat st {};
+  if (::lstat(dir.c_str(), &st) != 0)
+    return errno == ENOENT ? "no such folder" : std::string("cannot be reached: ") + std::strerror(errno);
+  if (S_ISLNK(st.st_mode)) return "a link; give the folder itself";
+  if (!S_ISDIR(st.st_mode)) return "not a folder";
+  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "a folder we may not write into";
+  return {};
+}
+
+int validateFiles(const std::vector<std::string>& files, const Settings& settings, CliStreams& io,
+                  const std::function<std::unique_ptr<OfficeWordProcessor>()>& office) {
+  const auto started = std::chrono::steady_clock::now();
+  Batch batch(files, settings);
+  unsigned jobs = settings.jobs ? settings.jobs : std::max(1u, std::thread::hardware_concurrency());
+  jobs = static_cast<unsigned>(std::min<size_t>(jobs, files.size()));
+  // With one office, the files are validated here, the progress on the
+  // terminal step by step; with more, each office has a thread of its own
+  // and the terminal shows the files done.
+  std::ostream* terminal = io.progress ? &io.err : nullptr;
+  std::vector<std::thread> workers;
+  std::unique_ptr<OfficeWordProcessor> here;
+  if (jobs > 1) {
+    for (unsigned w = 0; w < jobs; ++w)
+      workers.emplace_back([&] {
+        std::unique_ptr<OfficeWordProcessor> wp;
+        for (size_t n; batch.take(&n);) batch.done(n, batch.check(n, wp, office, nullptr));
+        if (wp) batch.countCalls(*wp);
+      });
+  }
+  int status = kExitClean;
+  BatchSummary summary;
+  summary.files = static_cast<int>(files.size());
+  for (size_t n = 0; n < batch.size(); ++n) {
+    if (jobs <= 1) batch.done(n, batch.check(n, here, office, terminal));
+    const FileOutcome& o = batch.outcome(n);
+    if (terminal && jobs > 1) *terminal << "\r\033[K";
+    io.out << o.out;
+    io.out.flush();
+    io.err << o.err;
+    if (terminal && jobs > 1)
+      *terminal << "prodex-check: [" << n + 1 << "/" << files.size() << "] done" << std::flush;
+    status = worse(status, o.status);
+    ++summary.counts[static_cast<int>(o.verdict)];
+  }
+  if (terminal && jobs > 1) *terminal << "\r\033[K" << std::flush;
+  for (auto& w : workers) w.join();
+  if (here) batch.countCalls(*here);
+  here.reset();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  if (files.size() > 1) {
+    const auto count = [&](FileVerdict v) { return summary.counts[static_cast<int>(v)]; };
+    io.err << "prodex-check: " << files.size() << " files: " << count(FileVerdict::Ready) << " ready, "
+           << count(FileVerdict::ReadyWithWarnings) << " ready with warnings, " << count(FileVerdict::Errors)
+           << " with errors, " << count(FileVerdict::NotValidated) << " not validated, "
+           << count(FileVerdict::Skipped) << " skipped\n";
+  }
+  summary.exitStatus = status;
+  if (settings.stats) summary.seconds = seconds;
+  if (settings.json) {
+    io.out << summaryJson(summary) << "\n";
+    io.out.flush();
+  }
+  if (settings.stats)
+    io.err << "prodex-check: " << files.size() << " file(s), " << batch.remoteCalls() << " office calls, "
+           << batch.inOfficeCalls() << " calls inside the office, " << seconds << " s\n";
+  return status;
+}
+
 }  // namespace
 
 std::string usageText() {
   std::string text =
-      "usage: prodex-check [--lang en|ru] [--json] [--no-comments] FILE...\n"
+      "usage: prodex-check [--lang en|ru] [--json] [-j N] [--out-dir DIR] [--include-copies] [--no-comments]\n"
+      "                    [--stats] FILE...\n"
       "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
       "  The copy has a review comment at each finding, unless --no-comments.\n"
+      "  --json            one JSON object a line per file, then a summary (docs/json.md)\n"
+      "  -j N, --jobs N    N offices side by side (default: one per core); output as with -j 1\n"
+      "  --out-dir DIR     the copies go into the existing folder DIR instead\n"
+      "  --include-copies  also validate files named as copies (_error, _warns, _ready)\n"
+      "  --stats           office calls and times (on standard error, and in --json)\n"
+      "  With more than one file, a count of the verdicts ends standard error.\n"
       "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated,\n"
       "  3 validated but its copy or its validation mark could not be written, 64 usage.\n";
 #ifdef PRODEX_HAVE_EMBEDDED
@@ -220,15 +446,32 @@ std::string usageText() {
 
 int runCheck(const std::vector<std::string>& args, CliStreams io,
              const std::function<std::unique_ptr<OfficeWordProcessor>()>& office) {
-  int language = 0;
-  bool json = false;
-  bool stats = false;  // calls into the office and time, for measuring
+  Settings settings;
   bool force = false;  // an existing file may be replaced by a form or a guide
-  bool comments = true;
   std::vector<std::string> files;
   std::function<int()> writeDocument;
   bool optionsDone = false;
-  for (size_t i = 0; i < args.size(); ++i) {
+  // The value of an option given as "--name VALUE" or "--name=VALUE"
+  // (short: "-j N" or "-jN"); false when a is not that option.
+  size_t i = 0;
+  std::string value;
+  bool missing = false;
+  auto valued = [&](const std::string& a, const std::string& name) {
+    const bool isShort = name.size() == 2;
+    if (a == name) {
+      missing = i + 1 >= args.size();
+      value = missing ? std::string() : args[++i];
+      return true;
+    }
+    const std::string joined = isShort ? name : name + "=";
+    if (a.size() > joined.size() && a.rfind(joined, 0) == 0) {
+      missing = false;
+      value = a.substr(joined.size());
+      return true;
+    }
+    return false;
+  };
+  for (; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (optionsDone || a.empty() || a[0] != '-' || a == "-") {
       files.push_back(a);
@@ -238,24 +481,29 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       io.out << usageText();
       return kExitClean;
     } else if (a == "--json") {
-      json = true;
+      settings.json = true;
     } else if (a == "--stats") {
-      stats = true;
+      settings.stats = true;
     } else if (a == "--force") {
       force = true;
+    } else if (a == "--include-copies") {
+      settings.includeCopies = true;
     } else if (a == "--no-comments") {
-      comments = false;
-    } else if (a == "--lang" || a.rfind("--lang=", 0) == 0) {
-      std::string value;
-      if (a == "--lang") {
-        if (i + 1 >= args.size()) return usageError(io.err, "--lang needs en or ru");
-        value = args[++i];
-      } else {
-        value = a.substr(7);
-      }
-      if (value == "en") language = 0;
-      else if (value == "ru") language = 1;
+      settings.comments = false;
+    } else if (valued(a, "--lang")) {
+      if (missing) return usageError(io.err, "--lang needs en or ru");
+      if (value == "en") settings.language = 0;
+      else if (value == "ru") settings.language = 1;
       else return usageError(io.err, "--lang needs en or ru, not '" + value + "'");
+    } else if (valued(a, "-j") || valued(a, "--jobs")) {
+      unsigned jobs = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+      if (missing || ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 64)
+        return usageError(io.err, "-j needs a number of offices from 1 to 64, not '" + value + "'");
+      settings.jobs = jobs;
+    } else if (valued(a, "--out-dir")) {
+      if (missing || value.empty()) return usageError(io.err, "--out-dir needs a folder");
+      settings.outDir = value;
 #ifdef PRODEX_HAVE_EMBEDDED
     } else if (a == "--write-template") {
       int lang = 0;
@@ -286,95 +534,15 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
     return writeDocument();
   }
   if (files.empty()) return usageError(io.err, "no file given");
-
-  const auto started = std::chrono::steady_clock::now();
-  std::unique_ptr<OfficeWordProcessor> wp;
-  int status = kExitClean;
-  // The status of the most serious trouble wins.
-  auto worse = [](int a, int b) {
-    auto rank = [](int s) { return s == kExitNotChecked ? 3 : s == kExitNotWritten ? 2 : s == kExitErrors ? 1 : 0; };
-    return rank(b) > rank(a) ? b : a;
-  };
-  // Copies written by this call, by name: a later file whose copy would
-  // take one of these names is refused rather than replacing it.
-  std::map<std::string, std::string> copiesWritten;
-  auto copyKey = [](const std::string& p) {
-    std::error_code ec;
-    const auto abs = std::filesystem::absolute(p, ec);
-    return ec ? p : abs.lexically_normal().string();
-  };
-  for (size_t n = 0; n < files.size(); ++n) {
-    const std::string& path = files[n];
-    const auto fileStarted = std::chrono::steady_clock::now();
-    RunState st;
-    FileResult fr;
-    fr.path = path;
-    fr.state = &st;
-    RunResult r;
-    fr.run = &r;
-    std::string clash;
-    for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"}) {
-      const auto earlier = copiesWritten.find(copyKey(copyPathFor(path, suffix)));
-      if (earlier != copiesWritten.end()) {
-        clash = "not validated: its copy would replace " + earlier->second + ", the copy made from an earlier file of this call; validate it on its own";
-        break;
-      }
+  if (!settings.outDir.empty()) {
+    // Said plainly, without the usage: the folder is wrong, not the call.
+    const std::string trouble = outDirTrouble(settings.outDir);
+    if (!trouble.empty()) {
+      io.err << "prodex-check: --out-dir " << settings.outDir << ": " << trouble << "; nothing was validated\n";
+      return kExitUsage;
     }
-    if (!clash.empty()) {
-      fr.failure = clash;
-      if (json) io.out << jsonOf(fr) << "\n";
-      io.err << "prodex-check: " << path << ": " << clash << "\n";
-      io.out.flush();
-      status = worse(status, kExitNotChecked);
-      continue;
-    }
-    if (!wp) wp = office();
-    {
-      st.language = language;
-      st.reviewComments = comments;
-      CollectingUi ui(io.progress ? &io.err : nullptr,
-                      "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(files.size()) + "] " + path);
-      WordSession session;
-      session.app = wp.get();
-      r = runProposal(st, session, ui, path);
-      if (r.outcome == RunOutcome::NotOpened) {
-        fr.failure = !session.failureDetail.empty() ? session.failureDetail : "cannot be opened";
-      } else if (r.outcome == RunOutcome::NotProposal) {
-        fr.failure = oneLineOf(cp1251ToUtf8(messageText(language, Entry::NotBasedOnForm)));
-      }
-      const std::string trouble = wp->documentTrouble();
-      if (!trouble.empty()) fr.failure = trouble;
-    }
-    fr.validated = r.outcome == RunOutcome::Checked && wp->documentTrouble().empty();
-    fr.copyPath = r.copyPath;
-    fr.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fileStarted).count();
-    int fileStatus = kExitClean;
-    std::string markTrouble;
-    if (!fr.validated) {
-      fileStatus = kExitNotChecked;
-    } else {
-      if (r.copySaved) copiesWritten[copyKey(r.copyPath)] = r.copyPath;
-      if (!r.copySaved) fr.failure = "the copy could not be saved as " + r.copyPath + ": " + r.copyWrite.detail;
-      if (r.markDue && !r.markSaved)
-        markTrouble = "the validation mark could not be saved: " + r.markWrite.detail + "; your file is unchanged";
-      fileStatus = !r.copySaved || !markTrouble.empty() ? kExitNotWritten : st.errorCount > 0 ? kExitErrors : kExitClean;
-    }
-    if (json) {
-      io.out << jsonOf(fr) << "\n";
-    } else if (fr.validated) {
-      io.out << cp1251ToUtf8(st.reportText + "\n");
-    }
-    if (!fr.failure.empty()) io.err << "prodex-check: " << path << ": " << oneLineOf(fr.failure) << "\n";
-    if (!markTrouble.empty()) io.err << "prodex-check: " << path << ": " << oneLineOf(markTrouble) << "\n";
-    io.out.flush();
-    status = worse(status, fileStatus);
   }
-  if (stats && wp) {
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    io.err << "prodex-check: " << files.size() << " file(s), " << wp->remoteCalls() << " office calls, "
-           << wp->inOfficeCalls() << " calls inside the office, " << seconds << " s\n";
-  }
-  return status;
+  return validateFiles(files, settings, io, office);
 }
 
 }  // namespace prodex

@@ -1,6 +1,12 @@
 #include "cli/json_text.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+
+#include "catalogues/messages.h"
+#include "catalogues/sections.h"
+#include "text/cp1251.h"
 
 namespace prodex {
 namespace {
@@ -82,6 +88,126 @@ std::string jsonPathMembers(std::string_view name, std::string_view path) {
     bytes += hex[c & 15];
   }
   return out + "," + jsonString(std::string(name) + "_hex") + ":\"" + bytes + "\"";
+}
+
+std::string jsonNumber(double value) {
+  if (!std::isfinite(value)) return "null";
+  char buf[32];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, value);
+  return ec == std::errc() ? std::string(buf, end) : "null";
+}
+
+const char* verdictName(FileVerdict v) {
+  switch (v) {
+    case FileVerdict::Ready: return "ready";
+    case FileVerdict::ReadyWithWarnings: return "ready with warnings";
+    case FileVerdict::Errors: return "errors";
+    case FileVerdict::NotValidated: return "not validated";
+    case FileVerdict::Skipped: return "skipped";
+  }
+  return "not validated";
+}
+
+namespace {
+
+const char* severityName(Severity s) {
+  switch (s) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Bare: return "note";
+  }
+  return "note";
+}
+
+// A count or a position that is 0 when not known.
+std::string known(int n) { return n > 0 ? std::to_string(n) : "null"; }
+std::string known(const std::optional<double>& v) { return v ? jsonNumber(*v) : "null"; }
+std::string orNull(const std::string& utf8) { return utf8.empty() ? "null" : jsonString(utf8); }
+
+std::string categoryKey(PersonnelCategory c) {
+  switch (c) {
+    case PersonnelCategory::CategoryI: return "category-i";
+    case PersonnelCategory::CategoryII: return "category-ii";
+    case PersonnelCategory::Supporting: return "supporting";
+    case PersonnelCategory::None: break;
+  }
+  return "";
+}
+
+}  // namespace
+
+// Every member of a finding, in the order docs/json.md lists them. A new
+// field of Finding is written here, and described in docs/json.md and the
+// schema.
+std::string findingJson(const Finding& f, int language) {
+  const auto text = [](const std::string& cp1251) { return jsonString(cp1251ToUtf8(cp1251)); };
+  const std::string rule = f.rule.empty() ? std::string(ruleName(f.entry)) : f.rule;
+  std::string o = "{\"rule\":" + orNull(rule);
+  o += ",\"entry\":" + known(number(f.entry));
+  o += ",\"severity\":\"" + std::string(severityName(f.severity)) + "\"";
+  if (f.section == SectionId::None) {
+    o += ",\"section\":null";
+  } else {
+    const SectionName& name = sectionName(language, f.section);
+    o += ",\"section\":{\"number\":" + text(name.number) + ",\"title\":" + text(name.title) + "}";
+  }
+  o += ",\"text\":" + text(f.text);
+  // Where it points: the table in the form's terms, the cell in it (and
+  // what the cell held), a line of the walk.
+  const bool cell = f.table > 0 && f.row > 0 && f.column > 0;
+  o += ",\"table\":" + known(f.table);
+  o += ",\"caption\":" + orNull(cp1251ToUtf8(f.caption));
+  o += ",\"institution\":" + known(f.institution);
+  o += ",\"institution_name\":" + orNull(cp1251ToUtf8(f.institutionName));
+  o += ",\"category\":" + orNull(categoryKey(f.category));
+  o += ",\"occurrence\":" + known(f.occurrence);
+  o += ",\"row\":" + known(f.row);
+  o += ",\"column\":" + known(f.column);
+  o += ",\"cell_text\":" + (cell ? text(f.cellText) : std::string("null"));
+  o += ",\"page\":" + known(f.page);
+  o += ",\"line\":" + known(f.line);
+  o += ",\"expected\":" + known(f.expected);
+  o += ",\"found\":" + known(f.found);
+  o += ",\"basis\":" + orNull(cp1251ToUtf8(f.basis));
+  return o + "}";
+}
+
+std::string fileJson(const FileReport& r) {
+  const bool validated = r.verdict != FileVerdict::NotValidated && r.verdict != FileVerdict::Skipped;
+  std::string o = "{\"kind\":\"file\"," + jsonPathMembers("path", r.path);
+  o += ",\"verdict\":\"" + std::string(verdictName(r.verdict)) + "\"";
+  o += std::string(",\"validated\":") + (validated ? "true" : "false");
+  o += ",\"reason\":" + orNull(r.reason);
+  if (!validated) {
+    o += ",\"errors\":null,\"warnings\":null,\"copy\":null,\"copy_saved\":null,\"copy_error\":null"
+         ",\"mark\":null,\"mark_error\":null,\"findings\":[]";
+  } else {
+    o += ",\"errors\":" + std::to_string(r.errors) + ",\"warnings\":" + std::to_string(r.warnings);
+    o += "," + jsonPathMembers("copy", r.copyPath);
+    o += std::string(",\"copy_saved\":") + (r.copySaved ? "true" : "false");
+    o += ",\"copy_error\":" + (r.copySaved ? std::string("null") : jsonString(r.copyError));
+    o += ",\"mark\":\"" + std::string(!r.markDue ? "not due" : r.markSaved ? "saved" : "not saved") + "\"";
+    o += ",\"mark_error\":" + (r.markDue && !r.markSaved ? jsonString(r.markError) : std::string("null"));
+    o += ",\"findings\":[";
+    if (r.findings)
+      for (size_t i = 0; i < r.findings->size(); ++i) o += (i ? "," : "") + findingJson((*r.findings)[i], r.language);
+    o += "]";
+  }
+  if (r.seconds) o += ",\"seconds\":" + jsonNumber(*r.seconds);
+  return o + "}";
+}
+
+std::string summaryJson(const BatchSummary& s) {
+  const auto count = [&](FileVerdict v) { return std::to_string(s.counts[static_cast<int>(v)]); };
+  std::string o = "{\"kind\":\"summary\",\"format\":1,\"files\":" + std::to_string(s.files);
+  o += ",\"ready\":" + count(FileVerdict::Ready);
+  o += ",\"ready_with_warnings\":" + count(FileVerdict::ReadyWithWarnings);
+  o += ",\"errors\":" + count(FileVerdict::Errors);
+  o += ",\"not_validated\":" + count(FileVerdict::NotValidated);
+  o += ",\"skipped\":" + count(FileVerdict::Skipped);
+  o += ",\"exit_status\":" + std::to_string(s.exitStatus);
+  if (s.seconds) o += ",\"seconds\":" + jsonNumber(*s.seconds);
+  return o + "}";
 }
 
 }  // namespace prodex

@@ -79,9 +79,10 @@ void appendSummary(RunState& st, UserInterface& ui) {
   ui.redrawMainWindow();
 }
 
-std::string copyPathFor(const std::string& path, const std::string& suffix) {
+std::string copyPathFor(const std::string& path, const std::string& suffix, const std::string& copyFolder) {
   const size_t slash = path.find_last_of('/');
-  const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  if (!copyFolder.empty()) folder = copyFolder.back() == '/' ? copyFolder : copyFolder + "/";
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
   // Lower-cased as the word processor's own code page lower-cases; letters the
   // code page lacks keep their case rather than being lost.
@@ -128,7 +129,7 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
     suffix = "_warns.doc";
   }
   result.outcome = RunOutcome::Checked;
-  result.copyPath = copyPathFor(path, suffix);
+  result.copyPath = copyPathFor(path, suffix, st.copyFolder);
   result.copyWrite = doc.saveDocumentAs(result.copyPath);
   result.copySaved = result.copyWrite.ok();
   const size_t slash = result.copyPath.find_last_of('/');

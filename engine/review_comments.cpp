@@ -5,7 +5,7 @@
 
 #include "checks/findings.h"
 #include "text/numbers.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/document.h"
 
 namespace prodex {

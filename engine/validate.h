@@ -48,8 +48,8 @@ std::string cannotOpenText(int language);
 // every ".doc" replaced by the suffix ("_error.doc"). A name without ".doc"
 // keeps its own extension and gets the suffix's word before it:
 // "proposal.rtf" gives "proposal_error.rtf", "proposal" gives "proposal_error"
-// (finish.cpp).
-std::string copyPathFor(const std::string& path, const std::string& suffix);
+// (finish.cpp). A non-empty folder takes the copy instead of the file's own.
+std::string copyPathFor(const std::string& path, const std::string& suffix, const std::string& folder = {});
 
 // Appends the counts and the verdict to the report (finish.cpp).
 void appendSummary(RunState& state, UserInterface& ui);

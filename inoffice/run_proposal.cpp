@@ -16,6 +16,7 @@ std::vector<JobArgument> jobArguments(const std::string& path, const RunState& s
       {office::kInOfficePathArgument, path},
       {office::kInOfficeLanguageArgument, state.language ? 1 : 0},
       {office::kInOfficeCommentsArgument, state.reviewComments},
+      {office::kInOfficeCopyFolderArgument, state.copyFolder},
   };
 }
 
@@ -40,9 +41,11 @@ bool runInsideOffice(OfficeWordProcessor& office, RunState& state, WordSession& 
   if (answer.problem() == InOfficeFailure::Missing) return false;
   const int language = state.language;
   const bool comments = state.reviewComments;
+  std::string copyFolder = std::move(state.copyFolder);
   state = RunState{};
   state.language = language;
   state.reviewComments = comments;
+  state.copyFolder = std::move(copyFolder);
   state.reportText = utf8ToCp1251(path) + "\n";
   *result = RunResult{};
   std::optional<InOfficeRun> run;

@@ -66,7 +66,7 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
   explicit InOfficeValidation(const Reference<uno::XComponentContext>& context) : context_(context) {}
 
   uno::Any SAL_CALL execute(const uno::Sequence<css::beans::NamedValue>& arguments) override {
-    uno::Sequence<sal_Int8> pathBytes;
+    uno::Sequence<sal_Int8> pathBytes, copyFolderBytes;
     sal_Int32 language = 0;
     bool comments = true;
     Reference<css::beans::XPropertyChangeListener> listener;
@@ -75,9 +75,12 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
       else if (a.Name.equalsAscii(kInOfficeLanguageArgument)) a.Value >>= language;
       else if (a.Name.equalsAscii(kInOfficeListenerArgument)) a.Value >>= listener;
       else if (a.Name.equalsAscii(kInOfficeCommentsArgument)) a.Value >>= comments;
+      else if (a.Name.equalsAscii(kInOfficeCopyFolderArgument)) a.Value >>= copyFolderBytes;
     }
     const std::string path(reinterpret_cast<const char*>(pathBytes.getConstArray()),
                            static_cast<size_t>(pathBytes.getLength()));
+    const std::string copyFolder(reinterpret_cast<const char*>(copyFolderBytes.getConstArray()),
+                                 static_cast<size_t>(copyFolderBytes.getLength()));
     if (path.empty() || language < 0 || language > 1)
       throw css::lang::IllegalArgumentException("a path and a language of 0 or 1 are needed", *this, 0);
     // The office makes a write over the file size limit fatal; our saves
@@ -103,7 +106,7 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
           listener->propertyChange(event);
         };
       }
-      InOfficeRun run = runValidation(office, path, static_cast<int>(language), comments, forward);
+      InOfficeRun run = runValidation(office, path, static_cast<int>(language), comments, copyFolder, forward);
       run.officeCalls = calls.calls.load();
       bytes = encodeRun(run);
     } catch (const uno::Exception&) {

@@ -165,6 +165,35 @@ TEST(ValidationRun, CopyNamesKeepTheirOwnExtension) {
   for (const auto& c : cases) EXPECT_EQ(copyPathFor(c.path, "_error.doc"), c.copy) << c.path;
 }
 
+// A folder for the copies takes them under the same names, whatever the
+// file's own folder.
+TEST(ValidationRun, CopiesIntoAFolderOfTheirOwn) {
+  const struct {
+    const char* path;
+    const char* folder;
+    const char* copy;
+  } cases[] = {
+      {"/d.doc/Proposal.DOC", "/out", "/out/proposal_error.doc"},
+      {"proposal.rtf", "/out/", "/out/proposal_error.rtf"},
+      {"/d/p.docx", "out", "out/p_error.docx"},
+      {"/d/p.docx", "", "/d/p_error.docx"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(copyPathFor(c.path, "_error.doc", c.folder), c.copy) << c.path;
+  // And a run writes it there, the folder kept through the run's reset.
+  TempDir dir;
+  fs::create_directories(dir.file("out"));
+  const ModelDocument doc = sampleProposal(kEnglishForm, dir.file("p.doc"));
+  Validation v;
+  v.wp.add(doc.path(), doc, 1000);
+  WordSession session;
+  session.app = &v.wp;
+  v.state.copyFolder = dir.file("out");
+  v.result = validateProposal(v.state, session, v.ui, doc.path(), quietSchedule());
+  EXPECT_EQ(v.result.copyPath, dir.file("out/p_ready.doc"));
+  EXPECT_TRUE(fs::exists(dir.file("out/p_ready.doc")));
+  EXPECT_FALSE(fs::exists(dir.file("p_ready.doc")));
+}
+
 // A mark that cannot be saved leaves the file as it was and says so in the
 // result message, in the user's language.
 TEST(ValidationRun, MarkNotSavedIsToldAndTheFileKept) {

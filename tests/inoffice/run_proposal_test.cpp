@@ -87,6 +87,8 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
   office.answers.assign(c.answers.begin(), c.answers.end());
   RunState state;
   state.language = 1;
+  state.reviewComments = false;
+  state.copyFolder = "/tmp/copies";
   state.errorCount = 7;  // left from an earlier run
   WordSession session;
   session.app = &office;
@@ -110,15 +112,22 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
     EXPECT_EQ(state.errorCount, 0);
     EXPECT_EQ(state.reportText, "/tmp/p.doc\n");
   }
-  // Every try hands over the path, the language and a listener.
+  // Every try hands over the path, the language, the run's options and a
+  // listener, and the options outlive the run's reset.
+  EXPECT_FALSE(state.reviewComments);
+  EXPECT_EQ(state.copyFolder, "/tmp/copies");
   for (size_t i = 0; i < office.jobs.size(); ++i) {
     EXPECT_EQ(office.paths[i], "/tmp/p.doc");
     const auto& args = office.jobs[i].arguments;
-    ASSERT_EQ(args.size(), 2u);
+    ASSERT_EQ(args.size(), 4u);
     EXPECT_EQ(args[0].name, office::kInOfficePathArgument);
     EXPECT_EQ(std::get<std::string>(args[0].value), "/tmp/p.doc");
     EXPECT_EQ(args[1].name, office::kInOfficeLanguageArgument);
     EXPECT_EQ(std::get<int>(args[1].value), 1);
+    EXPECT_EQ(args[2].name, office::kInOfficeCommentsArgument);
+    EXPECT_FALSE(std::get<bool>(args[2].value));
+    EXPECT_EQ(args[3].name, office::kInOfficeCopyFolderArgument);
+    EXPECT_EQ(std::get<std::string>(args[3].value), "/tmp/copies");
     EXPECT_EQ(office.jobs[i].listenerArgument, office::kInOfficeListenerArgument);
   }
 }

@@ -80,14 +80,36 @@ CheckRun CheckProcessTest::finish(int pid, bool officeGoneAtOnce) {
   r.err = slurp(errPath());
   fs::remove(outPath());
   fs::remove(errPath());
-  if (officeGoneAtOnce) EXPECT_EQ(officesOf(pid), 0) << "an office outlived prodex-check";
+  if (officeGoneAtOnce) {
+    EXPECT_EQ(officesOf(pid), 0) << "an office outlived prodex-check";
+  }
   return r;
+}
+
+std::string jsonSchemaProblems(const std::string& out) {
+  const fs::path file = fs::temp_directory_path() / ("prodex-json-" + std::to_string(::getpid()) + ".txt");
+  const fs::path said = file.string() + ".problems";
+  std::ofstream(file, std::ios::binary) << out;
+  const std::string command = std::string("'") + PRODEX_JSON_CHECKER + "' '" + PRODEX_JSON_SCHEMA + "' '" +
+                              file.string() + "' >'" + said.string() + "' 2>&1";
+  const int status = std::system(command.c_str());
+  std::string problems = slurp(said);
+  if (status != 0 && problems.empty()) problems = "the schema checker failed to run: " + command;
+  fs::remove(file);
+  fs::remove(said);
+  return status == 0 ? std::string() : problems;
 }
 
 CheckRun CheckProcessTest::check(const std::vector<std::string>& args, SpawnLimits limits) {
   const int pid = spawnCheck(args, outPath(), errPath(), limits);
   EXPECT_GT(pid, 0);
-  return finish(pid);
+  CheckRun r = finish(pid);
+  // Every --json output of the tests is held to the documented schema.
+  const bool json = std::find(args.begin(), args.end(), "--json") != args.end();
+  if (json && r.status != 64) {
+    EXPECT_EQ(jsonSchemaProblems(r.out), "") << r.out;
+  }
+  return r;
 }
 
 }  // namespace prodex::test

@@ -32,6 +32,9 @@ std::vector<int> officePidsOf(int pid);
 inline int officesOf(int pid) { return static_cast<int>(officePidsOf(pid).size()); }
 std::set<std::string> listing(const std::filesystem::path& folder);
 int lines(const std::string& s);
+// What tools/check_json_lines.py finds wrong with a --json output against
+// docs/prodex-check.schema.json; "" when nothing.
+std::string jsonSchemaProblems(const std::string& out);
 
 class CheckProcessTest : public OfficeTest {
  protected:

@@ -26,7 +26,16 @@ class CliTest : public CheckProcessTest {};
 
 TEST_F(CliTest, UsageErrors) {
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {}, {"--lang"}, {"--lang", "de", "x.doc"}, {"--frobnicate", "x.doc"}, {"--json"}}) {
+           {},
+           {"--lang"},
+           {"--lang", "de", "x.doc"},
+           {"--frobnicate", "x.doc"},
+           {"--json"},
+           {"-j", "0", "x.doc"},
+           {"-jx", "x.doc"},
+           {"--jobs=2x", "x.doc"},
+           {"x.doc", "-j"},
+           {"x.doc", "--out-dir"}}) {
     const CheckRun r = check(args);
     EXPECT_EQ(r.status, 64);
     EXPECT_EQ(r.out, "");
@@ -84,7 +93,7 @@ TEST_F(CliTest, ManyFilesShareOneRun) {
   const std::string b = writeSample("b.docx", kRussianForm);
   const CheckRun r = check({"--lang", "ru", a, file("missing.doc"), b});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(lines(r.err), 1) << r.err;
+  EXPECT_EQ(lines(r.err), 2) << r.err;  // the missing file, the count of the verdicts
   EXPECT_NE(r.out.find(a + "\n"), std::string::npos);
   EXPECT_NE(r.out.find(b + "\n"), std::string::npos);
   EXPECT_NE(r.out.find("ОШИБКА :  0"), std::string::npos);
@@ -109,7 +118,7 @@ TEST_F(CliTest, FilesAfterAnOfficeCrashAreStillValidated) {
   std::istringstream in(r.out);
   std::string line;
   size_t answered = 0;
-  while (std::getline(in, line)) {
+  while (std::getline(in, line) && line.rfind("{\"kind\":\"file\"", 0) == 0) {
     ++answered;
     if (answered % 2 == 0) {
       EXPECT_NE(line.find("\"verdict\":\"ready\""), std::string::npos) << line;
@@ -159,12 +168,200 @@ TEST_F(CliTest, JsonOutput) {
   const std::string a = writeSample("a.doc");
   const CheckRun r = check({"--json", a, file("missing.doc")});
   EXPECT_EQ(r.status, 2);
-  ASSERT_EQ(lines(r.out), 2) << r.out;
+  ASSERT_EQ(lines(r.out), 3) << r.out;
   const std::string first = r.out.substr(0, r.out.find('\n'));
-  EXPECT_NE(first.find("\"verdict\":\"ready\""), std::string::npos) << first;
-  EXPECT_NE(first.find("\"errors\":0,\"warnings\":0"), std::string::npos) << first;
-  EXPECT_NE(first.find("\"copy\":\"" + file("a_ready.doc") + "\""), std::string::npos) << first;
-  EXPECT_NE(r.out.find("\"verdict\":\"not validated\",\"error\":\"no such file\""), std::string::npos) << r.out;
+  EXPECT_EQ(first, "{\"kind\":\"file\",\"path\":\"" + a +
+                       "\",\"verdict\":\"ready\",\"validated\":true,\"reason\":null,\"errors\":0,\"warnings\":0,"
+                       "\"copy\":\"" + file("a_ready.doc") +
+                       "\",\"copy_saved\":true,\"copy_error\":null,\"mark\":\"saved\",\"mark_error\":null,"
+                       "\"findings\":[]}");
+  EXPECT_NE(r.out.find("\"verdict\":\"not validated\",\"validated\":false,\"reason\":\"no such file\""),
+            std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.substr(r.out.rfind('{')),
+            "{\"kind\":\"summary\",\"format\":1,\"files\":2,\"ready\":1,\"ready_with_warnings\":0,\"errors\":0,"
+            "\"not_validated\":1,\"skipped\":0,\"exit_status\":2}\n");
+}
+
+// A finding carries its rule, its section and its cell.
+TEST_F(CliTest, JsonFindingsSayWhereTheyPoint) {
+  ModelDocument model = sampleProposal(kEnglishForm);
+  const int table = sampleTableNumber(kEnglishForm, 2);
+  model.setCellText(table, 1, 2, "");  // an error
+  const std::string path = writeModel(model, "e.doc");
+  const CheckRun r = check({"--json", path});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const std::string expected = "{\"rule\":\"empty-cell\",\"entry\":20,\"severity\":\"error\",\"section\":{\"number\":2,"
+                               "\"title\":\"1. Project Title and Taxonomy\"},";
+  const size_t at = r.out.find(expected);
+  ASSERT_NE(at, std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"table\":" + std::to_string(table) + ",\"row\":1,\"column\":2,\"cell_text\":\"\"", at),
+            std::string::npos)
+      << r.out;
+}
+
+// The last line of a text.
+std::string lastLine(const std::string& s) {
+  const size_t end = s.size() && s.back() == '\n' ? s.size() - 1 : s.size();
+  const size_t start = s.rfind('\n', end ? end - 1 : 0);
+  return s.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+}
+
+// Files of every kind in one call: with 2 or 3 offices side by side the
+// call prints, writes and exits exactly as with one, the clashes of copy
+// names found in the order of the files.
+TEST_F(CliTest, SideBySideRunsEqualTheSerialRun) {
+  // Made once, laid anew before each run: a run writes copies and marks.
+  const fs::path inputs = folder_ / "inputs";
+  fs::create_directories(inputs);
+  writeSample("inputs/a.doc");
+  writeSample("inputs/b.docx", kRussianForm);
+  ModelDocument errors = sampleProposal(kEnglishForm);
+  errors.setCellText(sampleTableNumber(kEnglishForm, 2), 1, 2, "");
+  writeModel(errors, "inputs/e.doc");
+  ModelDocument letter("letter.doc");
+  letter.addParagraph("Dear colleagues,");
+  letter.addTable({{"not", "a form"}});
+  writeModel(letter, "inputs/letter.doc");
+  fs::copy_file(inputs / "a.doc", inputs / "A.doc");  // its copy is a.doc's
+  fs::copy_file(inputs / "b.docx", inputs / "old_ready.docx");
+  const fs::path run = folder_ / "run";
+  std::vector<std::string> files;
+  for (const char* name : {"a.doc", "e.doc", "missing.doc", "A.doc", "letter.doc", "b.docx", "old_ready.docx", "e.doc"})
+    files.push_back((run / name).string());
+
+  for (const bool json : {false, true}) {
+    CheckRun serial;
+    for (const std::string jobs : {"1", "2", "3"}) {
+      if (!json && jobs == "3") continue;
+      SCOPED_TRACE((json ? "--json -j " : "-j ") + jobs);
+      fs::remove_all(run);
+      fs::copy(inputs, run);
+      std::vector<std::string> args = {"-j", jobs};
+      if (json) args.insert(args.begin(), "--json");
+      args.insert(args.end(), files.begin(), files.end());
+      const CheckRun r = check(args);
+      EXPECT_EQ(listing(run), (std::set<std::string>{"a.doc", "A.doc", "b.docx", "e.doc", "letter.doc",
+                                                      "old_ready.docx", "a_ready.doc", "b_ready.docx",
+                                                      "e_error.doc"}));
+      if (jobs == "1") {
+        serial = r;
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(lastLine(r.err),
+                  "prodex-check: 8 files: 2 ready, 0 ready with warnings, 1 with errors, 4 not validated, 1 skipped");
+        EXPECT_NE(r.err.find(files[3] + ": not validated: its copy would replace " + (run / "a_ready.doc").string()),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(files[7] + ": not validated: its copy would replace " + (run / "e_error.doc").string()),
+                  std::string::npos)
+            << r.err;
+        if (json) {
+          EXPECT_EQ(lastLine(r.out),
+                    "{\"kind\":\"summary\",\"format\":1,\"files\":8,\"ready\":2,\"ready_with_warnings\":0,\"errors\":1,"
+                    "\"not_validated\":4,\"skipped\":1,\"exit_status\":2}");
+        } else {
+          // The reports of the three validated files, in the order given.
+          const size_t a = r.out.find(files[0] + "\n"), e = r.out.find(files[1] + "\n"), b = r.out.find(files[5] + "\n");
+          EXPECT_TRUE(a == 0 && e > a && b > e && b != std::string::npos) << r.out;
+        }
+        continue;
+      }
+      EXPECT_EQ(r.status, serial.status);
+      EXPECT_EQ(r.out, serial.out);
+      EXPECT_EQ(r.err, serial.err);
+    }
+  }
+}
+
+// --out-dir takes the copies, under their usual names; nothing is written
+// beside the inputs but the validation mark into a ready file itself.
+TEST_F(CliTest, CopiesGoIntoTheOutFolder) {
+  for (const char* folder : {"in1", "in2", "out"}) fs::create_directories(folder_ / folder);
+  const std::string p1 = writeSample("in1/P.doc");
+  const std::string p2 = file("in2/p.doc");
+  fs::copy_file(p1, p2);
+  const std::string q = writeSample("in2/q.docx");
+  const fs::path out = folder_ / "out";
+  const CheckRun r = check({"--json", "--out-dir", out.string(), p1, p2, q});
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_EQ(listing(out), (std::set<std::string>{"p_ready.doc", "q_ready.docx"}));
+  EXPECT_EQ(listing(folder_ / "in1"), std::set<std::string>{"P.doc"});
+  EXPECT_EQ(listing(folder_ / "in2"), (std::set<std::string>{"p.doc", "q.docx"}));
+  EXPECT_NE(r.out.find("\"copy\":\"" + (out / "p_ready.doc").string() + "\""), std::string::npos) << r.out;
+  // Two inputs of one name from two folders: the second's copy would replace the first's.
+  EXPECT_NE(r.err.find(p2 + ": not validated: its copy would replace " + (out / "p_ready.doc").string()),
+            std::string::npos)
+      << r.err;
+  const CheckRun again = check({"--out-dir=" + out.string() + "/", q});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(listing(folder_ / "in2"), (std::set<std::string>{"p.doc", "q.docx"}));
+}
+
+// A copies' folder that is missing, a link or a file: said plainly, the
+// usage status, nothing validated, no office started (check() sees to it).
+TEST_F(CliTest, OutFolderMustBeAFolderItself) {
+  const std::string p = writeSample("p.doc");
+  const std::string bytes = slurp(p);
+  fs::create_directories(file("real"));
+  fs::create_directory_symlink(file("real"), file("link"));
+  std::ofstream(file("plain")) << "a file\n";
+  const struct {
+    const char* dir;
+    const char* says;
+  } cases[] = {{"missing", "no such folder"}, {"link", "a link; give the folder itself"}, {"plain", "not a folder"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dir);
+    const auto before = listing(folder_);
+    const CheckRun r = check({"--json", "--out-dir", file(c.dir), p});
+    EXPECT_EQ(r.status, 64);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "prodex-check: --out-dir " + file(c.dir) + ": " + c.says + "; nothing was validated\n");
+    EXPECT_EQ(listing(folder_), before);
+    EXPECT_TRUE(listing(file("real")).empty());
+    EXPECT_EQ(slurp(p), bytes);
+  }
+}
+
+// Files named as our copies are left alone unless --include-copies.
+TEST_F(CliTest, CopiesAreSkippedUnlessIncluded) {
+  const std::string sample = writeSample("sample.doc");
+  const struct {
+    const char* name;
+    bool skipped;
+    const char* copy;
+  } cases[] = {
+      {"old_ready.doc", true, "old_ready_ready.doc"},
+      {"Old_Error.DOCX", true, "old_error_ready.docx"},
+      {"p_warns", true, "p_warns_ready"},
+      {"ready.doc", false, "ready_ready.doc"},
+      {"p_ready_2.doc", false, "p_ready_2_ready.doc"},
+  };
+  std::vector<std::string> args = {"--json"};
+  for (const auto& c : cases) {
+    fs::copy_file(sample, file(c.name));
+    args.push_back(file(c.name));
+  }
+  fs::remove(sample);
+  const std::string before = slurp(file(cases[0].name));
+  CheckRun r = check(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lastLine(r.err), "prodex-check: 5 files: 2 ready, 0 ready with warnings, 0 with errors, 0 not validated, 3 skipped");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string said = "prodex-check: " + file(c.name) + ": skipped: named as a copy made by prodex-check";
+    EXPECT_EQ(r.err.find(said) != std::string::npos, c.skipped) << r.err;
+    EXPECT_EQ(fs::exists(file(c.copy)), !c.skipped);
+    const std::string object = "{\"kind\":\"file\",\"path\":\"" + file(c.name) + "\",\"verdict\":\"";
+    EXPECT_NE(r.out.find(object + (c.skipped ? "skipped" : "ready") + "\""), std::string::npos) << r.out;
+  }
+  EXPECT_EQ(slurp(file(cases[0].name)), before);
+
+  args.insert(args.begin(), "--include-copies");
+  for (const auto& c : cases) fs::remove(file(c.copy));
+  r = check(args);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(lastLine(r.err), "prodex-check: 5 files: 5 ready, 0 ready with warnings, 0 with errors, 0 not validated, 0 skipped");
+  for (const auto& c : cases) EXPECT_TRUE(fs::exists(file(c.copy))) << c.copy;
 }
 
 // Each finding of --json carries where it is, as the run inside the office
@@ -179,14 +376,16 @@ TEST_F(CliTest, JsonFindingsCarryTheirPlace) {
   for (const int n : {1, 2}) {
     const std::string table = std::to_string(sampleTableNumber(kEnglishForm, 39, n));
     const std::string name = n == 1 ? "IAP" : "CRI";
+    const std::string section =
+        "\"severity\":\"warning\",\"section\":{\"number\":\"II.8.1\","
+        "\"title\":\"Category II (other scientific and technical personnel)\"}";
+    EXPECT_NE(r.out.find(section), std::string::npos) << section << "\n" << r.out;
     const std::string place =
-        ",\"rule\":\"empty-cell\",\"section_number\":\"II.8.1\","
-        "\"section_title\":\"Category II (other scientific and technical personnel)\","
-        "\"section_title_en\":\"Category II (other scientific and technical personnel)\",\"table\":" + table +
-        ",\"caption\":\"Table II.8.1, institution " + std::to_string(n) + " (" + name + "), Category II\","
-        "\"institution\":" + std::to_string(n) + ",\"institution_name\":\"" + name +
+        ",\"table\":" + table + ",\"caption\":\"Table II.8.1, institution " + std::to_string(n) + " (" + name +
+        "), Category II\",\"institution\":" + std::to_string(n) + ",\"institution_name\":\"" + name +
         "\",\"category\":\"category-ii\",\"occurrence\":" + std::to_string(n) +
-        ",\"row\":2,\"column\":4,\"cell_text\":\"\",\"page\":0,\"line\":0,\"expected\":null,\"found\":null}";
+        ",\"row\":2,\"column\":4,\"cell_text\":\"\",\"page\":null,\"line\":null,\"expected\":null,"
+        "\"found\":null,\"basis\":null}";
     EXPECT_NE(r.out.find(place), std::string::npos) << place << "\n" << r.out;
   }
 }
@@ -207,7 +406,9 @@ TEST_F(CliTest, OfficeDiesWithTheKilledClient) {
   const std::string path = writeSample("slow.doc");
   const fs::path out = folder_ / "out", err = folder_ / "err";
   // Enough work that the client is still busy when it is killed.
-  const int pid = spawnCheck(std::vector<std::string>(200, path), out, err);
+  std::vector<std::string> args(200, path);
+  args.insert(args.begin(), {"-j", "1"});  // one office to find
+  const int pid = spawnCheck(args, out, err);
   ASSERT_GT(pid, 0);
   // Killed once its office made its socket, recorded before the office started.
   auto socketRecords = [pid] {
@@ -316,7 +517,7 @@ TEST_F(CliTest, CorpusEveryFileAnswered) {
     if (e.is_regular_file()) files.push_back(e.path().string());
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty());
-  std::vector<std::string> args = {"--json"};
+  std::vector<std::string> args = {"--json", "--stats"};
   args.insert(args.end(), files.begin(), files.end());
   const auto started = std::chrono::steady_clock::now();
   const CheckRun r = check(args);
@@ -326,16 +527,16 @@ TEST_F(CliTest, CorpusEveryFileAnswered) {
   std::string line, slowest;
   double worst = 0;
   size_t answered = 0;
-  while (std::getline(in, line)) {
+  while (std::getline(in, line) && line.rfind("{\"kind\":\"file\"", 0) == 0) {
     ++answered;
-    EXPECT_NE(line.find("\"verdict\":\"not validated\",\"error\":\""), std::string::npos) << line;
+    EXPECT_NE(line.find("\"verdict\":\"not validated\",\"validated\":false,\"reason\":\""), std::string::npos) << line;
     const size_t at = line.find("\"seconds\":");
     ASSERT_NE(at, std::string::npos);
     const double seconds = std::stod(line.substr(at + 10));
     EXPECT_LT(seconds, 60.0) << line;
     if (seconds > worst) {
       worst = seconds;
-      slowest = line.substr(0, line.find(",\"seconds\""));
+      slowest = line.substr(0, line.find(",\"verdict\""));
     }
   }
   EXPECT_EQ(answered, files.size());

@@ -48,7 +48,7 @@ class FileSafetyTest : public CheckProcessTest {
     args.insert(args.end(), paths.begin(), paths.end());
     const CheckRun r = check(args);
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(lines(r.out), static_cast<int>(paths.size()));
+    EXPECT_EQ(lines(r.out), static_cast<int>(paths.size()) + 1);  // and the summary
     size_t ready = 0;
     for (size_t at = 0; (at = r.out.find("\"verdict\":\"ready\"", at)) != std::string::npos; ++at) ++ready;
     EXPECT_EQ(ready, paths.size()) << r.out;
@@ -246,10 +246,10 @@ TEST_F(FileSafetyTest, TwoInputsWithOneCopyNameDoNotShareIt) {
   fs::copy_file(first, second);
   const CheckRun r = check({"--json", first, second});
   EXPECT_EQ(r.status, 2) << r.err;
-  EXPECT_EQ(lines(r.out), 2) << r.out;
+  EXPECT_EQ(lines(r.out), 3) << r.out;
   EXPECT_TRUE(has(r.out.substr(0, r.out.find('\n')), "\"verdict\":\"ready\"")) << r.out;
   EXPECT_TRUE(has(r.out.substr(r.out.find('\n')), "\"verdict\":\"not validated\"")) << r.out;
-  EXPECT_EQ(lines(r.err), 1) << r.err;
+  EXPECT_EQ(lines(r.err), 2) << r.err;  // and the count of the verdicts
   EXPECT_TRUE(has(r.err, second + ": not validated: its copy would replace")) << r.err;
   EXPECT_EQ(listing(folder_), (std::set<std::string>{"P.doc", "p.doc", "p_ready.doc"}));
 }

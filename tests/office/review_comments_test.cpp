@@ -18,7 +18,7 @@
 
 #include "catalogues/sections.h"
 #include "tests/office/check_process.h"
-#include "word/cp1251.h"
+#include "text/cp1251.h"
 #include "word/libreoffice/office_document.h"
 
 namespace prodex::test {
@@ -38,10 +38,10 @@ struct ReadComment {
 
 std::vector<ReadComment> commentsIn(const std::string& path) {
   std::vector<ReadComment> out;
-  std::string why;
-  auto doc = sharedOffice().openDocument(path, &why);
-  EXPECT_TRUE(doc) << why;
-  if (!doc) return out;
+  auto opened = sharedOffice().openDocument(path);
+  EXPECT_TRUE(opened) << opened.detail();
+  if (!opened) return out;
+  auto doc = opened.take();
   const auto component = dynamic_cast<OfficeDocument&>(*doc).component();
   try {
     Reference<css::container::XIndexAccess> tables(

@@ -476,7 +476,7 @@ TEST_F(UntrustedInputTest, LinkedContentIsNeverFetched) {
 
   const CheckRun r = check({"--json", path});
   EXPECT_EQ(r.status, 1) << r.out << r.err;
-  EXPECT_NE(r.out.find("\"verdict\":\"not ready\""), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\"verdict\":\"errors\""), std::string::npos) << r.out;
   EXPECT_TRUE(unchanged(path, bytes));
   EXPECT_EQ(listing(folder_), (std::set<std::string>{"linked.docx", "linked_error.docx"}));
   EXPECT_EQ(listener.connections, 0);
@@ -513,7 +513,7 @@ TEST_F(UntrustedInputTest, NameThatIsNotUtf8) {
   const std::string reader = "python3 -c 'import json,sys\n"
                              "for line in open(sys.argv[1], encoding=\"utf-8\", errors=\"strict\"):\n"
                              "  j = json.loads(line)\n"
-                             "  print(j[\"verdict\"], j[\"path_hex\"], j.get(\"copy_hex\", \"-\"))' " +
+                             "  if j[\"kind\"] == \"file\": print(j[\"verdict\"], j[\"path_hex\"], j.get(\"copy_hex\", \"-\"))' " +
                              json.string();
   std::string parsed;
   if (FILE* p = ::popen(reader.c_str(), "r")) {
@@ -533,7 +533,7 @@ TEST_F(UntrustedInputTest, NameThatIsNotUtf8) {
   };
   std::string copy = odd + "_error.doc";
   copy[0] = 'z';  // the copy's name is lower-cased
-  EXPECT_EQ(parsed, "not ready " + hex(name) + " " + hex(file(copy)) + "\nnot validated " +
+  EXPECT_EQ(parsed, "errors " + hex(name) + " " + hex(file(copy)) + "\nnot validated " +
                         hex(file(odd + " missing.doc")) + " -\n");
   EXPECT_TRUE(unchanged(name, bytes));
   EXPECT_TRUE(fs::exists(file(copy)));
