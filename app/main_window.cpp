@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDir>
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QUrl>
 
 #include "app/file_dialogs.h"
 #include "app/instructions.h"
@@ -25,6 +27,7 @@
 #include "app/qt_text.h"
 #include "catalogues/technology_areas.h"
 #include "catalogues/weapon_expertise.h"
+#include "engine/review_comments.h"
 #include "engine/validate.h"
 #include "inoffice/run_proposal.h"
 
@@ -198,6 +201,16 @@ MainWindow::MainWindow(WordProcessorFactory wordProcessor, FileDialogs& dialogs,
   languages->addButton(russian_);
   english_->setChecked(true);
 
+  // Offered inside the panel while it lists a run's findings.
+  openCopy_ = new QPushButton(panel_);
+  openCopy_->setObjectName(QStringLiteral("openCopy"));
+  openCopy_->setAutoDefault(false);
+  openCopy_->hide();
+  connect(openCopy_, &QPushButton::clicked, this, [this] {
+    if (openDocument_) openDocument_(copyPath_);
+  });
+  openDocument_ = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+
   installFocusKeeper(this);
   showInstructions();
 }
@@ -267,6 +280,7 @@ void MainWindow::showWeaponExpertise() {
 
 void MainWindow::command(int id) {
   if (running_) return;
+  leaveFindings();
   switch (id) {
     case kProposalTemplate: proposalTemplate(); break;
     case kFormatting: writeGuide(kFormattingGuide); break;
@@ -360,8 +374,9 @@ void MainWindow::runValidation(const QString& path) {
   setBusy(true);
   if (!wordProcessor_ && makeWordProcessor_) wordProcessor_ = makeWordProcessor_();
   session_.app = wordProcessor_.get();
+  RunResult result;
   try {
-    runProposal(state_, session_, *this, QFile::encodeName(path).toStdString());
+    result = runProposal(state_, session_, *this, QFile::encodeName(path).toStdString());
   } catch (const std::exception& e) {
     // The window must come back whatever a backend does.
     if (session_.doc && session_.app) session_.app->closeDocument(std::move(session_.doc));
@@ -379,7 +394,43 @@ void MainWindow::runValidation(const QString& path) {
   QCoreApplication::processEvents();
   qApp->removeEventFilter(this);
   running_ = false;
+  if (result.outcome == RunOutcome::Checked && state_.errorCount + state_.warningCount > 0)
+    showFindings(QFile::decodeName(QByteArray::fromStdString(result.copyPath)), result.copySaved);
   if (closeAfterRun_) close();
+}
+
+// The findings with where each points, and the marked copy to open.
+void MainWindow::showFindings(const QString& copyPath, bool copySaved) {
+  const int L = state_.language;
+  QString text = tr2(L, "Errors: ", "Ошибок: ") + QString::number(state_.errorCount) +
+                 tr2(L, ", warnings: ", ", предупреждений: ") + QString::number(state_.warningCount) + QLatin1Char('\n');
+  if (copySaved) text += tr2(L, "The marked copy: ", "Копия с пометками: ") + copyPath + QLatin1Char('\n');
+  for (const Finding& f : state_.findings) {
+    if (f.severity == Severity::Bare) continue;
+    text += QLatin1Char('\n') + fromCp1251(commentText(L, f)) + QLatin1Char('\n');
+    const std::string where = placeText(L, f);
+    if (!where.empty()) text += tr2(L, "    at: ", "    где: ") + fromCp1251(where) + QLatin1Char('\n');
+  }
+  setPanelText(text);
+  panel_->verticalScrollBar()->setValue(0);
+  findingsShown_ = true;
+  copyPath_ = copyPath;
+  if (!copySaved) return;
+  openCopy_->setText(tr2(L, "Open the marked copy", "Открыть копию с пометками"));
+  const QSize size(units_.x(90), units_.y(12));
+  const QRect room = panel_->viewport()->geometry();
+  openCopy_->setGeometry(room.right() - size.width() - units_.x(2), room.bottom() - size.height() - units_.y(2),
+                         size.width(), size.height());
+  openCopy_->show();
+  openCopy_->raise();
+}
+
+// A command brings the instructions back, as before the run.
+void MainWindow::leaveFindings() {
+  if (!findingsShown_) return;
+  findingsShown_ = false;
+  openCopy_->hide();
+  showInstructions();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -63,6 +63,12 @@ class MainWindow : public QWidget, public UserInterface {
   const DialogUnits& units() const { return units_; }
   QString panelText() const;
   bool running() const { return running_; }
+  // After a run with findings the panel lists them, and offers to open the
+  // marked copy, until the next command.
+  bool findingsShown() const { return findingsShown_; }
+  // Opens a document as the desktop would (the office); tests replace it.
+  using DocumentOpener = std::function<void(const QString& path)>;
+  void setDocumentOpener(DocumentOpener opener) { openDocument_ = std::move(opener); }
 
   // UserInterface: what a validation run calls. Texts are cp1251.
   void showStatus(const std::string& text) override;
@@ -97,6 +103,8 @@ class MainWindow : public QWidget, public UserInterface {
   void runValidation(const QString& path);
   void confirmWritten(bool written, const QString& path, const QString& why);
   void setPanelText(const QString& text);
+  void showFindings(const QString& copyPath, bool copySaved);
+  void leaveFindings();
 
   WordProcessorFactory makeWordProcessor_;
   std::unique_ptr<WordProcessor> wordProcessor_;
@@ -107,6 +115,9 @@ class MainWindow : public QWidget, public UserInterface {
   bool running_ = false;
   bool closeAfterRun_ = false;
   bool busy_ = false;
+  bool findingsShown_ = false;
+  QString copyPath_;  // the marked copy the panel offers to open
+  DocumentOpener openDocument_;
   QTranslator qtRussian_;
   bool qtRussianInstalled_ = false;
 
@@ -116,6 +127,7 @@ class MainWindow : public QWidget, public UserInterface {
   QPushButton* english_ = nullptr;
   QPushButton* russian_ = nullptr;
   QLabel* instructionsLabel_ = nullptr;
+  QPushButton* openCopy_ = nullptr;  // inside the panel, while it lists findings
   QPushButton* captioned_[7] = {};
 };
 

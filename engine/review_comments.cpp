@@ -68,6 +68,25 @@ std::string commentText(int L, const Finding& f, const std::string& reportLine) 
   return text;
 }
 
+std::string placeText(int L, const Finding& f) {
+  std::string text;
+  const auto add = [&text](const std::string& part) {
+    if (part.empty()) return;
+    if (!text.empty()) text += ", ";
+    text += part;
+  };
+  const auto n = [](int v) { return std::to_string(v); };
+  if (!f.caption.empty()) add(f.caption);
+  else if (f.table > 0) add((L ? utf8ToCp1251("таблица ") : std::string("table ")) + n(f.table));
+  if (f.table > 0 && f.row > 0)
+    add(L ? utf8ToCp1251("строка ") + n(f.row) + utf8ToCp1251(", столбец ") + n(f.column)
+          : "row " + n(f.row) + ", column " + n(f.column));
+  if (f.page > 0)
+    add(L ? utf8ToCp1251("стр. ") + n(f.page) + utf8ToCp1251(", строка ") + n(f.line)
+          : "page " + n(f.page) + ", line " + n(f.line));
+  return text;
+}
+
 void addReviewComments(RunContext& run) {
   const RunState& st = run.state;
   if (!st.reviewComments) return;

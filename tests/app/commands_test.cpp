@@ -17,6 +17,8 @@
 #include "app/main_window.h"
 #include "app/qt_text.h"
 #include "catalogues/messages.h"
+#include "catalogues/technology_areas.h"
+#include "checks/findings.h"
 #include "engine/validate.h"
 #include "tests/app/gui_helpers.h"
 #include "tests/fixtures/sample_proposal.h"
@@ -61,6 +63,8 @@ class CommandsTest : public QObject {
     return samples_.filePath(formLanguage ? QStringLiteral("Образец.doc") : QStringLiteral("Sample Proposal.doc"));
   }
 
+  QString findingsPath() { return samples_.filePath(QStringLiteral("Findings.doc")); }
+
   RunWatch watchRun() {
     auto watch = std::make_shared<RunWatch>();
     connect(window_.get(), &MainWindow::progressStepped, this, [this, watch](int v) {
@@ -97,6 +101,13 @@ class CommandsTest : public QObject {
           for (int lang : {0, 1}) {
             const std::string path = QFile::encodeName(samplePath(lang)).toStdString();
             wp->add(path, test::sampleProposal(lang, path));
+          }
+          {
+            // Two empty cells: a warning in each of two institutions' tables.
+            const std::string path = QFile::encodeName(findingsPath()).toStdString();
+            ModelDocument doc = test::sampleProposal(0, path);
+            for (int n : {1, 2}) doc.setCellText(test::sampleTableNumber(0, 39, n), 2, 4, "");
+            wp->add(path, doc);
           }
           ModelDocument letter("letter.doc");
           letter.addParagraph("Dear colleagues, this is not a proposal.");
@@ -208,6 +219,70 @@ class CommandsTest : public QObject {
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(1006)));
     QCOMPARE(QDir::currentPath(), dir_->path());
     QVERIFY(!window_->running());
+  }
+
+  // After a run with findings the panel lists them with their places and
+  // offers the marked copy; the next command brings the instructions back.
+  void findingsStayListedUntilTheNextCommand_data() {
+    QTest::addColumn<int>("uiLanguage");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QString>("copyLabel");
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("English") << 0 << QStringLiteral("Errors: 0, warnings: 2") << QStringLiteral("The marked copy: ")
+                             << QStringLiteral("    at: Table II.8.1, institution 2 (CRI), Category II, row 2, column 4")
+                             << QStringLiteral("Open the marked copy");
+    QTest::newRow("Russian") << 1 << QStringLiteral("Ошибок: 0, предупреждений: 2")
+                             << QStringLiteral("Копия с пометками: ")
+                             << QStringLiteral("    где: Таблица II.8.1, институт 2 (CRI), Категория II, строка 2, столбец 4")
+                             << QStringLiteral("Открыть копию с пометками");
+  }
+  void findingsStayListedUntilTheNextCommand() {
+    QFETCH(int, uiLanguage);
+    QFETCH(QString, counts);
+    QFETCH(QString, copyLabel);
+    QFETCH(QString, place);
+    QFETCH(QString, button);
+    if (uiLanguage) QTest::mouseClick(this->button(1011), Qt::LeftButton);
+    QStringList opened;
+    window_->setDocumentOpener([&opened](const QString& path) { opened << path; });
+    dialogs_.answer = findingsPath();
+    QStringList messages;
+    test::ModalDriver driver(test::ModalDriver::pressOk(&messages));
+    QTest::mouseClick(this->button(1006), Qt::LeftButton);
+    QVERIFY(!driver.timedOut);
+    QCOMPARE(messages.size(), 1);
+
+    const RunState& st = window_->runState();
+    QCOMPARE(st.warningCount, 2);
+    QVERIFY(window_->findingsShown());
+    const QString copy = QFile::decodeName(
+        QByteArray::fromStdString(copyPathFor(QFile::encodeName(findingsPath()).toStdString(), "_warns.doc")));
+    const QStringList lines = window_->panelText().split(QLatin1Char('\n'));
+    QCOMPARE(lines.value(0), counts);
+    QCOMPARE(lines.value(1), copyLabel + copy);
+    // Each finding: its report line, then where it points.
+    for (const Finding& f : st.findings) {
+      const QString line = fromCp1251((uiLanguage ? warningPrefix(1) : warningPrefix(0)) + f.text);
+      const qsizetype at = lines.indexOf(line);
+      QVERIFY2(at > 0, qPrintable(line));
+    }
+    QVERIFY2(lines.contains(place), qPrintable(window_->panelText()));
+    QCOMPARE(window_->panelText().count(uiLanguage ? QStringLiteral("    где: ") : QStringLiteral("    at: ")), 2);
+
+    auto* open = window_->findChild<QPushButton*>(QStringLiteral("openCopy"));
+    QVERIFY(open && open->isVisible());
+    QCOMPARE(open->text(), button);
+    QTest::mouseClick(open, Qt::LeftButton);
+    QCOMPARE(opened, QStringList{copy});
+    QVERIFY(window_->findingsShown());  // opening the copy is not a command
+
+    QTest::mouseClick(this->button(1008), Qt::LeftButton);  // Technology Area
+    QVERIFY(!window_->findingsShown());
+    QVERIFY(!open->isVisible());
+    QCOMPARE(window_->panelText(), withLineFeeds(fromCp1251(technologyAreaListing(uiLanguage))));
+    QTest::mouseClick(this->button(uiLanguage ? 1011 : 1010), Qt::LeftButton);
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(uiLanguage)));
   }
 
   void runWithoutAWordProcessorShowsTheErrorBox() {

@@ -24,6 +24,8 @@ class Screenshots : public QObject {
   QTemporaryDir samples_{QDir::tempPath() + QStringLiteral("/Proposals-XXXXXX")};
   test::ScriptedDialogs dialogs_;
 
+  QString findingsPath() { return samples_.filePath(QStringLiteral("Solar Cells Proposal v2.doc")); }
+
   void save(QWidget* w, const QString& name, QSize expected) {
     const QPixmap shot = w->grab();
     QCOMPARE(shot.size(), expected);
@@ -46,6 +48,11 @@ class Screenshots : public QObject {
           auto wp = std::make_unique<ModelWordProcessor>();
           const std::string native = QFile::encodeName(path).toStdString();
           wp->add(native, test::sampleProposal(test::kEnglishForm, native));
+          // Two empty cells, in two institutions' tables.
+          const std::string withFindings = QFile::encodeName(findingsPath()).toStdString();
+          ModelDocument doc = test::sampleProposal(test::kEnglishForm, withFindings);
+          for (int n : {1, 2}) doc.setCellText(test::sampleTableNumber(test::kEnglishForm, 39, n), 2, 4, "");
+          wp->add(withFindings, doc);
           return wp;
         },
         dialogs_, titleFont.font());
@@ -82,6 +89,13 @@ class Screenshots : public QObject {
     QVERIFY(shotDuringRun);
     QVERIFY(shotMessage);
     QVERIFY(!driver.timedOut);
+
+    // After a run with findings: the panel lists them and offers the copy.
+    dialogs_.answer = findingsPath();
+    window.setDocumentOpener([](const QString&) {});
+    window.findChild<QPushButton*>(QStringLiteral("1006"))->click();
+    QVERIFY(window.findingsShown());
+    save(&window, QStringLiteral("main-window-findings.png"), size);
   }
 };
 
