@@ -1,7 +1,8 @@
 // Writes the sample proposal (English or Russian form) as a real document
 // through the office: prodex-write-sample [--ru] [--long] PATH (.doc or
 // .docx). --long adds pages of methodology text, for timing a proposal of
-// about twenty pages.
+// about twenty pages. --findings puts three faults in: a wrong grant and two
+// empty cells, for pictures of a marked copy.
 #include <iostream>
 
 #include "catalogues/sections.h"
@@ -13,18 +14,25 @@
 int main(int argc, char** argv) {
   int lang = prodex::test::kEnglishForm;
   bool longer = false;
+  bool findings = false;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--ru") lang = prodex::test::kRussianForm;
     else if (a == "--long") longer = true;
+    else if (a == "--findings") findings = true;
     else path = a;
   }
   if (path.empty()) {
-    std::cerr << "usage: prodex-write-sample [--ru] PATH\n";
+    std::cerr << "usage: prodex-write-sample [--ru] [--long] [--findings] PATH\n";
     return 64;
   }
   prodex::ModelDocument model = prodex::test::sampleProposal(lang, path);
+  if (findings) {
+    using prodex::test::sampleTableNumber;
+    model.setCellText(sampleTableNumber(lang, prodex::SectionId::CategoryIPersonnel), 3, 6, "10");
+    for (int n : {1, 2}) model.setCellText(sampleTableNumber(lang, prodex::SectionId::CategoryIIPersonnel, n), 2, 4, "");
+  }
   if (longer) {
     const int before = model.findParagraph(prodex::sectionTitle(lang, prodex::SectionId::TechnicalSchedule));
     const std::string text =
