@@ -1,7 +1,10 @@
 // Writes the sample proposal (English or Russian form) as a real document
-// through the office: prodex-write-sample [--ru] [--long] PATH (.doc or
-// .docx). --long adds pages of methodology text, for timing a proposal of
-// about twenty pages.
+// through the office: prodex-write-sample [--ru] [--long | --pages N] PATH
+// (.doc or .docx). --long adds pages of methodology text, for timing a
+// proposal of about twenty pages; --pages N adds as much as makes about N
+// pages (the sample alone has eight).
+#include <algorithm>
+#include <charconv>
 #include <iostream>
 
 #include "catalogues/sections.h"
@@ -11,27 +14,41 @@
 
 int main(int argc, char** argv) {
   int lang = prodex::test::kEnglishForm;
-  bool longer = false;
+  // About ten paragraphs of the text below fill a page.
+  constexpr int kSamplePages = 8, kParagraphsPerPage = 10;
+  int paragraphs = 0;
   std::string path;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--ru") lang = prodex::test::kRussianForm;
-    else if (a == "--long") longer = true;
-    else path = a;
+    if (a == "--ru") {
+      lang = prodex::test::kRussianForm;
+    } else if (a == "--long") {
+      paragraphs = 120;
+    } else if (a == "--pages" && i + 1 < argc) {
+      const std::string_view n = argv[++i];
+      int pages = 0;
+      if (std::from_chars(n.data(), n.data() + n.size(), pages).ec != std::errc() || pages < 1) {
+        std::cerr << "prodex-write-sample: --pages needs a number of pages\n";
+        return 64;
+      }
+      paragraphs = std::max(0, pages - kSamplePages) * kParagraphsPerPage;
+    } else {
+      path = a;
+    }
   }
   if (path.empty()) {
-    std::cerr << "usage: prodex-write-sample [--ru] PATH\n";
+    std::cerr << "usage: prodex-write-sample [--ru] [--long | --pages N] PATH\n";
     return 64;
   }
   prodex::ModelDocument model = prodex::test::sampleProposal(lang, path);
-  if (longer) {
+  if (paragraphs > 0) {
     const int before = model.findParagraph(prodex::sectionTitle(lang, prodex::SectionId::TechnicalSchedule));
     const std::string text =
         "Samples are taken on a regular grid around each site, dried, sieved and measured twice with the portable "
         "spectrometer; every tenth sample is sent to the reference laboratory, and the two series are compared "
         "by regression with confidence bands. Calibration drift is checked each morning against the certified "
         "standards, and the field log records weather, depth, soil type and the operator for every sample.";
-    for (int i = 0; i < 120; ++i) model.insertParagraph(before, text);
+    for (int i = 0; i < paragraphs; ++i) model.insertParagraph(before, text);
   }
   auto office = prodex::makeOfficeProcessor();
   std::string why;
