@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <rtl/digest.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -123,6 +124,36 @@ bool recordedOfficeRuns(const fs::path& folder) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/cmdline", std::ios::binary);
   const std::string cmdline((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   return cmdline.find("-env:UserInstallation=" + fileUrlOf((folder / "profile").string())) != std::string::npos;
+}
+
+// Removes a private folder in a process of its own, which nobody waits for:
+// deleting the hundred files of a profile took a quarter of a second here.
+// The remover first renames the folder after its own process id, so that
+// while it works no run takes the folder for a leftover, and should it be
+// killed the next run removes the rest as it removes any leftover. false
+// when it could not be started.
+bool removeInBackground(const std::string& folder) {
+  static const char* const kRemover =
+      "d=\"${0%/*}/prodex-office-$$-removing\"; mv -- \"$0\" \"$d\" && exec rm -rf -- \"$d\"";
+  std::vector<std::string> args = {"setsid", "--fork", "/bin/sh", "-c", kRemover, folder};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // Nothing of ours stays open in it: a caller reading our output to its
+  // end must not wait for the remover.
+  posix_spawn_file_actions_t files;
+  if (posix_spawn_file_actions_init(&files) != 0) return false;
+  for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, "/usr/bin/setsid", &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (failed != 0) return false;
+  // setsid forks the shell and ends at once.
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace
@@ -399,7 +430,7 @@ void OfficeProcess::removeLeftovers() {
     fs::remove_all(templatePath(), ec);
     fs::rename(profile, templatePath(), ec);
   }
-  if (!folder_.empty()) fs::remove_all(folder_, ec);
+  if (!folder_.empty() && !removeInBackground(folder_)) fs::remove_all(folder_, ec);
   folder_.clear();
 }
 
