@@ -40,7 +40,9 @@ constexpr const char* kPipePrefix = "prodex-";
 // Settings written into the fresh profile before the first start: no macro
 // ever runs, no linked picture or other content is fetched (links from a
 // document are refused, and linked content is never updated), nothing is
-// autosaved, no lock file is written beside the documents we open. Change
+// autosaved, no lock file is written beside the documents we open, and no
+// spelling is checked as the office lays out (it marks nothing we read or
+// save, and took the office's main thread between our calls). Change
 // kProfileSettingsVersion with them: the kept profile is named by it, so a
 // profile kept with other settings is never used.
 constexpr const char* kProfileSettings =
@@ -54,10 +56,11 @@ constexpr const char* kProfileSettings =
 <item oor:path="/org.openoffice.Office.Common/History"><prop oor:name="PickListSize" oor:op="fuse"><value>0</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Linguistic/SpellChecking"><prop oor:name="IsSpellAuto" oor:op="fuse"><value>false</value></prop></item>
 </oor:items>
 )";
 
-constexpr const char* kProfileSettingsVersion = "2";
+constexpr const char* kProfileSettingsVersion = "3";
 
 std::string randomTag() {
   std::random_device rd;
