@@ -404,13 +404,19 @@ class OfficeProcessor : public OfficeWordProcessor {
 
   bool start(std::string* why) {
     forgetOffice();
-    Reference<uno::XComponentContext> local = localContext(why);
-    if (!local.is()) return false;
+    // Our side of UNO comes up while the office starts.
+    std::jthread bootstrap([] { localContext(nullptr); });
     static std::once_flag cleaned;
     std::call_once(cleaned, [] { OfficeProcess::removeStaleLeftovers(); });
     // A fresh profile makes the first start end with 81: start it again.
     for (int attempt = 0; attempt < 3; ++attempt) {
       if (!process_.start(why)) return false;
+      if (bootstrap.joinable()) bootstrap.join();
+      Reference<uno::XComponentContext> local = localContext(why);
+      if (!local.is()) {
+        process_.kill();
+        return false;
+      }
       const std::string url = "uno:pipe,name=" + process_.pipeName() + ";urp;StarOffice.ComponentContext";
       const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
       try {
@@ -428,7 +434,7 @@ class OfficeProcessor : public OfficeWordProcessor {
             if (recordCurrentVersion(remote, calls_) && process_.profileFromTemplate()) process_.discardTemplate();
             return true;
           } catch (const css::connection::NoConnectException&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
           }
         }
       } catch (const uno::Exception& e) {
