@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -61,6 +62,48 @@ constexpr const char* kProfileSettings =
 )";
 
 constexpr const char* kProfileSettingsVersion = "3";
+
+// What a fresh profile learns only by two costly starts, read from the
+// office's installation: its build, which the first start writes into the
+// profile and then restarts (status 81) to clear the extension cache, and
+// its version, which a headless office never records and so repeats its
+// renderer self-test at every start (measured: 1.5 s and 1-3 s, more on a
+// busy machine). "" when not found: the office then learns them itself.
+std::string installedBuildId() {
+  std::ifstream in(PRODEX_OFFICE_PROGRAM "/versionrc");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("buildid=", 0) == 0) return line.substr(8);
+  return {};
+}
+
+std::string installedVersion() {
+  std::ifstream in(PRODEX_OFFICE_PROGRAM "/../share/registry/main.xcd");
+  const std::string xcd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t prop = xcd.find("<prop oor:name=\"ooSetupVersion\">");
+  if (prop == std::string::npos) return {};
+  const size_t value = xcd.find("<value>", prop);
+  const size_t end = xcd.find("</value>", value);
+  if (value == std::string::npos || end == std::string::npos || end - value > 40) return {};
+  const std::string version = xcd.substr(value + 7, end - value - 7);
+  for (char c : version)
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.')) return {};
+  return version;
+}
+
+// The settings above, and what the installation tells, into a new profile.
+void writeFreshProfile(const std::string& user) {
+  std::string settings = kProfileSettings;
+  if (const std::string version = installedVersion(); !version.empty())
+    settings.insert(settings.rfind("</oor:items>"),
+                    "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+                    "oor:op=\"fuse\"><value>" + version + "</value></prop></item>\n");
+  std::ofstream(user + "/registrymodifications.xcu") << settings;
+  if (const std::string build = installedBuildId(); !build.empty()) {
+    std::error_code ec;
+    fs::create_directories(user + "/extensions", ec);
+    std::ofstream(user + "/extensions/buildid") << build;
+  }
+}
 
 std::string randomTag() {
   std::random_device rd;
@@ -225,7 +268,7 @@ bool OfficeProcess::start(std::string* why) {
     if (!fromTemplate_) {
       fs::remove_all(folder_ + "/profile", ec);
       fs::create_directories(folder_ + "/profile/user", ec);
-      std::ofstream(folder_ + "/profile/user/registrymodifications.xcu") << kProfileSettings;
+      writeFreshProfile(folder_ + "/profile/user");
     }
   }
   // A new pipe per start: a restarted office never meets its predecessor.
