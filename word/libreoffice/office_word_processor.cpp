@@ -489,7 +489,11 @@ class OfficeProcessor : public OfficeWordProcessor {
 
   void shutDown() {
     watchdog_.disarm();
-    if (desktop_.is() && process_.running()) {
+    // Our documents are closed and the profile goes with the folder: only a
+    // profile about to be kept for later offices needs a clean exit, and the
+    // office's own ending (10 ms here) is not waited for otherwise.
+    const bool keep = process_.profileWorthKeeping();
+    if (keep && desktop_.is() && process_.running()) {
       watchdog_.arm(std::chrono::seconds(10));
       try {
         desktop_->terminate();
@@ -499,9 +503,7 @@ class OfficeProcessor : public OfficeWordProcessor {
     }
     desktop_.clear();
     remoteContext_.clear();
-    // Our documents are closed and the profile goes with the folder: only a
-    // profile about to be kept for later offices needs a clean exit.
-    if (process_.profileWorthKeeping()) process_.stop(std::chrono::milliseconds(3000));
+    if (keep) process_.stop(std::chrono::milliseconds(3000));
     else process_.kill();
   }
 
