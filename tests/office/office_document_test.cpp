@@ -1,9 +1,13 @@
 // The document operations on real documents, as the engine sees them.
 #include <gtest/gtest.h>
 
+#include <com/sun/star/frame/XController.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/lang/DisposedException.hpp>
 
 #include "tests/office/office_fixture.h"
 #include "text/cp1251.h"
+#include "word/libreoffice/office_document.h"
 
 namespace prodex::test {
 namespace {
@@ -40,6 +44,31 @@ TEST_F(OfficeDocumentTest, TablesReadBackAsTheModelPresentsThem) {
       EXPECT_FALSE(doc->selectCell(99, 1, 1));
       sharedOffice().closeDocument(std::move(doc));
     }
+  }
+}
+
+// The document's window goes with it: a batch of many files leaves no frame
+// behind in the office.
+TEST_F(OfficeDocumentTest, ClosingTakesTheDocumentsFrameAlong) {
+  for (const char* name : {"frame.doc", "frame.docx"}) {
+    SCOPED_TRACE(name);
+    const std::string path = writeSample(name);
+    std::string why;
+    auto doc = sharedOffice().openDocument(path, &why);
+    ASSERT_TRUE(doc) << why;
+    office::Reference<office::css::frame::XModel> model(dynamic_cast<office::OfficeDocument&>(*doc).component(),
+                                                        office::UNO_QUERY_THROW);
+    office::Reference<office::css::frame::XFrame> frame = model->getCurrentController()->getFrame();
+    ASSERT_TRUE(frame.is());
+    ASSERT_TRUE(frame->getContainerWindow().is());
+    sharedOffice().closeDocument(std::move(doc));
+    bool gone = false;
+    try {
+      gone = !frame->getContainerWindow().is();
+    } catch (const office::css::lang::DisposedException&) {
+      gone = true;
+    }
+    EXPECT_TRUE(gone);
   }
 }
 

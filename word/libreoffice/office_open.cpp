@@ -1,9 +1,14 @@
 #include "word/libreoffice/office_open.h"
 
+#include <com/sun/star/awt/Toolkit.hpp>
+#include <com/sun/star/awt/WindowAttribute.hpp>
+#include <com/sun/star/awt/WindowClass.hpp>
+#include <com/sun/star/awt/WindowDescriptor.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/document/MacroExecMode.hpp>
 #include <com/sun/star/document/XTypeDetection.hpp>
 #include <com/sun/star/document/UpdateDocMode.hpp>
+#include <com/sun/star/frame/Frame.hpp>
 #include <com/sun/star/frame/XModel.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
@@ -65,6 +70,33 @@ OUString detectedFilter(const Reference<uno::XComponentContext>& context, const 
   return filter;
 }
 
+// A frame with no layout manager for a document nobody sees: a frame of the
+// desktop's would build menus, toolbars, a status bar and a sidebar for it,
+// on the office's main thread and under the lock our calls need. It closes
+// with the document. Kept out of the desktop's list of frames: once closed
+// there, it left the desktop unable to make new documents. Null when the
+// office cannot make one; the document then gets a frame from the desktop.
+Reference<css::frame::XFrame2> bareFrame(const Reference<uno::XComponentContext>& context, CallCounter& calls) {
+  try {
+    Reference<css::awt::XToolkit2> toolkit = css::awt::Toolkit::create(context);
+    css::awt::WindowDescriptor window;
+    window.Type = css::awt::WindowClass_TOP;
+    window.WindowServiceName = "window";
+    window.ParentIndex = -1;
+    window.Bounds = css::awt::Rectangle(0, 0, 800, 600);
+    window.WindowAttributes = css::awt::WindowAttribute::BORDER;
+    Reference<css::awt::XWindow> container(toolkit->createWindow(window), UNO_QUERY_THROW);
+    Reference<css::frame::XFrame2> frame = css::frame::Frame::create(context);
+    frame->initialize(container);
+    frame->setLayoutManager(Reference<uno::XInterface>());
+    calls.add(6);
+    return frame;
+  } catch (const uno::Exception&) {
+    calls.add();
+    return {};
+  }
+}
+
 const char* kCannotOpen = "the office cannot open it (damaged, protected by a password, or not a document)";
 
 }  // namespace
@@ -106,6 +138,7 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
   using css::beans::PropertyValue;
   LoadOutcome out;
   Reference<css::lang::XComponent> component;
+  Reference<css::frame::XFrame2> frame;
   // The URL carries the path's bytes as they are, whatever their encoding.
   const OUString url = utf8ToOUString(fileUrlOf(path));
   OUString filter;
@@ -130,8 +163,12 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
         property("FilterName", uno::Any(filter)),
         property("AsTemplate", uno::Any(false)),
     };
-    Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
-    component = loader->loadComponentFromURL(url, "_blank", 0, uno::Sequence<PropertyValue>(args, std::size(args)));
+    frame = bareFrame(context, calls);
+    Reference<css::frame::XComponentLoader> loader;
+    if (frame.is()) loader.set(frame, UNO_QUERY_THROW);
+    else loader.set(desktop, UNO_QUERY_THROW);
+    component = loader->loadComponentFromURL(url, OUString::createFromAscii(frame.is() ? "_self" : "_blank"), 0,
+                                             uno::Sequence<PropertyValue>(args, std::size(args)));
     calls.add(2);
   } catch (const css::lang::DisposedException&) {
     calls.add(2);
@@ -140,6 +177,7 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
     return out;
   } catch (const uno::Exception& e) {
     calls.add(2);
+    if (frame.is()) closeOfficeComponent(Reference<css::lang::XComponent>(frame, UNO_QUERY), calls);
     out.officeTrouble = true;
     out.why = kCannotOpen;
     const std::string detail = oneLine(e.Message);
@@ -147,6 +185,7 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
     return out;
   }
   if (!component.is()) {
+    if (frame.is()) closeOfficeComponent(Reference<css::lang::XComponent>(frame, UNO_QUERY), calls);
     out.officeTrouble = true;
     out.why = kCannotOpen;
     return out;

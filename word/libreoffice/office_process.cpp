@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <rtl/digest.h>
+#include <spawn.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -38,7 +40,9 @@ constexpr const char* kPipePrefix = "prodex-";
 // Settings written into the fresh profile before the first start: no macro
 // ever runs, no linked picture or other content is fetched (links from a
 // document are refused, and linked content is never updated), nothing is
-// autosaved, no lock file is written beside the documents we open. Change
+// autosaved, no lock file is written beside the documents we open, and no
+// spelling is checked as the office lays out (it marks nothing we read or
+// save, and took the office's main thread between our calls). Change
 // kProfileSettingsVersion with them: the kept profile is named by it, so a
 // profile kept with other settings is never used.
 constexpr const char* kProfileSettings =
@@ -52,10 +56,53 @@ constexpr const char* kProfileSettings =
 <item oor:path="/org.openoffice.Office.Common/History"><prop oor:name="PickListSize" oor:op="fuse"><value>0</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
 <item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Linguistic/SpellChecking"><prop oor:name="IsSpellAuto" oor:op="fuse"><value>false</value></prop></item>
 </oor:items>
 )";
 
-constexpr const char* kProfileSettingsVersion = "2";
+constexpr const char* kProfileSettingsVersion = "3";
+
+// What a fresh profile learns only by two costly starts, read from the
+// office's installation: its build, which the first start writes into the
+// profile and then restarts (status 81) to clear the extension cache, and
+// its version, which a headless office never records and so repeats its
+// renderer self-test at every start (measured: 1.5 s and 1-3 s, more on a
+// busy machine). "" when not found: the office then learns them itself.
+std::string installedBuildId() {
+  std::ifstream in(PRODEX_OFFICE_PROGRAM "/versionrc");
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("buildid=", 0) == 0) return line.substr(8);
+  return {};
+}
+
+std::string installedVersion() {
+  std::ifstream in(PRODEX_OFFICE_PROGRAM "/../share/registry/main.xcd");
+  const std::string xcd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const size_t prop = xcd.find("<prop oor:name=\"ooSetupVersion\">");
+  if (prop == std::string::npos) return {};
+  const size_t value = xcd.find("<value>", prop);
+  const size_t end = xcd.find("</value>", value);
+  if (value == std::string::npos || end == std::string::npos || end - value > 40) return {};
+  const std::string version = xcd.substr(value + 7, end - value - 7);
+  for (char c : version)
+    if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.')) return {};
+  return version;
+}
+
+// The settings above, and what the installation tells, into a new profile.
+void writeFreshProfile(const std::string& user) {
+  std::string settings = kProfileSettings;
+  if (const std::string version = installedVersion(); !version.empty())
+    settings.insert(settings.rfind("</oor:items>"),
+                    "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
+                    "oor:op=\"fuse\"><value>" + version + "</value></prop></item>\n");
+  std::ofstream(user + "/registrymodifications.xcu") << settings;
+  if (const std::string build = installedBuildId(); !build.empty()) {
+    std::error_code ec;
+    fs::create_directories(user + "/extensions", ec);
+    std::ofstream(user + "/extensions/buildid") << build;
+  }
+}
 
 std::string randomTag() {
   std::random_device rd;
@@ -124,6 +171,36 @@ bool recordedOfficeRuns(const fs::path& folder) {
   return cmdline.find("-env:UserInstallation=" + fileUrlOf((folder / "profile").string())) != std::string::npos;
 }
 
+// Removes a private folder in a process of its own, which nobody waits for:
+// deleting the hundred files of a profile took a quarter of a second here.
+// The remover first renames the folder after its own process id, so that
+// while it works no run takes the folder for a leftover, and should it be
+// killed the next run removes the rest as it removes any leftover. false
+// when it could not be started.
+bool removeInBackground(const std::string& folder) {
+  static const char* const kRemover =
+      "d=\"${0%/*}/prodex-office-$$-removing\"; mv -- \"$0\" \"$d\" && exec rm -rf -- \"$d\"";
+  std::vector<std::string> args = {"setsid", "--fork", "/bin/sh", "-c", kRemover, folder};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // Nothing of ours stays open in it: a caller reading our output to its
+  // end must not wait for the remover.
+  posix_spawn_file_actions_t files;
+  if (posix_spawn_file_actions_init(&files) != 0) return false;
+  for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
+  posix_spawn_file_actions_addclosefrom_np(&files, 3);
+  pid_t pid = 0;
+  const int failed = posix_spawn(&pid, "/usr/bin/setsid", &files, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&files);
+  if (failed != 0) return false;
+  // setsid forks the shell and ends at once.
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 OfficeProcess::~OfficeProcess() {
@@ -190,7 +267,7 @@ bool OfficeProcess::start(std::string* why) {
     if (!fromTemplate_) {
       fs::remove_all(folder_ + "/profile", ec);
       fs::create_directories(folder_ + "/profile/user", ec);
-      std::ofstream(folder_ + "/profile/user/registrymodifications.xcu") << kProfileSettings;
+      writeFreshProfile(folder_ + "/profile/user");
     }
   }
   // A new pipe per start: a restarted office never meets its predecessor.
@@ -398,7 +475,7 @@ void OfficeProcess::removeLeftovers() {
     fs::remove_all(templatePath(), ec);
     fs::rename(profile, templatePath(), ec);
   }
-  if (!folder_.empty()) fs::remove_all(folder_, ec);
+  if (!folder_.empty() && !removeInBackground(folder_)) fs::remove_all(folder_, ec);
   folder_.clear();
 }
 

@@ -386,13 +386,19 @@ class OfficeProcessor : public OfficeWordProcessor {
 
   bool start(std::string* why) {
     forgetOffice();
-    Reference<uno::XComponentContext> local = localContext(why);
-    if (!local.is()) return false;
+    // Our side of UNO comes up while the office starts.
+    std::jthread bootstrap([] { localContext(nullptr); });
     static std::once_flag cleaned;
     std::call_once(cleaned, [] { OfficeProcess::removeStaleLeftovers(); });
     // A fresh profile makes the first start end with 81: start it again.
     for (int attempt = 0; attempt < 3; ++attempt) {
       if (!process_.start(why)) return false;
+      if (bootstrap.joinable()) bootstrap.join();
+      Reference<uno::XComponentContext> local = localContext(why);
+      if (!local.is()) {
+        process_.kill();
+        return false;
+      }
       const std::string url = "uno:pipe,name=" + process_.pipeName() + ";urp;StarOffice.ComponentContext";
       const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
       try {
@@ -410,7 +416,7 @@ class OfficeProcessor : public OfficeWordProcessor {
             if (recordCurrentVersion(remote, calls_) && process_.profileFromTemplate()) process_.discardTemplate();
             return true;
           } catch (const css::connection::NoConnectException&) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
           }
         }
       } catch (const uno::Exception& e) {
@@ -457,7 +463,11 @@ class OfficeProcessor : public OfficeWordProcessor {
 
   void shutDown() {
     watchdog_.disarm();
-    if (desktop_.is() && process_.running()) {
+    // Our documents are closed and the profile goes with the folder: only a
+    // profile about to be kept for later offices needs a clean exit, and the
+    // office's own ending (10 ms here) is not waited for otherwise.
+    const bool keep = process_.profileWorthKeeping();
+    if (keep && desktop_.is() && process_.running()) {
       watchdog_.arm(std::chrono::seconds(10));
       try {
         desktop_->terminate();
@@ -469,9 +479,7 @@ class OfficeProcessor : public OfficeWordProcessor {
     }
     desktop_.clear();
     remoteContext_.clear();
-    // Our documents are closed and the profile goes with the folder: only a
-    // profile about to be kept for later offices needs a clean exit.
-    if (process_.profileWorthKeeping()) process_.stop(std::chrono::milliseconds(3000));
+    if (keep) process_.stop(std::chrono::milliseconds(3000));
     else process_.kill();
   }
 
