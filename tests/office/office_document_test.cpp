@@ -53,9 +53,9 @@ TEST_F(OfficeDocumentTest, ClosingTakesTheDocumentsFrameAlong) {
   for (const char* name : {"frame.doc", "frame.docx"}) {
     SCOPED_TRACE(name);
     const std::string path = writeSample(name);
-    std::string why;
-    auto doc = sharedOffice().openDocument(path, &why);
-    ASSERT_TRUE(doc) << why;
+    auto opened = sharedOffice().openDocument(path);
+    ASSERT_TRUE(opened) << opened.detail();
+    auto doc = opened.take();
     office::Reference<office::css::frame::XModel> model(dynamic_cast<office::OfficeDocument&>(*doc).component(),
                                                         office::UNO_QUERY_THROW);
     office::Reference<office::css::frame::XFrame> frame = model->getCurrentController()->getFrame();
