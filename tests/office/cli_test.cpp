@@ -191,11 +191,14 @@ TEST_F(CliTest, JsonFindingsSayWhereTheyPoint) {
   const std::string path = writeModel(model, "e.doc");
   const CheckRun r = check({"--json", path});
   EXPECT_EQ(r.status, 1) << r.err;
-  const std::string expected = "{\"rule\":\"empty-cell\",\"entry\":20,\"severity\":\"error\",\"section\":{\"number\":2,"
-                               "\"title\":\"1. Project Title and Taxonomy\"},";
+  const std::string expected = "{\"rule\":\"empty-cell\",\"entry\":20,\"severity\":\"error\",\"section\":{\"number\":\"I.1\","
+                               "\"title\":\"Project Title and Taxonomy\"},";
   const size_t at = r.out.find(expected);
   ASSERT_NE(at, std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"table\":" + std::to_string(table) + ",\"row\":1,\"column\":2,\"cell_text\":\"\"", at),
+  EXPECT_NE(r.out.find("\"table\":" + std::to_string(table) + ",\"caption\":\"Table I.1\",\"institution\":null,"
+                       "\"institution_name\":null,\"category\":null,\"occurrence\":1,\"row\":1,\"column\":2,"
+                       "\"cell_text\":\"\"",
+                       at),
             std::string::npos)
       << r.out;
 }
