@@ -16,7 +16,8 @@ status=0
 # The office draws each comment as a note at its place in the PDF (this
 # office's export cannot draw the notes' text in the margin); the texts are
 # read back by the office tests.
-soffice -env:UserInstallation="file://$work/profile" --headless --convert-to pdf --outdir "$work" \
+soffice -env:UserInstallation="file://$work/profile" --headless \
+  --convert-to 'pdf:writer_pdf_Export:{"ExportNotes":{"type":"boolean","value":"true"}}' --outdir "$work" \
   "$work/proposal_error.docx" >/dev/null 2>&1
 # The page of the personnel tables: the grant and the two empty cells.
 pages=$(pdfinfo "$work/proposal_error.pdf" | awk '/^Pages:/ { print $2 }')
