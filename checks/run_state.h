@@ -6,6 +6,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogues/messages.h"
@@ -152,6 +153,16 @@ struct RunState {
   std::string fontLabel;
   std::string sectionLabel;
 };
+
+// Clears what a run found for the next run, keeping what its caller chose:
+// the language, the review comments and the copies' folder.
+inline void resetForRun(RunState& st) {
+  RunState fresh;
+  fresh.language = st.language;
+  fresh.reviewComments = st.reviewComments;
+  fresh.copyFolder = std::move(st.copyFolder);
+  st = std::move(fresh);
+}
 
 // The cell a check read last and its text.
 struct CellRead {

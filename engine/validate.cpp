@@ -15,13 +15,8 @@ namespace prodex {
 namespace {
 
 void resetRunState(RunState& st, const std::string& reportPath) {
+  resetForRun(st);
   const int language = st.language;
-  const bool reviewComments = st.reviewComments;
-  std::string copyFolder = std::move(st.copyFolder);
-  st = RunState{};
-  st.language = language;
-  st.reviewComments = reviewComments;
-  st.copyFolder = std::move(copyFolder);
   st.reportText = reportPath + "\n";
   st.fontLabel = language ? utf8ToCp1251("Недопустимый шрифт: <") : "Not valid font: <";
   st.sectionLabel = language ? utf8ToCp1251("> в разделе: ") : "> in Section: ";

@@ -39,13 +39,8 @@ bool runInsideOffice(OfficeWordProcessor& office, RunState& state, WordSession& 
   };
   InOfficeResult answer = office.runInOffice(path, job);
   if (answer.problem() == InOfficeFailure::Missing) return false;
+  resetForRun(state);
   const int language = state.language;
-  const bool comments = state.reviewComments;
-  std::string copyFolder = std::move(state.copyFolder);
-  state = RunState{};
-  state.language = language;
-  state.reviewComments = comments;
-  state.copyFolder = std::move(copyFolder);
   state.reportText = utf8ToCp1251(path) + "\n";
   *result = RunResult{};
   std::optional<InOfficeRun> run;
