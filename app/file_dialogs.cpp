@@ -8,8 +8,8 @@ namespace prodex::app {
 namespace {
 
 std::optional<QString> run(QWidget* owner, const FileRequest& request, bool save) {
-  QFileDialog dialog(owner, request.caption,
-                     request.folder.isEmpty() ? QDir::currentPath() : request.folder, request.filter);
+  QFileDialog dialog(owner, request.caption, request.folder.isEmpty() ? QDir::currentPath() : request.folder,
+                     request.filter);
   dialog.setObjectName(save ? QStringLiteral("saveFileDialog") : QStringLiteral("openFileDialog"));
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);

@@ -11,8 +11,8 @@ namespace prodex::app {
 
 QFont dialogFont() {
   QFont f(QStringLiteral("DejaVu Sans Condensed"));
-  f.setFamilies({QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("MS Sans Serif"),
-                 QStringLiteral("Liberation Sans")});
+  f.setFamilies(
+      {QStringLiteral("DejaVu Sans Condensed"), QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans")});
   f.setPointSize(8);
   f.setWeight(QFont::Normal);
   f.setItalic(false);
@@ -36,9 +36,13 @@ TitleFont::TitleFont(int dpiY) {
   ++titleFontsAlive;
 }
 
-TitleFont::~TitleFont() { --titleFontsAlive; }
+TitleFont::~TitleFont() {
+  --titleFontsAlive;
+}
 
-int TitleFont::liveCount() { return titleFontsAlive; }
+int TitleFont::liveCount() {
+  return titleFontsAlive;
+}
 
 QPixmap loadPicture(const QString& resource, const QPalette& palette) {
   QImage image(resource);
@@ -91,8 +95,7 @@ class FocusKeeper : public QObject {
         saved_ = nullptr;
         // A command may have placed the focus on purpose while the window
         // was inactive (Validate after a message): that choice stands.
-        if (!window_->focusWidget() && w && w->isEnabled() && w->isVisible())
-          w->setFocus(Qt::ActiveWindowFocusReason);
+        if (!window_->focusWidget() && w && w->isEnabled() && w->isVisible()) w->setFocus(Qt::ActiveWindowFocusReason);
       }
     }
     return false;
@@ -105,7 +108,9 @@ class FocusKeeper : public QObject {
 
 }  // namespace
 
-void installFocusKeeper(QWidget* window) { new FocusKeeper(window); }
+void installFocusKeeper(QWidget* window) {
+  new FocusKeeper(window);
+}
 
 void centreOnScreen(QWidget* window) {
   QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();

@@ -57,7 +57,9 @@ constexpr Caption kCaptions[] = {
     {kInstructionsLabel, "INSTRUCTIONS :", "ИНСТРУКЦИИ :"},
 };
 
-QString idName(int id) { return QString::number(id); }
+QString idName(int id) {
+  return QString::number(id);
+}
 
 // Which embedded document a guide button writes.
 enum Guide { kTemplateGuide = 0, kPreparationGuide = 1, kFormattingGuide = 2 };
@@ -92,10 +94,8 @@ bool isUserInput(QEvent::Type type) {
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
-    case QEvent::ContextMenu:
-      return true;
-    default:
-      return false;
+    case QEvent::ContextMenu: return true;
+    default: return false;
   }
 }
 
@@ -221,13 +221,17 @@ MainWindow::~MainWindow() {
   session_.app = nullptr;
 }
 
-QString MainWindow::panelText() const { return panel_->toPlainText(); }
+QString MainWindow::panelText() const {
+  return panel_->toPlainText();
+}
 
 void MainWindow::setPanelText(const QString& text) {
   panel_->setPlainText(withLineFeeds(text));
 }
 
-void MainWindow::showStatus(const std::string& text) { setPanelText(fromCp1251(text)); }
+void MainWindow::showStatus(const std::string& text) {
+  setPanelText(fromCp1251(text));
+}
 
 void MainWindow::stepProgress() {
   progress_->setValue(qMin(progress_->value() + kProgressStep, progress_->maximum()));
@@ -235,9 +239,13 @@ void MainWindow::stepProgress() {
   emit progressStepped(progress_->value());
 }
 
-void MainWindow::resetProgress() { progress_->setValue(0); }
+void MainWindow::resetProgress() {
+  progress_->setValue(0);
+}
 
-void MainWindow::redrawMainWindow() { repaint(); }
+void MainWindow::redrawMainWindow() {
+  repaint();
+}
 
 void MainWindow::showInstructions() {
   setPanelText(instructionText(state_.language));
@@ -245,26 +253,32 @@ void MainWindow::showInstructions() {
   if (isVisible()) activateWindow();
 }
 
-void MainWindow::showMessage(const std::string& text) { showMessageDialog(this, fromCp1251(text), units_); }
+void MainWindow::showMessage(const std::string& text) {
+  showMessageDialog(this, fromCp1251(text), units_);
+}
 
 void MainWindow::showErrorBox(const std::string& text) {
-  QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), withLineFeeds(fromCp1251(text)),
-                  QMessageBox::Ok, this);
+  QMessageBox box(QMessageBox::Critical, QStringLiteral("Error"), withLineFeeds(fromCp1251(text)), QMessageBox::Ok,
+                  this);
   box.exec();
 }
 
 void MainWindow::setBusy(bool busy) {
   if (busy == busy_) return;
   busy_ = busy;
-  if (busy) QApplication::setOverrideCursor(Qt::WaitCursor);
-  else QApplication::restoreOverrideCursor();
+  if (busy)
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+  else
+    QApplication::restoreOverrideCursor();
 }
 
 void MainWindow::applyLanguageCaptions() {
   for (const Caption& c : kCaptions) {
     const QString text = tr2(state_.language, c.english, c.russian);
-    if (c.id == kInstructionsLabel) instructionsLabel_->setText(text);
-    else findChild<QPushButton*>(idName(c.id))->setText(text);
+    if (c.id == kInstructionsLabel)
+      instructionsLabel_->setText(text);
+    else
+      findChild<QPushButton*>(idName(c.id))->setText(text);
   }
 }
 
@@ -403,7 +417,8 @@ void MainWindow::runValidation(const QString& path) {
 void MainWindow::showFindings(const QString& copyPath, bool copySaved) {
   const int L = state_.language;
   QString text = tr2(L, "Errors: ", "Ошибок: ") + QString::number(state_.errorCount) +
-                 tr2(L, ", warnings: ", ", предупреждений: ") + QString::number(state_.warningCount) + QLatin1Char('\n');
+                 tr2(L, ", warnings: ", ", предупреждений: ") + QString::number(state_.warningCount) +
+                 QLatin1Char('\n');
   if (copySaved) text += tr2(L, "The marked copy: ", "Копия с пометками: ") + copyPath + QLatin1Char('\n');
   for (const Finding& f : state_.findings) {
     if (f.severity == Severity::Bare) continue;

@@ -83,7 +83,9 @@ MessageDialog::MessageDialog(QWidget* parent, const QString& text, const DialogU
   installFocusKeeper(this);
 }
 
-QString MessageDialog::text() const { return text_; }
+QString MessageDialog::text() const {
+  return text_;
+}
 
 void MessageDialog::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {

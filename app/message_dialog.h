@@ -18,7 +18,7 @@ struct MessageLayout {
   int textWidth = 0;  // 5 n
   int width = 0;      // textWidth + 70
   int height = 67;
-  int okX = 0;        // width / 2 - 25, halves to even
+  int okX = 0;  // width / 2 - 25, halves to even
 };
 MessageLayout messageLayout(int length);
 

@@ -10,8 +10,8 @@ QString fromCp1251(const std::string& text) {
 }
 
 std::string toCp1251(const QString& text) {
-  return utf16ToCp1251(std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()),
-                                           static_cast<size_t>(text.size())));
+  return utf16ToCp1251(
+      std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
 }
 
 QString withLineFeeds(QString text) {

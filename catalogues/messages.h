@@ -89,7 +89,9 @@ enum class Entry : int {
   TaskEffortZero = 78,                  // a task's Person*days are zero
 };
 
-constexpr int number(Entry entry) { return static_cast<int>(entry); }
+constexpr int number(Entry entry) {
+  return static_cast<int>(entry);
+}
 
 // Every entry of the catalogue, in number order.
 std::span<const Entry> catalogueEntries();

@@ -73,7 +73,9 @@ enum class SectionId : int {
   SupportingInformation = 56,
 };
 
-constexpr int number(SectionId id) { return static_cast<int>(id); }
+constexpr int number(SectionId id) {
+  return static_cast<int>(id);
+}
 
 // The ids 1 to 56 in order.
 std::span<const SectionId> allSections();

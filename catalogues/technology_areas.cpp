@@ -44,7 +44,8 @@ const Row kRows[] = {
     {22, "ARG-OTH", u8"Other", 5, u8"Прочие", 8},
     {0, nullptr, u8"Chemistry", 0, u8"Химия", 0},
     {23, "CHE-ANL", u8"Analytical Chemistry", 4, u8"Аналитическая химия", 6},
-    {24, "CHE-IND", u8"Industrial Chemistry and Chemical Process Eng.", 1, u8"Промышленная химия и технологии химических процессов", 2},
+    {24, "CHE-IND", u8"Industrial Chemistry and Chemical Process Eng.", 1,
+     u8"Промышленная химия и технологии химических процессов", 2},
     {25, "CHE-POL", u8"Polymer Chemistry", 4, u8"Химия полимеров", 7},
     {26, "CHE-RAD", u8"Photo and Radiation Chemistry", 2, u8"Фотохимия и радиохимия", 6},
     {27, "CHE-SYN", u8"Basic and Synthetic Chemistry", 3, u8"Общая химия и химический синтез", 5},
@@ -81,7 +82,8 @@ const Row kRows[] = {
     {56, "FIR-REA", u8"Reactor Concept", 4, u8"Реакторные концепции", 6},
     {57, "FIR-OTH", u8"Other", 5, u8"Прочие", 8},
     {58, "FIR-CAA", u8"Control and Accounting", 3, u8"Учет и контроль", 7},
-    {59, "FIR-PSS", u8"Physical Safety and Security at Facilities", 2, u8"Физическая безопасность и защита объектов", 4},
+    {59, "FIR-PSS", u8"Physical Safety and Security at Facilities", 2, u8"Физическая безопасность и защита объектов",
+     4},
     {0, nullptr, u8"Fusion", 0, u8"Ядерный синтез", 0},
     {60, "FUS-HSF", u8"Hybrid Systems and Fuel Cycle", 2, u8"Гибридные системы и топливные циклы", 4},
     {61, "FUS-ICS", u8"Inertial Confinement Systems", 3, u8"Системы инерциального удержания плазмы", 4},
@@ -89,7 +91,8 @@ const Row kRows[] = {
     {63, "FUS-PLA", u8"Plasma Physics", 4, u8"Физика плазмы", 7},
     {64, "FUS-OTH", u8"Other", 5, u8"Прочие", 8},
     {0, nullptr, u8"Information and Communications", 0, u8"Информатика и телекоммуникации", 0},
-    {65, "INF-COM", u8"High Performance Computing and Networking", 1, u8"Высокопроизводительные компьютерные и сетевые технологии", 2},
+    {65, "INF-COM", u8"High Performance Computing and Networking", 1,
+     u8"Высокопроизводительные компьютерные и сетевые технологии", 2},
     {66, "INF-DAT", u8"Data Storage and Peripherals", 3, u8"Хранение данных и периферийные устройства", 4},
     {67, "INF-ELE", u8"Microelectronics and Opto-electronics", 2, u8"Микроэлектроника и оптоэлектроника", 4},
     {68, "INF-IMA", u8"High-Definition Imaging and Displays", 2, u8"Визуализация высокой четкости и дисплеи", 4},
@@ -104,7 +107,8 @@ const Row kRows[] = {
     {75, "MAN-COM", u8"CAD and CAM", 4, u8"САПР и АСУП", 7},
     {76, "MAN-MAT", u8"Engineering Materials", 3, u8"Технологические материалы", 5},
     {77, "MAN-MCH", u8"Machinery and Tools", 3, u8"Станки и инструменты", 6},
-    {78, "MAN-MPS", u8"Manufacturing, Planning, Processing and Control", 1, u8"Производство, планирование, техпроцессы и управление", 2},
+    {78, "MAN-MPS", u8"Manufacturing, Planning, Processing and Control", 1,
+     u8"Производство, планирование, техпроцессы и управление", 2},
     {79, "MAN-PDM", u8"Plant Design and Maintenance", 2, u8"Проектирование и эксплуатация производств", 4},
     {80, "MAN-ROB", u8"Robotics", 5, u8"Робототехника", 7},
     {81, "MAN-TRI", u8"Tribology", 5, u8"Трибология", 7},
@@ -140,13 +144,15 @@ const Row kRows[] = {
     {106, "PHY-ANU", u8"Atomic and Nuclear Physics", 3, u8"Атомная и ядерная физика", 6},
     {107, "PHY-NGD", u8"Fluid Mechanics and Gas Dynamics", 2, u8"Гидромеханика и газодинамика", 5},
     {108, "PHY-OPL", u8"Optics and Lasers", 4, u8"Оптика и лазеры", 7},
-    {109, "PHY-PFA", u8"Particles, Fields and Accelerator Physics", 2, u8"Физика элементарных частиц, полей и ускорителей", 3},
+    {109, "PHY-PFA", u8"Particles, Fields and Accelerator Physics", 2,
+     u8"Физика элементарных частиц, полей и ускорителей", 3},
     {110, "PHY-PLS", u8"Plasma Physics", 4, u8"Физика плазмы", 7},
     {111, "PHY-RAW", u8"Radiofrequency Waves", 3, u8"Радиофизика", 7},
     {112, "PHY-SSP", u8"Solid State Physics", 4, u8"Физика твердого тела", 6},
     {113, "PHY-STM", u8"Structural Mechanics", 3, u8"Структурная механика", 6},
     {114, "PHY-OTH", u8"Other", 5, u8"Прочие", 8},
-    {0, nullptr, u8"Space, Aircraft and Surface Transportation", 0, u8"Авиакосмические технологии и наземный транспорт", 0},
+    {0, nullptr, u8"Space, Aircraft and Surface Transportation", 0, u8"Авиакосмические технологии и наземный транспорт",
+     0},
     {115, "SAT-AER", u8"Aeronautics", 4, u8"Аэронавтика", 7},
     {116, "SAT-AST", u8"Astronomy", 4, u8"Астрономия", 7},
     {117, "SAT-EXP", u8"Extraterrestrial Exploration", 3, u8"Исследования космического пространства", 4},
@@ -155,11 +161,14 @@ const Row kRows[] = {
     {120, "SAT-STM", u8"Spacecraft Trajectories and Mechanics", 2, u8"Космические орбиты и механика полетов", 4},
     {121, "SAT-SUF", u8"Surface Transportation", 3, u8"Наземный транспорт", 6},
     {122, "SAT-UNM", u8"Unmanned Spacecraft", 3, u8"Непилотируемые космические аппараты", 4},
-    {123, "SAT-VEC", u8"Space Vehicles and Support Equipment", 2, u8"Оборудование космических кораблей и вспомогательное оборудование", 1},
+    {123, "SAT-VEC", u8"Space Vehicles and Support Equipment", 2,
+     u8"Оборудование космических кораблей и вспомогательное оборудование", 1},
     {124, "SAT-OTH", u8"Other", 5, u8"Прочие", 8},
 };
 
-std::string cp(const char8_t* utf8) { return utf8ToCp1251(reinterpret_cast<const char*>(utf8)); }
+std::string cp(const char8_t* utf8) {
+  return utf8ToCp1251(reinterpret_cast<const char*>(utf8));
+}
 
 std::string buildListing(int language) {
   std::string out;

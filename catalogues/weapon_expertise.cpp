@@ -5,7 +5,9 @@
 namespace prodex {
 namespace {
 
-std::string cp(const char8_t* utf8) { return utf8ToCp1251(reinterpret_cast<const char*>(utf8)); }
+std::string cp(const char8_t* utf8) {
+  return utf8ToCp1251(reinterpret_cast<const char*>(utf8));
+}
 
 const char8_t* const kEnglish =
     u8"\tThe authors of the KELM proposal while describing weapon or dual use technology \r\n"

@@ -103,7 +103,8 @@ PRODEX_SECTION_CHECK(checkInstitutionCosts) {
   (void)rows, (void)occurrence;
   RunState& st = run.state;
   CostTable t{run, table, section};
-  static const LabelPair totalCost = labels("Estimated total cost of the project", u8"Полная сметная стоимость проекта");
+  static const LabelPair totalCost =
+      labels("Estimated total cost of the project", u8"Полная сметная стоимость проекта");
   if (!t.open(columns, {{1, totalCost}}, false)) return Reached::Fonts;
 
   const LabelPair& leading = leadingInstitutionLabel();
@@ -131,8 +132,7 @@ PRODEX_SECTION_CHECK(checkPaymentsTable) {
   static const LabelPair first = labels("Category I", u8"Категория I");
   static const LabelPair second = labels("Category II", u8"Категория II");
   static const LabelPair supporting = labels("Supporting personnel", u8"Вспомогательный персонал");
-  if (!t.open(columns, {{1, institutionLabel()}, {2, first}, {3, second}, {4, supporting}, {5, totalLabel()}}, true,
-              2))
+  if (!t.open(columns, {{1, institutionLabel()}, {2, first}, {3, second}, {4, supporting}, {5, totalLabel()}}, true, 2))
     return Reached::Fonts;
   t.institutionCount('1');
 
@@ -201,8 +201,10 @@ PRODEX_SECTION_CHECK(checkItemisedCosts) {
 
   for (int r = 2; r <= t.R - 1; ++r)
     for (int c = 2; c <= 3; ++c) {
-      if (v->required) requireFilledCells(run, table, section, {{r, c}});
-      else recommendFilledCells(run, table, section, {{r, c}});
+      if (v->required)
+        requireFilledCells(run, table, section, {{r, c}});
+      else
+        recommendFilledCells(run, table, section, {{r, c}});
     }
   for (int r = 2; r <= t.R - 1; ++r) checkNumericCell(run, table, section, r, 3);
   checkNumericCell(run, table, section, t.R, 2);

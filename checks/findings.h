@@ -65,8 +65,8 @@ struct Raise {
   std::string detail{};
   std::optional<double> expected{};
   std::optional<double> found{};
-  std::string basis{};   // how expected was computed (see Finding)
-  bool prefixed = true;  // false: written without "ERROR : " (a missing header), still counted
+  std::string basis{};      // how expected was computed (see Finding)
+  bool prefixed = true;     // false: written without "ERROR : " (a missing header), still counted
   std::string_view rule{};  // for a finding worded without the catalogue; else the entry's
 };
 

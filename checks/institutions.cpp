@@ -38,8 +38,8 @@ const std::vector<LabelCell>& subManagerLabels() {
 
 const std::vector<LabelCell>& columnThreeLabels() {
   static const std::vector<LabelCell> l = {
-      {4, 3, labels("Region:", u8"Область:")},   {5, 3, labels("Country:", u8"Страна:")},
-      {7, 3, labels("Position:", u8"Должность:")}, {8, 3, labels("Fax:", u8"Факс:")},
+      {4, 3, labels("Region:", u8"Область:")},      {5, 3, labels("Country:", u8"Страна:")},
+      {7, 3, labels("Position:", u8"Должность:")},  {8, 3, labels("Fax:", u8"Факс:")},
       {12, 3, labels("Position:", u8"Должность:")}, {13, 3, labels("Fax:", u8"Факс:")},
   };
   return l;
@@ -100,8 +100,8 @@ PRODEX_SECTION_CHECK(checkOtherInstitution) {
     return Reached::Fonts;
 
   checkLabels(run, table, section, true);
-  const int empty = requireFilledCells(
-      run, table, section, {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}, {11, 2}, {13, 2}});
+  const int empty = requireFilledCells(run, table, section,
+                                       {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}, {11, 2}, {13, 2}});
   if (empty == 9) {
     raise(run, {.severity = Severity::Warning, .entry = Entry::LeftoverTable, .at = {section, table}});
     return Reached::Labels;

@@ -103,8 +103,8 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
   cost[kCostOtherDirect] = readCellAmount(run, table, 6, 2);
   // Zero payments: only positive other direct costs count as enough.
   const double payments = cost[kCostPayments];
-  const bool otherEnough = payments == 0 ? cost[kCostOtherDirect] > 0
-                                         : cost[kCostOtherDirect] / payments >= kOtherDirectShare;
+  const bool otherEnough =
+      payments == 0 ? cost[kCostOtherDirect] > 0 : cost[kCostOtherDirect] / payments >= kOtherDirectShare;
   if (!otherEnough)
     raise(run, {.severity = Severity::Warning,
                 .entry = Entry::OtherDirectCostsLow,
@@ -119,8 +119,8 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
   cost[kCostOverhead] = readCellAmount(run, table, 8, 2);
   // Positive overhead over a zero base is too high; 0/0 and negative shares
   // are not.
-  const double base = static_cast<double>(cost[kCostTotal]) - cost[kCostTravel] - cost[kCostOverhead] -
-                      cost[kCostEquipment];
+  const double base =
+      static_cast<double>(cost[kCostTotal]) - cost[kCostTravel] - cost[kCostOverhead] - cost[kCostEquipment];
   const bool overheadTooHigh = base == 0 ? cost[kCostOverhead] > 0 : cost[kCostOverhead] / base > kOverheadShare;
   if (overheadTooHigh)
     raise(run, {.entry = Entry::OverheadTooHigh,
@@ -132,7 +132,9 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
   const float sum = toSingle(static_cast<double>(cost[kCostOtherDirect]) + cost[kCostPayments] + cost[kCostTravel] +
                              cost[kCostMaterials] + cost[kCostEquipment] + cost[kCostOverhead]);
   if (cost[kCostTotal] != sum)
-    raise(run, {.entry = Entry::TotalAmountCalculation, .at = {section, table, 1, 2}, .expected = sum,
+    raise(run, {.entry = Entry::TotalAmountCalculation,
+                .at = {section, table, 1, 2},
+                .expected = sum,
                 .found = cost[kCostTotal]});
   return Reached::End;
 }

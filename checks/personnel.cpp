@@ -44,8 +44,8 @@ const PersonnelLayout& layoutOf(Category category) {
       Category::I, {name, birth, title, expertise, function, rate, days, grants}, 6, 7, 8, &RunState::categoryIGrants};
   static const PersonnelLayout second{
       Category::II, {name, birth, title, function, rate, days, grants}, 5, 6, 7, &RunState::categoryIIGrants};
-  static const PersonnelLayout supporting{
-      Category::Supporting, {persons, function, rate, days, grants}, 3, 4, 5, &RunState::supportingGrants};
+  static const PersonnelLayout supporting{Category::Supporting,       {persons, function, rate, days, grants}, 3, 4, 5,
+                                          &RunState::supportingGrants};
   switch (category) {
     case Category::I: return first;
     case Category::II: return second;
@@ -53,7 +53,9 @@ const PersonnelLayout& layoutOf(Category category) {
   }
 }
 
-bool hasFraction(float v) { return v - std::trunc(v) != 0; }
+bool hasFraction(float v) {
+  return v - std::trunc(v) != 0;
+}
 
 struct TableRun {
   CheckContext& run;
@@ -105,8 +107,8 @@ struct TableRun {
     size_t start = 0;
     while (true) {
       const size_t end = separator ? text.find(separator, start) : std::string::npos;
-      const std::string item =
-          trimChars(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start), " .");
+      const std::string item = trimChars(
+          std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start), " .");
       ++items;
       for (int i = 1; i <= weaponExpertiseCount; ++i)
         if (item == codes[i]) {
@@ -116,8 +118,7 @@ struct TableRun {
       if (end == std::string::npos) break;
       start = end + 1;
     }
-    if (valid != items)
-      raise(run, {.entry = Entry::InvalidWeaponExpertise, .at = cell(r, 4), .mark = Mark::Highlight});
+    if (valid != items) raise(run, {.entry = Entry::InvalidWeaponExpertise, .at = cell(r, 4), .mark = Mark::Highlight});
     return text;
   }
 
@@ -127,13 +128,13 @@ struct TableRun {
     daySum = addSingle(daySum, v);
     const int most = run.state.projectWorkingDays;
     if (workloadBounds && (v < minimumWorkload || v > most))
-      raise(run, {.severity = Severity::Warning,
-                  .entry = Entry::WorkloadOutOfRange,
-                  .at = cell(r, c),
-                  .mark = Mark::Highlight,
-                  .detail = "--->" + numberText7(v) + " (" + numberText15(minimumWorkload) + " -" +
-                            numberText15(most) + ")",
-                  .found = v});
+      raise(run,
+            {.severity = Severity::Warning,
+             .entry = Entry::WorkloadOutOfRange,
+             .at = cell(r, c),
+             .mark = Mark::Highlight,
+             .detail = "--->" + numberText7(v) + " (" + numberText15(minimumWorkload) + " -" + numberText15(most) + ")",
+             .found = v});
     if (hasFraction(v))
       raise(run, {.entry = Entry::DaysNotWhole,
                   .at = cell(r, c),
@@ -182,7 +183,9 @@ bool personRowsBlank(CheckContext& run, int table, int R, int width, Category ca
 
 // Sums of whole numbers that saturate instead of overflowing: the person
 // counts and days come from cells and may be absurd.
-void addEffort(int& total, double value) { total = roundToInt(static_cast<double>(total) + value); }
+void addEffort(int& total, double value) {
+  total = roundToInt(static_cast<double>(total) + value);
+}
 
 // First pass over the person rows: names, filled cells, expertise
 // references, daily rates. Returns the number of persons.

@@ -24,8 +24,15 @@ enum class Severity { Error, Warning, Bare };
 
 // The figures of table I.8.1 (estimated costs) as RunState::costSummary holds
 // them.
-enum CostField { kCostTotal = 1, kCostPayments, kCostEquipment, kCostMaterials, kCostOtherDirect, kCostTravel,
-                 kCostOverhead };
+enum CostField {
+  kCostTotal = 1,
+  kCostPayments,
+  kCostEquipment,
+  kCostMaterials,
+  kCostOtherDirect,
+  kCostTravel,
+  kCostOverhead
+};
 
 // The personnel categories II.8.1 repeats for every institution (and 9.1.1
 // has a column of each).
@@ -93,7 +100,7 @@ struct LineAt {
 };
 
 struct RunState {
-  int language = 0;      // user-interface language: 0 English, else Russian
+  int language = 0;  // user-interface language: 0 English, else Russian
   // A review comment at each finding in the report copy. An option of the
   // run: the reset keeps it, as it keeps language.
   bool reviewComments = true;
@@ -112,7 +119,7 @@ struct RunState {
   PerSection<LineAt> headerAt{};  // the first header line of each section found
   PerSection<int> sectionTableCount{};
   PerSection<std::string> sectionTables{};  // the section's table numbers, each after a blank
-  std::vector<TablePlace> tablePlaces;     // by the table's number in the document; element 0 unused
+  std::vector<TablePlace> tablePlaces;      // by the table's number in the document; element 0 unused
   int tablesSeen = 0;
   int projectDurationMonths = 0;
   int partnerProject = 0;
@@ -147,7 +154,6 @@ struct RunState {
   int estimatedCostRows = 0;
   std::vector<std::array<float, 2>> institutionCosts;
   std::array<std::array<std::string, 2>, 2> institutionLabels{};  // [leading|participant][language]
-
 
   // Labels of the line font finding, chosen by the language at the start.
   std::string fontLabel;

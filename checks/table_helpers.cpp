@@ -76,8 +76,8 @@ void checkTableFonts(CheckContext& run, int table, SectionId section, int& rows,
   }
 }
 
-bool openTable(CheckContext& run, int table, SectionId section, int rows, int columns, ShapeRule rule,
-               int& actualRows, int& actualColumns) {
+bool openTable(CheckContext& run, int table, SectionId section, int rows, int columns, ShapeRule rule, int& actualRows,
+               int& actualColumns) {
   checkTableFonts(run, table, section, actualRows, actualColumns);
   const bool rowsWrong = rule == ShapeRule::RowsAndColumns && actualRows != rows;
   return !wrongTableShape(run, table, section, rowsWrong || actualColumns != columns);
@@ -115,7 +115,9 @@ int emptyCells(CheckContext& run, int table, SectionId section, const CellList& 
   return count;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Where the number reading starts: after what it skips.
 size_t numberStart(std::string_view t) {
@@ -206,9 +208,13 @@ float toSingle(double value) {
   return static_cast<float>(value);
 }
 
-float addSingle(float sum, float value) { return toSingle(static_cast<double>(sum) + value); }
+float addSingle(float sum, float value) {
+  return toSingle(static_cast<double>(sum) + value);
+}
 
-float roundedTo2(float value) { return toSingle(roundTo2(value)); }
+float roundedTo2(float value) {
+  return toSingle(roundTo2(value));
+}
 
 float readCellAmount(CheckContext& run, int table, int row, int column) {
   std::string s = removeChars(readCellText(run, table, row, column), std::string_view("\x0B", 1));
@@ -261,13 +267,16 @@ void checkPersonName(CheckContext& run, int table, SectionId section, int row, s
   const Place at{section, table, row, 1};
   if (beginsWithKey(name, st.managerNameKey)) {
     if (++st.managerNameHits > 1)
-      raise(run, {.severity = Severity::Warning, .entry = Entry::ManagerRelative, .at = at,
-                  .mark = Mark::HighlightSelection});
+      raise(
+          run,
+          {.severity = Severity::Warning, .entry = Entry::ManagerRelative, .at = at, .mark = Mark::HighlightSelection});
     isManager = 1;
   }
   for (int i = 1; i <= st.signatureAuthorityCount && i <= kListSize; ++i) {
     if (!beginsWithKey(name, st.signatureAuthorities[i])) continue;
-    raise(run, {.severity = Severity::Warning, .entry = Entry::SignatureAuthorityInPersonnel, .at = at,
+    raise(run, {.severity = Severity::Warning,
+                .entry = Entry::SignatureAuthorityInPersonnel,
+                .at = at,
                 .mark = Mark::HighlightSelection});
   }
 }

@@ -44,8 +44,8 @@ enum class ShapeRule {
 };
 // The fonts of every cell, then the shape. False when the shape is wrong: the
 // finding is raised and the table shaded, and the check ends.
-bool openTable(CheckContext& run, int table, SectionId section, int rows, int columns, ShapeRule rule,
-               int& actualRows, int& actualColumns);
+bool openTable(CheckContext& run, int table, SectionId section, int rows, int columns, ShapeRule rule, int& actualRows,
+               int& actualColumns);
 
 int checkFieldLabel(CheckContext& run, int table, SectionId section, int row, int column, const LabelPair& labels);
 void checkFieldLabels(CheckContext& run, int table, SectionId section, const std::vector<LabelCell>& cells);

@@ -44,7 +44,8 @@ std::int16_t whole16(double value) {
 // precision before the truncation, so 7 months give 128.
 int workingDays(int months) {
   const float days = static_cast<float>(months / 12.0 * 220.0);
-  if (!(std::fabs(days) < 2147483520.0f)) return days < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+  if (!(std::fabs(days) < 2147483520.0f))
+    return days < 0 ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
   return static_cast<int>(std::trunc(days));
 }
 
@@ -152,8 +153,9 @@ struct ScheduleTable {
     for (int i = 1; i <= C - 2; ++i) {
       const auto [word, numberText] = headerWords(readCellText(run, table, 1, i + 1));
       if (!contains(word, quarterLabel))
-        raise(run, {.entry = Entry::FieldNameChanged, .at = cell(1, i + 1), .mark = Mark::Highlight,
-                    .detail = "--->" + word});
+        raise(
+            run,
+            {.entry = Entry::FieldNameChanged, .at = cell(1, i + 1), .mark = Mark::Highlight, .detail = "--->" + word});
       const int q = roundToInt(readNumber(numberText));
       if (q != i || q > largestQuarter)
         raise(run, {.entry = Entry::WrongQuarterNumber,
@@ -166,7 +168,9 @@ struct ScheduleTable {
     }
     const float quarterTotal = amount(R, C);
     if (whole16(quarterSum) != whole16(quarterTotal))
-      raise(run, {.entry = Entry::WrongLastRowTotal, .at = cell(R, C), .expected = whole16(quarterSum),
+      raise(run, {.entry = Entry::WrongLastRowTotal,
+                  .at = cell(R, C),
+                  .expected = whole16(quarterSum),
                   .found = whole16(quarterTotal)});
   }
 };

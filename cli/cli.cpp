@@ -38,9 +38,7 @@ class CollectingUi : public UserInterface {
  public:
   // On a terminal, the run's progress is shown on one line that each step
   // rewrites, as the window's bar moves; it is cleared at the end.
-  CollectingUi(std::ostream* terminal, std::string line) : terminal_(terminal), line_(std::move(line)) {
-    show("");
-  }
+  CollectingUi(std::ostream* terminal, std::string line) : terminal_(terminal), line_(std::move(line)) { show(""); }
   ~CollectingUi() override {
     if (terminal_) *terminal_ << "\n" << std::flush;
   }
@@ -108,9 +106,12 @@ int writeEmbedded(EmbeddedDocument which, int language, std::string path, bool f
 }
 
 bool languageOf(const std::string& s, int* language) {
-  if (s == "en") *language = 0;
-  else if (s == "ru") *language = 1;
-  else return false;
+  if (s == "en")
+    *language = 0;
+  else if (s == "ru")
+    *language = 1;
+  else
+    return false;
   return true;
 }
 #endif
@@ -119,7 +120,6 @@ int usageError(std::ostream& err, const std::string& what) {
   err << "prodex-check: " << what << "\n" << usageText();
   return kExitUsage;
 }
-
 
 // What a call that validates asks for.
 struct Settings {
@@ -292,7 +292,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     st.language = language;
     st.reviewComments = settings_.comments;
     st.copyFolder = settings_.outDir;
-    CollectingUi ui(terminal, "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(plan_.size()) + "] " + path);
+    CollectingUi ui(terminal,
+                    "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(plan_.size()) + "] " + path);
     WordSession session;
     session.app = wp.get();
     r = runProposal(st, session, ui, path);
@@ -390,8 +391,7 @@ int validateFiles(const std::vector<std::string>& files, const Settings& setting
     io.out << o.out;
     io.out.flush();
     io.err << o.err;
-    if (terminal && jobs > 1)
-      *terminal << "prodex-check: [" << n + 1 << "/" << files.size() << "] done" << std::flush;
+    if (terminal && jobs > 1) *terminal << "prodex-check: [" << n + 1 << "/" << files.size() << "] done" << std::flush;
     status = worse(status, o.status);
     ++summary.counts[static_cast<int>(o.verdict)];
   }
@@ -404,8 +404,8 @@ int validateFiles(const std::vector<std::string>& files, const Settings& setting
     const auto count = [&](FileVerdict v) { return summary.counts[static_cast<int>(v)]; };
     io.err << "prodex-check: " << files.size() << " files: " << count(FileVerdict::Ready) << " ready, "
            << count(FileVerdict::ReadyWithWarnings) << " ready with warnings, " << count(FileVerdict::Errors)
-           << " with errors, " << count(FileVerdict::NotValidated) << " not validated, "
-           << count(FileVerdict::Skipped) << " skipped\n";
+           << " with errors, " << count(FileVerdict::NotValidated) << " not validated, " << count(FileVerdict::Skipped)
+           << " skipped\n";
   }
   summary.exitStatus = status;
   if (settings.stats) summary.seconds = seconds;
@@ -492,9 +492,12 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       settings.comments = false;
     } else if (valued(a, "--lang")) {
       if (missing) return usageError(io.err, "--lang needs en or ru");
-      if (value == "en") settings.language = 0;
-      else if (value == "ru") settings.language = 1;
-      else return usageError(io.err, "--lang needs en or ru, not '" + value + "'");
+      if (value == "en")
+        settings.language = 0;
+      else if (value == "ru")
+        settings.language = 1;
+      else
+        return usageError(io.err, "--lang needs en or ru, not '" + value + "'");
     } else if (valued(a, "-j") || valued(a, "--jobs")) {
       unsigned jobs = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);

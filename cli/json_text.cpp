@@ -18,15 +18,24 @@ size_t sequenceAt(std::string_view text, size_t i) {
   if (b < 0x80) return 1;
   size_t n = 0;
   unsigned char low = 0x80, high = 0xBF;  // bounds of the second byte
-  if (b >= 0xC2 && b <= 0xDF) n = 2;
-  else if (b == 0xE0) n = 3, low = 0xA0;
-  else if (b >= 0xE1 && b <= 0xEC) n = 3;
-  else if (b == 0xED) n = 3, high = 0x9F;  // no surrogates
-  else if (b >= 0xEE && b <= 0xEF) n = 3;
-  else if (b == 0xF0) n = 4, low = 0x90;
-  else if (b >= 0xF1 && b <= 0xF3) n = 4;
-  else if (b == 0xF4) n = 4, high = 0x8F;  // nothing above U+10FFFF
-  else return 0;
+  if (b >= 0xC2 && b <= 0xDF)
+    n = 2;
+  else if (b == 0xE0)
+    n = 3, low = 0xA0;
+  else if (b >= 0xE1 && b <= 0xEC)
+    n = 3;
+  else if (b == 0xED)
+    n = 3, high = 0x9F;  // no surrogates
+  else if (b >= 0xEE && b <= 0xEF)
+    n = 3;
+  else if (b == 0xF0)
+    n = 4, low = 0x90;
+  else if (b >= 0xF1 && b <= 0xF3)
+    n = 4;
+  else if (b == 0xF4)
+    n = 4, high = 0x8F;  // nothing above U+10FFFF
+  else
+    return 0;
   if (text.size() - i < n || byte(i + 1) < low || byte(i + 1) > high) return 0;
   for (size_t k = 2; k < n; ++k)
     if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
@@ -120,9 +129,15 @@ const char* severityName(Severity s) {
 }
 
 // A count or a position that is 0 when not known.
-std::string known(int n) { return n > 0 ? std::to_string(n) : "null"; }
-std::string known(const std::optional<double>& v) { return v ? jsonNumber(*v) : "null"; }
-std::string orNull(const std::string& utf8) { return utf8.empty() ? "null" : jsonString(utf8); }
+std::string known(int n) {
+  return n > 0 ? std::to_string(n) : "null";
+}
+std::string known(const std::optional<double>& v) {
+  return v ? jsonNumber(*v) : "null";
+}
+std::string orNull(const std::string& utf8) {
+  return utf8.empty() ? "null" : jsonString(utf8);
+}
 
 std::string categoryKey(PersonnelCategory c) {
   switch (c) {

@@ -51,7 +51,7 @@ struct FileReport {
   bool markSaved = false;
   std::string markError;
   const std::vector<Finding>* findings = nullptr;
-  int language = 0;  // of the section titles
+  int language = 0;               // of the section titles
   std::optional<double> seconds;  // --stats only: a run's time makes two runs differ
 };
 

@@ -16,16 +16,12 @@ namespace {
 std::string packedDocument(EmbeddedDocument which, int language) {
   const bool english = language == 0;
   switch (which) {
-    case EmbeddedDocument::Template:
-      return english ? packedTemplateEnglish() : packedTemplateRussian();
-    case EmbeddedDocument::Preparation:
-      return english ? packedPreparationEnglish() : packedPreparationRussian();
-    case EmbeddedDocument::Formatting:
-      return english ? packedFormattingEnglish() : packedFormattingRussian();
+    case EmbeddedDocument::Template: return english ? packedTemplateEnglish() : packedTemplateRussian();
+    case EmbeddedDocument::Preparation: return english ? packedPreparationEnglish() : packedPreparationRussian();
+    case EmbeddedDocument::Formatting: return english ? packedFormattingEnglish() : packedFormattingRussian();
   }
   return {};
 }
-
 
 }  // namespace
 
@@ -38,12 +34,9 @@ std::string embeddedDocument(EmbeddedDocument which, int language) {
 std::string embeddedFileName(EmbeddedDocument which, int language) {
   const bool english = language == 0;
   switch (which) {
-    case EmbeddedDocument::Template:
-      return {};
-    case EmbeddedDocument::Preparation:
-      return english ? "PP_Help_ENG.doc" : "PP_Help_RUS.doc";
-    case EmbeddedDocument::Formatting:
-      return english ? "PP_Format_ENG.doc" : "PP_Format_RUS.doc";
+    case EmbeddedDocument::Template: return {};
+    case EmbeddedDocument::Preparation: return english ? "PP_Help_ENG.doc" : "PP_Help_RUS.doc";
+    case EmbeddedDocument::Formatting: return english ? "PP_Format_ENG.doc" : "PP_Format_RUS.doc";
   }
   return {};
 }

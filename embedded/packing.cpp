@@ -26,12 +26,11 @@ inline unsigned nextContext(unsigned context, unsigned char byte) {
 
 }  // namespace
 
-std::size_t unpackInto(const unsigned char* packed, std::size_t packedSize, unsigned char* out,
-                       unsigned char* table) {
+std::size_t unpackInto(const unsigned char* packed, std::size_t packedSize, unsigned char* out, unsigned char* table) {
   if (packedSize < kPackedPrefixSize) return 0;
   std::memset(table, 0, kTableSize);
-  std::uint32_t reg = std::uint32_t(packed[2]) | std::uint32_t(packed[3]) << 8 |
-                      std::uint32_t(packed[4]) << 16 | std::uint32_t(packed[5]) << 24;
+  std::uint32_t reg = std::uint32_t(packed[2]) | std::uint32_t(packed[3]) << 8 | std::uint32_t(packed[4]) << 16 |
+                      std::uint32_t(packed[5]) << 24;
   const unsigned char* in = packed + kPackedPrefixSize;
   const unsigned char* const end = packed + packedSize;
   unsigned char* o = out;
@@ -62,8 +61,7 @@ bool unpackDocument(std::string& packed) {
   auto area = std::make_unique_for_overwrite<unsigned char[]>(kTableSize + 8 * payload);
   unsigned char* const table = area.get();
   unsigned char* const out = table + kTableSize;
-  const std::size_t n =
-      unpackInto(reinterpret_cast<const unsigned char*>(packed.data()), packed.size(), out, table);
+  const std::size_t n = unpackInto(reinterpret_cast<const unsigned char*>(packed.data()), packed.size(), out, table);
   packed.assign(reinterpret_cast<const char*>(out), n);
   return true;
 }

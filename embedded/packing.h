@@ -31,8 +31,7 @@ inline constexpr std::uint32_t kScramblerLiteralMix = 0x68860716u;
 // 8 * (packedSize - 6) bytes and table 65536 bytes (its contents are
 // overwritten). Returns the number of bytes written to out; 0 when the input
 // is shorter than 6 bytes.
-std::size_t unpackInto(const unsigned char* packed, std::size_t packedSize, unsigned char* out,
-                       unsigned char* table);
+std::size_t unpackInto(const unsigned char* packed, std::size_t packedSize, unsigned char* out, unsigned char* table);
 
 // The exact inverse of unpackDocument: unpackDocument(packDocument(d, s))
 // gives d back for every d and every start value s of the register.

@@ -90,9 +90,12 @@ std::string copyPathFor(const std::string& path, const std::string& suffix, cons
   for (size_t i = 0; i < name.size();) {
     size_t len = 1;
     const auto b = static_cast<unsigned char>(name[i]);
-    if (b >= 0xF0) len = 4;
-    else if (b >= 0xE0) len = 3;
-    else if (b >= 0xC0) len = 2;
+    if (b >= 0xF0)
+      len = 4;
+    else if (b >= 0xE0)
+      len = 3;
+    else if (b >= 0xC0)
+      len = 2;
     const std::string ch = name.substr(i, len);
     const std::string cp = utf8ToCp1251(ch);
     lowered += (cp.size() == 1 && cp != "?") ? cp1251ToUtf8(lowerCp1251(cp)) : ch;
@@ -139,11 +142,14 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
   run.ui.resetProgress();
   closeProposal(session, run.ui);
   const int L = st.language;
-  if (!result.copySaved) result.message = copyNotSavedText(L, result.copyPath, result.copyWrite);
-  else if (verdict == Entry::ResultErrors) result.message = messageText(L, verdict) + fileName;
+  if (!result.copySaved)
+    result.message = copyNotSavedText(L, result.copyPath, result.copyWrite);
+  else if (verdict == Entry::ResultErrors)
+    result.message = messageText(L, verdict) + fileName;
   else if (verdict == Entry::ResultWarnings)
     result.message = messageText(L, verdict) + fileName + messageText(L, Entry::LettersReminder);
-  else result.message = messageText(L, verdict);
+  else
+    result.message = messageText(L, verdict);
   if (result.markDue && !result.markSaved) result.message += "\r\n\r\n" + markNotSavedText(L, result.markWrite);
   run.ui.showMessage(result.message);
   run.ui.showInstructions();

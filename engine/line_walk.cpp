@@ -31,7 +31,9 @@ struct Line {
   int number = 0;
 };
 
-std::string trimmedField(std::string_view line) { return trimChars(secondColonField(line), " \r\n"); }
+std::string trimmedField(std::string_view line) {
+  return trimChars(secondColonField(line), " \r\n");
+}
 
 void checkLineFont(RunContext& run, const Line& line, SectionId section) {
   const std::string font = run.doc.selectionFontName();
@@ -55,10 +57,8 @@ bool measuresText(SectionId s) {
     case S::TechnicalApproach:
     case S::ManagerialResponsibilities:
     case S::OtherFunding:
-    case S::SupportingInformation:
-      return true;
-    default:
-      return number(s) >= number(S::ExpectedResults) && number(s) <= number(S::BusinessNetwork);
+    case S::SupportingInformation: return true;
+    default: return number(s) >= number(S::ExpectedResults) && number(s) <= number(S::BusinessNetwork);
   }
 }
 
@@ -153,8 +153,7 @@ void noneWordEnds(NoneState& state, const std::string& line) {
 
 // Run for every line of the walk, table rows included; in a table row the
 // text is still that of the last body line (or empty where I.4.1 took it).
-void everyPass(RunContext& run, Walk& w, Line& line, const std::string& participantWord,
-               const std::string& cisState) {
+void everyPass(RunContext& run, Walk& w, Line& line, const std::string& participantWord, const std::string& cisState) {
   RunState& st = run.state;
   if (w.inParticipantList && contains(line.text, participantWord)) {
     ++st.participantCount;
@@ -196,8 +195,10 @@ void placeTable(RunState& st, const Walk& w) {
   const SectionId s = st.currentSection;
   const int occurrence = st.sectionTableCount[s];
   int institution = 0;
-  if (s == S::LeadingInstitution) institution = 1;
-  else if (s == S::OtherInstitutions) institution = occurrence + 1;
+  if (s == S::LeadingInstitution)
+    institution = 1;
+  else if (s == S::OtherInstitutions)
+    institution = occurrence + 1;
   else if (number(s) >= number(S::LeadingInstitutionPersonnel) && number(s) <= number(S::SupportingPersonnel))
     institution = w.institution;
   st.tablePlaces.resize(static_cast<size_t>(st.tablesSeen) + 1);

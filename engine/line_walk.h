@@ -29,9 +29,9 @@ enum class DurationState {
 struct Walk {
   int pageCount = 0;  // set before the walk
 
-  int summaryStartPage = 0;   // first page of I.9, the project's summary
-  int summaryLines = 0;       // lines of I.9
-  int partTwoStartPage = 0;   // first page of Part II
+  int summaryStartPage = 0;  // first page of I.9, the project's summary
+  int summaryLines = 0;      // lines of I.9
+  int partTwoStartPage = 0;  // first page of Part II
 
   // Characters of text under each header that must hold text, the header
   // lines left out; blanks and CRs around each line do not count, except in

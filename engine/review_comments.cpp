@@ -37,8 +37,8 @@ std::vector<ReportLine> reportLines(const RunState& st) {
     const size_t lineStart = at == 0 ? 0 : report.rfind('\n', at - 1) + 1;
     // Typing starts a paragraph at every CR and every LF.
     paragraph += static_cast<int>(std::count_if(report.begin() + static_cast<long>(counted),
-                                                 report.begin() + static_cast<long>(lineStart),
-                                                 [](char c) { return c == '\r' || c == '\n'; }));
+                                                report.begin() + static_cast<long>(lineStart),
+                                                [](char c) { return c == '\r' || c == '\n'; }));
     counted = lineStart;
     from = at + f.text.size();
     out.push_back({paragraph, report.substr(lineStart, from - lineStart)});
@@ -51,8 +51,10 @@ std::vector<ReportLine> reportLines(const RunState& st) {
 std::string commentText(int L, const Finding& f, const std::string& reportLine) {
   std::string text = reportLine;
   if (text.empty()) {
-    if (f.severity == Severity::Error) text = errorPrefix(L);
-    else if (f.severity == Severity::Warning) text = warningPrefix(L);
+    if (f.severity == Severity::Error)
+      text = errorPrefix(L);
+    else if (f.severity == Severity::Warning)
+      text = warningPrefix(L);
     text += f.text;
   }
   std::replace(text.begin(), text.end(), '\r', '\n');
@@ -76,8 +78,10 @@ std::string placeText(int L, const Finding& f) {
     text += part;
   };
   const auto n = [](int v) { return std::to_string(v); };
-  if (!f.caption.empty()) add(f.caption);
-  else if (f.table > 0) add((L ? utf8ToCp1251("таблица ") : std::string("table ")) + n(f.table));
+  if (!f.caption.empty())
+    add(f.caption);
+  else if (f.table > 0)
+    add((L ? utf8ToCp1251("таблица ") : std::string("table ")) + n(f.table));
   if (f.table > 0 && f.row > 0)
     add(L ? utf8ToCp1251("строка ") + n(f.row) + utf8ToCp1251(", столбец ") + n(f.column)
           : "row " + n(f.row) + ", column " + n(f.column));
@@ -102,8 +106,7 @@ void addReviewComments(RunContext& run) {
     if (f.table != 0) tries[n++] = {.table = f.table, .row = std::max(f.row, 1), .column = std::max(f.column, 1)};
     if (f.place != 0) tries[n++] = {.place = f.place};
     const bool sectionKnown = number(f.section) > 0 && number(f.section) <= kSectionCount;
-    if (sectionKnown && st.headerAt[f.section].place != 0)
-      tries[n++] = {.place = st.headerAt[f.section].place};
+    if (sectionKnown && st.headerAt[f.section].place != 0) tries[n++] = {.place = st.headerAt[f.section].place};
     tries[n++] = {.paragraph = std::max(reportLine[i].paragraph, 1)};
     for (int k = 0; k < n; ++k)
       if (run.doc.addComment(tries[k], kCommentAuthor, text)) {

@@ -21,14 +21,34 @@ const std::vector<ScheduleEntry>& stageFourSchedule() {
       {"checkEstimatedCosts", checkEstimatedCosts, S::SummaryEstimatedCosts, T::First, 8, 2, false, P::None},
       {"checkFundingSources", checkFundingSources, S::SummaryFundingSources, T::First, 8, 2, false, P::After},
       {"checkTaskTable", checkTaskTable, S::ScopeOfActivities, T::Each, 8, 2, false, P::OnceAfterAll},
-      {"checkTechnicalSchedule", checkTechnicalSchedule, S::TechnicalSchedule, T::First, 8, 2, false, P::After,
+      {"checkTechnicalSchedule",
+       checkTechnicalSchedule,
+       S::TechnicalSchedule,
+       T::First,
+       8,
+       2,
+       false,
+       P::After,
        {R::Fonts, R::Rows}},
-      {"checkCategoryIPersonnel", checkCategoryIPersonnel, S::CategoryIPersonnel, T::Each, 2, 8, true, P::AfterEach,
+      {"checkCategoryIPersonnel",
+       checkCategoryIPersonnel,
+       S::CategoryIPersonnel,
+       T::Each,
+       2,
+       8,
+       true,
+       P::AfterEach,
        {R::Shape, R::Rows}},
-      {"checkCategoryIIPersonnel", checkCategoryIIPersonnel, S::CategoryIIPersonnel, T::Each, 2, 7, true,
-       P::AfterEach, {R::Fonts, R::Rows}},
-      {"checkSupportingPersonnel", checkSupportingPersonnel, S::SupportingPersonnel, T::Each, 2, 5, true,
-       P::AfterEach},
+      {"checkCategoryIIPersonnel",
+       checkCategoryIIPersonnel,
+       S::CategoryIIPersonnel,
+       T::Each,
+       2,
+       7,
+       true,
+       P::AfterEach,
+       {R::Fonts, R::Rows}},
+      {"checkSupportingPersonnel", checkSupportingPersonnel, S::SupportingPersonnel, T::Each, 2, 5, true, P::AfterEach},
       {"checkEffortTotals", checkEffortTotals, S::None, T::None, 0, 0, false, P::After},
       {"checkInstitutionCosts", checkInstitutionCosts, S::EstimatedCosts, T::First, 3, 2, false, P::After},
       {"checkPaymentsTable", checkPaymentsTable, S::Payments, T::First, 2, 5, false, P::After},
@@ -39,8 +59,7 @@ const std::vector<ScheduleEntry>& stageFourSchedule() {
       {"checkOverheadTable", checkOverheadTable, S::Overhead, T::First, 2, 3, false, P::After},
       {"checkFundingTotal", checkFundingTotal, S::FundingSources, T::First, 1, 2, false, P::After},
       {"checkFinancialSources", checkFinancialSources, S::FinancialSources, T::First, 2, 3, false, P::After},
-      {"checkNonFinancialSources", checkNonFinancialSources, S::NonFinancialSources, T::First, 2, 4, false,
-       P::None},
+      {"checkNonFinancialSources", checkNonFinancialSources, S::NonFinancialSources, T::First, 2, 4, false, P::None},
       {"checkCategoryIPresence", checkCategoryIPresence, S::None, T::None, 0, 0, false, P::None},
   };
   return schedule;
@@ -74,12 +93,8 @@ void runStageFour(RunContext& run, const std::vector<ScheduleEntry>& schedule) {
   const RunState& st = run.state;
   for (const ScheduleEntry& e : schedule) {
     switch (e.tables) {
-      case TableChoice::None:
-        callCheck(run, e, 0, 0);
-        break;
-      case TableChoice::First:
-        callCheck(run, e, sectionTableNumber(st, e.section, 1), 0);
-        break;
+      case TableChoice::None: callCheck(run, e, 0, 0); break;
+      case TableChoice::First: callCheck(run, e, sectionTableNumber(st, e.section, 1), 0); break;
       case TableChoice::Each: {
         const int count = st.sectionTableCount[e.section];
         for (int n = 1; n <= count; ++n) {

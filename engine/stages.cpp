@@ -60,19 +60,31 @@ bool contentsPass(RunContext& run, const Walk& w) {
 
   int d = w.partTwoStartPage - w.summaryStartPage;
   if (d > 2 && !(d == 3 && w.summaryLines < 120))
-    raise(run, {.entry = Entry::ProjectSummaryTooLong, .at = {S::ProjectSummary}, .title = Title::None,
-                .detail = numberText15(d), .expected = 2, .found = d});
+    raise(run, {.entry = Entry::ProjectSummaryTooLong,
+                .at = {S::ProjectSummary},
+                .title = Title::None,
+                .detail = numberText15(d),
+                .expected = 2,
+                .found = d});
   d = w.pageCount - w.partTwoStartPage;
   if (d > 20)
-    raise(run, {.severity = Severity::Warning, .entry = Entry::PartTwoTooLong, .at = {S::DetailedProjectInformation},
-                .title = Title::None, .detail = numberText15(d), .expected = 20, .found = d});
+    raise(run, {.severity = Severity::Warning,
+                .entry = Entry::PartTwoTooLong,
+                .at = {S::DetailedProjectInformation},
+                .title = Title::None,
+                .detail = numberText15(d),
+                .expected = 20,
+                .found = d});
   if (w.collaboratorsText) error(Entry::TextInsteadOfTable, S::Collaborators);
   if (st.leadingInstitutionName.size() < 2)
     raise(run, {.entry = Entry::InstitutionShortNameMissing,
                 .at = {.section = S::LeadingInstitutionPersonnel, .institution = 1}});
   if (st.sectionTableCount[S::OtherInstitutions] != st.participantCount)
-    raise(run, {.entry = Entry::ParticipantInstitutionCount, .at = {S::OtherInstitutions}, .title = Title::None,
-                .expected = st.sectionTableCount[S::OtherInstitutions], .found = st.participantCount});
+    raise(run, {.entry = Entry::ParticipantInstitutionCount,
+                .at = {S::OtherInstitutions},
+                .title = Title::None,
+                .expected = st.sectionTableCount[S::OtherInstitutions],
+                .found = st.participantCount});
   const int stored = st.participantCount < kListSize ? st.participantCount : kListSize;
   for (int i = 1; i <= stored; ++i)
     if (st.participantInstitutions[i].size() < 2)
@@ -82,8 +94,11 @@ bool contentsPass(RunContext& run, const Walk& w) {
   const int m = st.projectDurationMonths;
   const bool partner = st.partnerProject == 1;
   if ((st.partnerProject == 0 && (m < 6 || m > 36)) || (partner && (m < 3 || m > 60)))
-    raise(run, {.severity = partner ? Severity::Warning : Severity::Error, .entry = Entry::DurationOutOfRange,
-                .at = {S::ProjectDuration}, .detail = " (" + numberText15(m) + " )", .found = m});
+    raise(run, {.severity = partner ? Severity::Warning : Severity::Error,
+                .entry = Entry::DurationOutOfRange,
+                .at = {S::ProjectDuration},
+                .detail = " (" + numberText15(m) + " )",
+                .found = m});
 
   for (const SectionId s : allSections()) {
     if (number(s) < number(S::ExpectedResults) || number(s) > number(S::BusinessNetwork)) continue;
@@ -108,7 +123,8 @@ bool contentsPass(RunContext& run, const Walk& w) {
   }
 
   if (!intellectualPropertyIntact(st, w))
-    raise(run, {.severity = partner ? Severity::Warning : Severity::Error, .entry = Entry::FixedTextChanged,
+    raise(run, {.severity = partner ? Severity::Warning : Severity::Error,
+                .entry = Entry::FixedTextChanged,
                 .at = {S::IntellectualProperty}});
   if (!monitoringIntact(st, w)) error(Entry::FixedTextChanged, S::MonitoringAndAuditing);
 
@@ -117,10 +133,10 @@ bool contentsPass(RunContext& run, const Walk& w) {
 
 bool tableCountsPass(RunContext& run) {
   const RunState& st = run.state;
-  static constexpr SectionId kRequired[] = {
-      S::ProjectTitle,          S::ProjectManager,       S::LeadingInstitution, S::ProjectLocation,
-      S::TotalProjectEffort,    S::SummaryEstimatedCosts, S::SummaryFundingSources, S::ScopeOfActivities,
-      S::TechnicalSchedule,     S::CategoryIPersonnel};
+  static constexpr SectionId kRequired[] = {S::ProjectTitle,          S::ProjectManager,     S::LeadingInstitution,
+                                            S::ProjectLocation,       S::TotalProjectEffort, S::SummaryEstimatedCosts,
+                                            S::SummaryFundingSources, S::ScopeOfActivities,  S::TechnicalSchedule,
+                                            S::CategoryIPersonnel};
   for (const SectionId s : allSections()) {
     bool missing = false;
     for (const SectionId r : kRequired)

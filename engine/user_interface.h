@@ -18,7 +18,7 @@ class UserInterface {
   virtual void showMessage(const std::string& text) = 0;  // cp1251, modal, OK button
   // Modal error box with the caption "Error" and a stop sign.
   virtual void showErrorBox(const std::string& text) = 0;  // cp1251
-  virtual void setBusy(bool busy) = 0;  // hourglass pointer while a run works
+  virtual void setBusy(bool busy) = 0;                     // hourglass pointer while a run works
 };
 
 // Does nothing: for callers that want no output.

@@ -21,11 +21,11 @@ struct RunResult {
   RunOutcome outcome = RunOutcome::NotOpened;
   std::string copyPath;  // native path of the report copy
   bool copySaved = false;
-  WriteResult copyWrite;    // why the copy was not saved
-  bool markDue = false;     // the run was clean and the file had no mark yet
-  bool markSaved = false;   // the chosen file itself received the validation mark
-  WriteResult markWrite;    // why the mark was not saved; the file is then unchanged
-  std::string message;      // the result message shown (cp1251)
+  WriteResult copyWrite;   // why the copy was not saved
+  bool markDue = false;    // the run was clean and the file had no mark yet
+  bool markSaved = false;  // the chosen file itself received the validation mark
+  WriteResult markWrite;   // why the mark was not saved; the file is then unchanged
+  std::string message;     // the result message shown (cp1251)
 };
 
 // path is native (UTF-8). state.language must hold the user-interface

@@ -102,8 +102,10 @@ class RecordingUi : public UserInterface {
   // first of them on, events are kept and shown after the call, in order.
   void add(UiEvent::Kind kind, const std::string& text = {}) {
     if (kind == UiEvent::Message || kind == UiEvent::ErrorBox || kind == UiEvent::Instructions) forward = nullptr;
-    if (forward) forward(UiEvent{kind, text});
-    else events.push_back(UiEvent{kind, text});
+    if (forward)
+      forward(UiEvent{kind, text});
+    else
+      events.push_back(UiEvent{kind, text});
   }
 };
 
@@ -190,8 +192,8 @@ std::string encodeRun(const InOfficeRun& run) {
     w.number(number(f.entry));
     w.number(number(f.section));
     w.text(f.text);
-    for (const int v : {f.table, f.row, f.column, f.page, f.line, f.institution, static_cast<int>(f.category),
-                        f.occurrence})
+    for (const int v :
+         {f.table, f.row, f.column, f.page, f.line, f.institution, static_cast<int>(f.category), f.occurrence})
       w.number(v);
     for (const std::string* t : {&f.cellText, &f.rule, &f.sectionNumber, &f.sectionTitle, &f.sectionTitleEnglish,
                                  &f.institutionName, &f.caption})
@@ -216,15 +218,14 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
   constexpr int kLastProblem = static_cast<int>(WriteResult::Problem::Other);
   if (!r.number(&format) || format != kFormat) return std::nullopt;
   if (!r.small(&outcome, static_cast<int>(RunOutcome::NotOpened), static_cast<int>(RunOutcome::Checked)) ||
-      !r.text(&run.result.copyPath) || !r.flag(&run.result.copySaved) ||
-      !r.small(&copyProblem, 0, kLastProblem) || !r.text(&run.result.copyWrite.detail) ||
-      !r.flag(&run.result.markDue) || !r.flag(&run.result.markSaved) || !r.small(&markProblem, 0, kLastProblem) ||
-      !r.text(&run.result.markWrite.detail) ||
+      !r.text(&run.result.copyPath) || !r.flag(&run.result.copySaved) || !r.small(&copyProblem, 0, kLastProblem) ||
+      !r.text(&run.result.copyWrite.detail) || !r.flag(&run.result.markDue) || !r.flag(&run.result.markSaved) ||
+      !r.small(&markProblem, 0, kLastProblem) || !r.text(&run.result.markWrite.detail) ||
       !r.text(&run.result.message) ||
       !r.small(&failure, static_cast<int>(OpenFailure::None), static_cast<int>(OpenFailure::CannotOpen)) ||
       !r.text(&run.failureDetail) || !r.text(&run.reportText) || !r.small(&run.formLanguage, 0, 1) ||
-      !r.small(&run.errorCount, 0, kMaxCount) ||
-      !r.small(&run.warningCount, 0, kMaxCount) || !r.small(&count, 0, kMaxCount))
+      !r.small(&run.errorCount, 0, kMaxCount) || !r.small(&run.warningCount, 0, kMaxCount) ||
+      !r.small(&count, 0, kMaxCount))
     return std::nullopt;
   run.result.outcome = static_cast<RunOutcome>(outcome);
   run.result.copyWrite.problem = static_cast<WriteResult::Problem>(copyProblem);

@@ -8,24 +8,32 @@
 namespace prodex {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 double readRadix(std::string_view s, size_t i) {
   int base = 8;
   if (i < s.size()) {
     const char c = s[i];
-    if (c == 'H' || c == 'h') base = 16, ++i;
-    else if (c == 'B' || c == 'b') base = 2, ++i;
-    else if (c == 'O' || c == 'o' || c == 'Q' || c == 'q') base = 8, ++i;
+    if (c == 'H' || c == 'h')
+      base = 16, ++i;
+    else if (c == 'B' || c == 'b')
+      base = 2, ++i;
+    else if (c == 'O' || c == 'o' || c == 'Q' || c == 'q')
+      base = 8, ++i;
   }
   // Accumulated in 64 bits and capped, so hostile digit runs cannot overflow.
   unsigned long long v = 0;
   for (; i < s.size(); ++i) {
     const char c = s[i];
     int d = -1;
-    if (isDigit(c)) d = c - '0';
-    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
-    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (isDigit(c))
+      d = c - '0';
+    else if (c >= 'a' && c <= 'f')
+      d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F')
+      d = c - 'A' + 10;
     if (d < 0 || d >= base) break;
     if (v > (std::numeric_limits<unsigned long long>::max() >> 4)) break;
     v = v * base + d;
@@ -87,7 +95,7 @@ size_t afterLeadingBlanks(std::string_view s) {
 }
 
 std::string withSign(double value, std::string digits) {
-  if (value < 0) return digits;  // the text already begins with "-"
+  if (value < 0) return digits;                                 // the text already begins with "-"
   if (!digits.empty() && digits[0] == '-') digits.erase(0, 1);  // -0
   return " " + digits;
 }
@@ -100,7 +108,9 @@ double readNumber(std::string_view s) {
   return readDecimalFrom(s, i, true);
 }
 
-double readDecimal(std::string_view s) { return readDecimalFrom(s, afterLeadingBlanks(s), false); }
+double readDecimal(std::string_view s) {
+  return readDecimalFrom(s, afterLeadingBlanks(s), false);
+}
 
 double roundHalfEven(double value) {
   const int old = std::fegetround();
@@ -118,11 +128,17 @@ int roundToInt(double value) {
   return static_cast<int>(r);
 }
 
-double roundTo2(double value) { return roundHalfEven(value * 100.0) / 100.0; }
+double roundTo2(double value) {
+  return roundHalfEven(value * 100.0) / 100.0;
+}
 
-std::string numberText15(double value) { return withSign(value, trimmedG(value, 15)); }
+std::string numberText15(double value) {
+  return withSign(value, trimmedG(value, 15));
+}
 
-std::string numberText7(float value) { return withSign(value, trimmedG(value, 7)); }
+std::string numberText7(float value) {
+  return withSign(value, trimmedG(value, 7));
+}
 
 std::string comparisonSuffix15(double documentValue, double computedValue) {
   return " ( ?=" + numberText15(documentValue) + " - !=" + numberText15(computedValue) + " )";

@@ -13,9 +13,9 @@ namespace {
 std::string largestPacked() {
   std::string best;
   std::size_t bestSize = 0;
-  for (auto accessor : {prodex::packedTemplateEnglish, prodex::packedTemplateRussian,
-                        prodex::packedPreparationEnglish, prodex::packedPreparationRussian,
-                        prodex::packedFormattingEnglish, prodex::packedFormattingRussian}) {
+  for (auto accessor :
+       {prodex::packedTemplateEnglish, prodex::packedTemplateRussian, prodex::packedPreparationEnglish,
+        prodex::packedPreparationRussian, prodex::packedFormattingEnglish, prodex::packedFormattingRussian}) {
     std::string packed = accessor();
     std::string document = packed;
     if (prodex::unpackDocument(document) && document.size() >= bestSize) {

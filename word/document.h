@@ -39,13 +39,13 @@ class Document {
   virtual void moveRightCharacter() = 0;
   virtual void extendLeftCharacter() = 0;
   virtual void typeText(const std::string& text) = 0;  // LF and CR start a new paragraph
-  virtual std::string selectionText() = 0;              // a whole cell ends in CR + chr(7)
+  virtual std::string selectionText() = 0;             // a whole cell ends in CR + chr(7)
   virtual int selectionInfo(SelectionInfo what) = 0;
   virtual void splitTableAtCursor() = 0;  // in a table's first row: an empty paragraph above it
 
   // Marks on the current selection.
   virtual void highlightSelection(int colourIndex) = 0;
-  virtual std::string selectionFontName() = 0;  // "" when the selection mixes fonts
+  virtual std::string selectionFontName() = 0;          // "" when the selection mixes fonts
   virtual void setSelectionFontColour(int colour) = 0;  // 0x00BBGGRR
   // Background pattern colour of the selected cells; resetTexture first sets
   // their shading texture to none.

@@ -97,7 +97,8 @@ WriteResult checkTarget(int dirfd, const std::string& name, Replace policy, File
   }
   *exists = true;
   if (S_ISLNK(old->st_mode)) return WriteResult::failure(WriteResult::Problem::NotAFile, "a link stands at that name");
-  if (S_ISDIR(old->st_mode)) return WriteResult::failure(WriteResult::Problem::NotAFile, "a folder stands at that name");
+  if (S_ISDIR(old->st_mode))
+    return WriteResult::failure(WriteResult::Problem::NotAFile, "a folder stands at that name");
   if (!S_ISREG(old->st_mode))
     return WriteResult::failure(WriteResult::Problem::NotAFile, "something other than a file stands at that name");
   if (policy == Replace::Never) return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name exists");
@@ -181,7 +182,8 @@ WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId k
     const std::string first = exists ? tempName() : name;
     if (::linkat(AT_FDCWD, proc, dirfd, first.c_str(), AT_SYMLINK_FOLLOW) != 0) {
       const int e = errno;
-      if (e == EEXIST) return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name appeared meanwhile");
+      if (e == EEXIST)
+        return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name appeared meanwhile");
       if (e == ENOENT || e == EPERM || e == EXDEV || e == EOPNOTSUPP) {
         *unsupported = true;  // no /proc, or the file system cannot name it
         return WriteResult::failure(WriteResult::Problem::Other, "cannot name an unnamed file here");
@@ -197,7 +199,8 @@ WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId k
     if (::linkat(dirfd, temp.c_str(), dirfd, name.c_str(), 0) != 0) {
       const int e = errno;
       dropTemp();
-      if (e == EEXIST) return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name appeared meanwhile");
+      if (e == EEXIST)
+        return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name appeared meanwhile");
       return writeFailure(e, "cannot name the new file");
     }
     dropTemp();

@@ -49,8 +49,8 @@ WriteResult checkWritable(const std::string& path, Replace policy, FileId keep =
 // Writes what fill writes into the descriptor, then puts it at path. fill
 // returns false with a reason on failure; errno-style reasons come from the
 // writes it makes with writeAll.
-WriteResult writeFileWhole(const std::string& path, Replace policy,
-                           const std::function<WriteResult(int fd)>& fill, FileId keep = {});
+WriteResult writeFileWhole(const std::string& path, Replace policy, const std::function<WriteResult(int fd)>& fill,
+                           FileId keep = {});
 WriteResult writeBytesWhole(const std::string& path, std::string_view bytes, Replace policy);
 // Copies the regular file from to path.
 WriteResult copyFileWhole(const std::string& from, const std::string& path, Replace policy, FileId keep = {});

@@ -11,11 +11,10 @@
 namespace {
 
 // The 16 colours of the classic palette.
-const QList<QRgb> kClassic16 = {
-    qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
-    qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
-    qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
-    qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+const QList<QRgb> kClassic16 = {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+                                qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(192, 192, 192),
+                                qRgb(128, 128, 128), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+                                qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
 
 // A page with a folded corner, three lines of text and a green tick.
 QImage icon(int size) {
@@ -25,8 +24,8 @@ QImage icon(int size) {
   p.setRenderHint(QPainter::Antialiasing, false);
   const double s = size / 16.0;
   auto r = [s](double v) { return static_cast<int>(v * s + 0.5); };
-  const QPolygon page({QPoint(r(2), r(0)), QPoint(r(10), r(0)), QPoint(r(13), r(3)), QPoint(r(13), r(15)),
-                       QPoint(r(2), r(15))});
+  const QPolygon page(
+      {QPoint(r(2), r(0)), QPoint(r(10), r(0)), QPoint(r(13), r(3)), QPoint(r(13), r(15)), QPoint(r(2), r(15))});
   p.setPen(QPen(QColor(0, 0, 0), 1));
   p.setBrush(QColor(255, 255, 255));
   p.drawPolygon(page);

@@ -71,11 +71,16 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     bool comments = true;
     Reference<css::beans::XPropertyChangeListener> listener;
     for (const auto& a : arguments) {
-      if (a.Name.equalsAscii(kInOfficePathArgument)) a.Value >>= pathBytes;
-      else if (a.Name.equalsAscii(kInOfficeLanguageArgument)) a.Value >>= language;
-      else if (a.Name.equalsAscii(kInOfficeListenerArgument)) a.Value >>= listener;
-      else if (a.Name.equalsAscii(kInOfficeCommentsArgument)) a.Value >>= comments;
-      else if (a.Name.equalsAscii(kInOfficeCopyFolderArgument)) a.Value >>= copyFolderBytes;
+      if (a.Name.equalsAscii(kInOfficePathArgument))
+        a.Value >>= pathBytes;
+      else if (a.Name.equalsAscii(kInOfficeLanguageArgument))
+        a.Value >>= language;
+      else if (a.Name.equalsAscii(kInOfficeListenerArgument))
+        a.Value >>= listener;
+      else if (a.Name.equalsAscii(kInOfficeCommentsArgument))
+        a.Value >>= comments;
+      else if (a.Name.equalsAscii(kInOfficeCopyFolderArgument))
+        a.Value >>= copyFolderBytes;
     }
     const std::string path(reinterpret_cast<const char*>(pathBytes.getConstArray()),
                            static_cast<size_t>(pathBytes.getLength()));
@@ -116,8 +121,8 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     } catch (...) {
       throw uno::RuntimeException("validation stopped on an unknown error", *this);
     }
-    return uno::Any(uno::Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(bytes.data()),
-                                            static_cast<sal_Int32>(bytes.size())));
+    return uno::Any(
+        uno::Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(bytes.data()), static_cast<sal_Int32>(bytes.size())));
   }
 
   OUString SAL_CALL getImplementationName() override { return OUString::createFromAscii(kInOfficeImplementation); }

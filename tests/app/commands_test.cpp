@@ -166,8 +166,8 @@ class CommandsTest : public QObject {
       for (int id : {1007, uiLanguage_ ? 1010 : 1011, 1008}) {
         QWidget* b = button(id);
         const QPointF at(b->width() / 2.0, b->height() / 2.0);
-        QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, b->mapToGlobal(at),
-                                                       Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton,
+                                                       Qt::LeftButton, Qt::NoModifier));
         QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonRelease, at, b->mapToGlobal(at),
                                                        Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
       }
@@ -190,11 +190,13 @@ class CommandsTest : public QObject {
     const RunState& st = window_->runState();
     QCOMPARE(st.formLanguage, formLanguage);
     // The result message in the window's language, naming the copy.
-    const std::string copy = copyPathFor(QFile::encodeName(path).toStdString(),
-                                         st.errorCount ? "_error.doc" : st.warningCount ? "_warns.doc" : "_ready.doc");
+    const std::string copy = copyPathFor(QFile::encodeName(path).toStdString(), st.errorCount     ? "_error.doc"
+                                                                                : st.warningCount ? "_warns.doc"
+                                                                                                  : "_ready.doc");
     const QString copyName = QFileInfo(QFile::decodeName(QByteArray::fromStdString(copy))).fileName();
     const int entry = st.errorCount ? 54 : st.warningCount ? 53 : 52;
-    QVERIFY2(messages.first().startsWith(fromCp1251(messageText(uiLanguage, Entry{entry}))), qPrintable(messages.first()));
+    QVERIFY2(messages.first().startsWith(fromCp1251(messageText(uiLanguage, Entry{entry}))),
+             qPrintable(messages.first()));
     if (entry != 52) QVERIFY(messages.first().contains(copyName));
 
     // Progress moved in steps of 10, painted each time, with the path shown
@@ -230,11 +232,13 @@ class CommandsTest : public QObject {
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("button");
     QTest::newRow("English") << 0 << QStringLiteral("Errors: 0, warnings: 2") << QStringLiteral("The marked copy: ")
-                             << QStringLiteral("    at: Table II.8.1, institution 2 (CRI), Category II, row 2, column 4")
+                             << QStringLiteral(
+                                    "    at: Table II.8.1, institution 2 (CRI), Category II, row 2, column 4")
                              << QStringLiteral("Open the marked copy");
     QTest::newRow("Russian") << 1 << QStringLiteral("Ошибок: 0, предупреждений: 2")
                              << QStringLiteral("Копия с пометками: ")
-                             << QStringLiteral("    где: Таблица II.8.1, институт 2 (CRI), Категория II, строка 2, столбец 4")
+                             << QStringLiteral(
+                                    "    где: Таблица II.8.1, институт 2 (CRI), Категория II, строка 2, столбец 4")
                              << QStringLiteral("Открыть копию с пометками");
   }
   void findingsStayListedUntilTheNextCommand() {
@@ -341,9 +345,7 @@ class CommandsTest : public QObject {
 
   void aBackendThatThrowsLeavesTheWindowUsable() {
     struct Throwing : ModelWordProcessor {
-      OpenResult openDocument(const std::string&) override {
-        throw std::runtime_error("backend lost");
-      }
+      OpenResult openDocument(const std::string&) override { throw std::runtime_error("backend lost"); }
     };
     MainWindow window([]() -> std::unique_ptr<WordProcessor> { return std::make_unique<Throwing>(); }, dialogs_,
                       titleFont_.font());
@@ -458,7 +460,8 @@ class CommandsTest : public QObject {
       QStringList texts;
       test::ModalDriver driver(test::ModalDriver::pressOk(&texts));
       QTest::mouseClick(button(id), Qt::LeftButton);
-      QCOMPARE(texts, QStringList{QStringLiteral("The blank forms and guides are not part of this build of the program.")});
+      QCOMPARE(texts,
+               QStringList{QStringLiteral("The blank forms and guides are not part of this build of the program.")});
     }
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{});
   }

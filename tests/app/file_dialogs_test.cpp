@@ -50,9 +50,8 @@ class FileDialogsTest : public QObject {
       }
     });
     QtFileDialogs dialogs;
-    const auto chosen = dialogs.openFile(
-        nullptr, {QStringLiteral("Select Form"), dir_.path(), QStringLiteral("Word DOC (*.doc *.docx)"),
-                  QStringLiteral("doc")});
+    const auto chosen = dialogs.openFile(nullptr, {QStringLiteral("Select Form"), dir_.path(),
+                                                   QStringLiteral("Word DOC (*.doc *.docx)"), QStringLiteral("doc")});
     QVERIFY(!driver.timedOut);
     QCOMPARE(warnings.size(), 1);
     QVERIFY(warnings.first().contains(QStringLiteral("missing.doc")));
@@ -85,14 +84,18 @@ class FileDialogsTest : public QObject {
       QVERIFY(!driver.timedOut);
       QCOMPARE(questions.size(), 1);
       QVERIFY(questions.first().contains(QStringLiteral("Form.doc")));
-      if (replace) QCOMPARE(chosen, std::optional<QString>(dir_.filePath(QStringLiteral("Form.doc"))));
-      else QVERIFY(cancelled && !chosen);
+      if (replace)
+        QCOMPARE(chosen, std::optional<QString>(dir_.filePath(QStringLiteral("Form.doc"))));
+      else
+        QVERIFY(cancelled && !chosen);
     }
 
     // A new name needs no question.
     test::ModalDriver driver([&](QWidget* w) {
-      if (auto* d = qobject_cast<QFileDialog*>(w)) typeAndAccept(d, QStringLiteral("New.doc"));
-      else w->close();
+      if (auto* d = qobject_cast<QFileDialog*>(w))
+        typeAndAccept(d, QStringLiteral("New.doc"));
+      else
+        w->close();
     });
     QCOMPARE(dialogs.saveFile(nullptr, request), std::optional<QString>(dir_.filePath(QStringLiteral("New.doc"))));
   }

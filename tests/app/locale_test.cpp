@@ -21,8 +21,8 @@ class UnderTheUserLocale : public ::testing::Test {
     const char* wanted = std::getenv("LC_ALL");
     const std::string now = std::setlocale(LC_NUMERIC, nullptr);
     if (!wanted || now != wanted)
-      GTEST_SKIP() << "the locale " << (wanted ? wanted : "(none asked)") << " could not be set (the process runs under "
-                   << now << "); scripts/setup generates it";
+      GTEST_SKIP() << "the locale " << (wanted ? wanted : "(none asked)")
+                   << " could not be set (the process runs under " << now << "); scripts/setup generates it";
     // Otherwise the test would show nothing.
     ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   }
@@ -46,7 +46,8 @@ TEST_F(UnderTheUserLocale, AWholeRunReportsAsInTheCLocale) {
     DetailedRun r(form);
     r.set(kCategoryI, 3, 7, "300.5");
     r.validate();
-    EXPECT_EQ(r.lines(), (Lines{r.error(Entry::DaysNotWhole, kCategoryI, "---> 300.5"), r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 9015 )"),
+    EXPECT_EQ(r.lines(), (Lines{r.error(Entry::DaysNotWhole, kCategoryI, "---> 300.5"),
+                                r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 9015 )"),
                                 r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 850.5 )")}));
   }
 }

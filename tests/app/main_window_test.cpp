@@ -32,10 +32,13 @@ struct Caption {
   const char* russian;
 };
 const Caption kCaptions[] = {
-    {1004, "Proposal Template", "Форма Предложения"}, {1006, "Validate", "Проверка"},
+    {1004, "Proposal Template", "Форма Предложения"},
+    {1006, "Validate", "Проверка"},
     {1007, "Quit", "Выход"},
-    {1008, "Technology Area", "Области технологий"}, {1009, "Weapon Exp. Ref.", "Коды оружейников"},
-    {1017, "Preparation", "Подготовка"},           {1018, "Formatting", "Форматирование"},
+    {1008, "Technology Area", "Области технологий"},
+    {1009, "Weapon Exp. Ref.", "Коды оружейников"},
+    {1017, "Preparation", "Подготовка"},
+    {1018, "Formatting", "Форматирование"},
     {1019, "INSTRUCTIONS :", "ИНСТРУКЦИИ :"},
 };
 
@@ -78,7 +81,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(captionOf(control(1014)), QStringLiteral("Prodex"));
     QCOMPARE(captionOf(control(1020)), QStringLiteral("ver. 3"));
     QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
-    QVERIFY(window_->panelText().startsWith(QStringLiteral("\t\t\tVerification program for project proposals to KELM")));
+    QVERIFY(
+        window_->panelText().startsWith(QStringLiteral("\t\t\tVerification program for project proposals to KELM")));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(1006)));
 
     auto* bar = window_->findChild<QProgressBar*>(QStringLiteral("1201"));
@@ -109,10 +113,10 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QRect>("units");
     const struct {
       int id, x, y, w, h;
-    } rows[] = {{1001, 6, 65, 378, 175}, {1003, 7, 20, 66, 42},  {1019, 295, 23, 60, 10}, {1004, 190, 21, 81, 12},
-                {1008, 190, 34, 81, 12}, {1009, 190, 47, 81, 12}, {1017, 282, 34, 81, 12}, {1018, 282, 47, 81, 12},
+    } rows[] = {{1001, 6, 65, 378, 175},  {1003, 7, 20, 66, 42},   {1019, 295, 23, 60, 10}, {1004, 190, 21, 81, 12},
+                {1008, 190, 34, 81, 12},  {1009, 190, 47, 81, 12}, {1017, 282, 34, 81, 12}, {1018, 282, 47, 81, 12},
                 {1013, 182, 15, 190, 48}, {1006, 98, 34, 57, 12},  {1007, 98, 47, 57, 12},  {1010, 100, 21, 28, 12},
-                {1011, 127, 21, 28, 12}, {1012, 94, 15, 66, 48},  {1014, 140, 2, 147, 15}, {1020, 287, 5, 50, 10},
+                {1011, 127, 21, 28, 12},  {1012, 94, 15, 66, 48},  {1014, 140, 2, 147, 15}, {1020, 287, 5, 50, 10},
                 {1201, 6, 241, 378, 10}};
     for (const auto& r : rows) QTest::newRow(qPrintable(QString::number(r.id))) << r.id << QRect(r.x, r.y, r.w, r.h);
   }
@@ -146,8 +150,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(panel()->palette().color(QPalette::Base), QColor(255, 255, 232));
     QVERIFY(panel()->isReadOnly());
     QCOMPARE(panel()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    for (int id : {1019, 1014, 1020})
-      QCOMPARE(control(id)->palette().color(QPalette::Window), QColor(255, 255, 255));
+    for (int id : {1019, 1014, 1020}) QCOMPARE(control(id)->palette().color(QPalette::Window), QColor(255, 255, 255));
 
     const QFont title = control(1014)->font();
     QVERIFY(title.bold());
@@ -294,8 +297,10 @@ class MainWindowTest : public QObject {
       during = TitleFont::liveCount();
       shownSize = w.size();
       QTimer::singleShot(50, &w, [&w, quitButton] {
-        if (quitButton) w.findChild<QPushButton*>(QStringLiteral("1007"))->click();
-        else w.close();
+        if (quitButton)
+          w.findChild<QPushButton*>(QStringLiteral("1007"))->click();
+        else
+          w.close();
       });
     });
     QCOMPARE(result, 0);

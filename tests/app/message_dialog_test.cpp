@@ -91,8 +91,10 @@ class MessageDialogTest : public QObject {
       QTest::keyClick(w, Qt::Key_Escape);
       QApplication::processEvents();
       stillOpenAfterEscape = w->isVisible();
-      if (step++ == 0) w->findChild<QPushButton*>(QStringLiteral("1206"))->click();
-      else w->close();  // Alt+F4
+      if (step++ == 0)
+        w->findChild<QPushButton*>(QStringLiteral("1206"))->click();
+      else
+        w->close();  // Alt+F4
     });
     QCOMPARE(showMessageDialog(&parent, QStringLiteral("First"), DialogUnits{}), 0);
     QVERIFY(stillOpenAfterEscape);

@@ -171,8 +171,8 @@ class OfficeRunTest : public QObject {
     QVERIFY(!driver.timedOut);
     QCOMPARE(kinds, QStringList{QStringLiteral("message")});
     QVERIFY2(texts.first().startsWith(QStringLiteral("No errors and warnings.")), qPrintable(texts.first()));
-    QVERIFY2(texts.first().contains(
-                 QStringLiteral("The validation mark could not be saved: the file is write-protected; your file is unchanged.")),
+    QVERIFY2(texts.first().contains(QStringLiteral(
+                 "The validation mark could not be saved: the file is write-protected; your file is unchanged.")),
              qPrintable(texts.first()));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll() == before);

@@ -35,7 +35,7 @@ class ProgramTest : public QObject {
     // display) or reverse the layout; a file name might start a run.
     QTest::newRow("Qt options and a file")
         << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb"), QStringLiteral("-reverse"),
-                       QStringLiteral("--lang"), QStringLiteral("ru"), QStringLiteral("proposal.doc")};
+                       QStringLiteral("--lang"),    QStringLiteral("ru"),  QStringLiteral("proposal.doc")};
   }
   void endsWithZeroWhateverTheArguments() {
     QFETCH(QStringList, arguments);

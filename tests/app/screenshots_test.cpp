@@ -34,8 +34,8 @@ class Screenshots : public QObject {
 
  private slots:
   void initTestCase() {
-    outDir_ = qEnvironmentVariable("PRODEX_SCREENSHOT_DIR",
-                                   QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots")));
+    outDir_ = qEnvironmentVariable(
+        "PRODEX_SCREENSHOT_DIR", QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots")));
     QVERIFY(QDir().mkpath(outDir_));
     QApplication::setStyle(QStringLiteral("Windows"));  // as the program does
   }

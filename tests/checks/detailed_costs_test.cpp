@@ -15,7 +15,9 @@
 namespace prodex::test {
 namespace {
 
-std::string leadingName(const DetailedRun& r) { return r.ui("Leading Institution", u8"Головной Институт"); }
+std::string leadingName(const DetailedRun& r) {
+  return r.ui("Leading Institution", u8"Головной Институт");
+}
 std::string participantName(const DetailedRun& r) {
   return r.ui("Participant Institution", u8"Институт-Участник");
 }
@@ -167,7 +169,8 @@ TEST(CostTables, DetailTables) {
 // When table 9.1 fails its shape test, no institution is counted: every detail
 // table gets the count line (counted as an error) and nothing is compared.
 TEST(CostTables, WrongShapeOfTableNineOne) {
-  const DetailedCase c{"a third column in 9.1", [](DetailedRun& r) { r.addColumn(kCosts); },
+  const DetailedCase c{"a third column in 9.1",
+                       [](DetailedRun& r) { r.addColumn(kCosts); },
                        [](const DetailedRun& r) {
                          Lines lines{r.shapeError(kCosts)};
                          for (const char* digit : {"1", "2", "3", "4", "5", "6"})

@@ -122,8 +122,12 @@ TEST(CategoryIPersonnel, AmountsAsTyped) {
   const std::vector<DetailedCase> cases = {
       {"thousands grouped with non-breaking spaces",
        [](DetailedRun& r) {
-         r.set(kCategoryI, 2, 8, "10\xA0" "500");
-         r.set(kCategoryI, 5, 3, "27\xA0" "000");
+         r.set(kCategoryI, 2, 8,
+               "10\xA0"
+               "500");
+         r.set(kCategoryI, 5, 3,
+               "27\xA0"
+               "000");
        },
        noLines,
        {}},
@@ -255,10 +259,14 @@ TEST(CategoryIPersonnel, WrongShapeCascades) {
                  r.error(Entry::PaymentDiffersFromPersonnel, kPayments, " ( 27000)")};
   };
   const std::vector<DetailedCase> cases = {
-      {"a ninth column", [](DetailedRun& r) { r.addColumn(kCategoryI); },
-       [cascade](const DetailedRun& r) { return concat({{r.shapeError(kCategoryI)}, cascade(r)}); },
+      {"a ninth column",
+       [](DetailedRun& r) { r.addColumn(kCategoryI); },
+       [cascade](const DetailedRun& r) {
+         return concat({{r.shapeError(kCategoryI)}, cascade(r)});
+       },
        {"38 table rose", "44 highlight 2,2"}},
-      {"the last row without its Total label", [](DetailedRun& r) { r.set(kCategoryI, 5, 1, "Sum:"); },
+      {"the last row without its Total label",
+       [](DetailedRun& r) { r.set(kCategoryI, 5, 1, "Sum:"); },
        [cascade](const DetailedRun& r) {
          return concat({r.labelError(kCategoryI, "Sum:"), {r.shapeError(kCategoryI)}, cascade(r)});
        },
@@ -485,7 +493,8 @@ TEST(CategoryIPersonnel, WorkloadCascadeInFull) {
                            "ERROR : II.8.1 : Total project effort does not correspond to table I.7" + see +
                                "part B.1, ref.13) ( ?= 2400 - != 2600 )",
                            "ERROR : II.8.1 : Total project effort of weapon scientists does not correspond to table "
-                           "I.7" + see + "part B.1, ref.13) ( ?= 1500 - != 1700 )",
+                           "I.7" +
+                               see + "part B.1, ref.13) ( ?= 1500 - != 1700 )",
                            "ERROR : Cell value does not correspond to Total of the table II.8.1" + see +
                                "part B.1, ref.13) in: 9.1.1. Payments to Individual Participants (US $) ( 27000)",
                        }));

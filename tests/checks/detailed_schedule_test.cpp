@@ -88,8 +88,8 @@ TEST(TechnicalSchedule, Cases) {
          r.set(kSchedule, 10, 1, r.pick("Total", u8"Итого"));
        },
        [](const DetailedRun& r) {
-         return concat({r.labelError(kSchedule, r.utf8("Days", u8"Дни")),
-                        r.labelError(kSchedule, r.utf8("Total", u8"Итого"))});
+         return concat(
+             {r.labelError(kSchedule, r.utf8("Days", u8"Дни")), r.labelError(kSchedule, r.utf8("Total", u8"Итого"))});
        },
        {"34 orange keep 1,10", "34 orange keep 10,1"}},
       {"table I.7 states a different total effort: the schedule and the personnel disagree with it",

@@ -153,7 +153,9 @@ struct DetailedCase {
   Lines marks;
 };
 
-inline Lines noLines(const DetailedRun&) { return {}; }
+inline Lines noLines(const DetailedRun&) {
+  return {};
+}
 
 // Runs every case in both forms (English user interface), or in the forms
 // given.

@@ -15,7 +15,9 @@ constexpr SectionId kCosts = SectionId::SummaryEstimatedCosts;
 
 using Case = CheckCase;
 
-std::string pick(const SummaryRun& r, const char* en, const char8_t* ru) { return r.lang ? cp(ru) : en; }
+std::string pick(const SummaryRun& r, const char* en, const char8_t* ru) {
+  return r.lang ? cp(ru) : en;
+}
 
 TEST(Location, Cases) {
   const std::vector<Case> cases = {

@@ -15,9 +15,13 @@ constexpr SectionId kPartners = SectionId::Partners;
 using Case = CheckCase;
 
 // As after the project manager check of the sample.
-void withManager(SummaryRun& r) { r.st.managerNameKey = r.lang ? cp(u8"Иван") : "Ivan"; }
+void withManager(SummaryRun& r) {
+  r.st.managerNameKey = r.lang ? cp(u8"Иван") : "Ivan";
+}
 
-std::string pick(const SummaryRun& r, const char* en, const char8_t* ru) { return r.lang ? cp(ru) : en; }
+std::string pick(const SummaryRun& r, const char* en, const char8_t* ru) {
+  return r.lang ? cp(ru) : en;
+}
 
 TEST(LeadingInstitution, Cases) {
   const std::vector<Case> cases = {
@@ -265,7 +269,8 @@ TEST(Partner, LeftoverAndShape) {
   SummaryRun r(kEnglishForm);
   r.doc.addTable(partnerTable(kEnglishForm));
   const int table = r.doc.tableCount();
-  for (auto [row, column] : {std::pair{1, 2}, {4, 4}, {5, 2}, {7, 2}, {12, 2}}) r.doc.setCellText(table, row, column, "");
+  for (auto [row, column] : {std::pair{1, 2}, {4, 4}, {5, 2}, {7, 2}, {12, 2}})
+    r.doc.setCellText(table, row, column, "");
   auto ctx = r.context();
   checkPartner(ctx, table, kPartners, 12, 4, 1);
   EXPECT_EQ(r.lines(),

@@ -48,7 +48,8 @@ class SummaryRun {
     for (const ScheduleEntry& e : stageFourSchedule()) {
       if (e.name != name || e.section != section) continue;
       auto ctx = context();
-      e.check(ctx, table(section, n), section, e.rows, e.columns, occurrence >= 0 ? occurrence : (e.occurrenceIsN ? n : 0));
+      e.check(ctx, table(section, n), section, e.rows, e.columns,
+              occurrence >= 0 ? occurrence : (e.occurrenceIsN ? n : 0));
       return;
     }
     ADD_FAILURE() << "no schedule entry " << name;
@@ -110,7 +111,9 @@ inline std::vector<std::string> operator+(std::vector<std::string> a, const std:
 
 using Lines = std::vector<std::string>;
 
-inline Lines none(const SummaryRun&) { return {}; }
+inline Lines none(const SummaryRun&) {
+  return {};
+}
 
 // The sample with one change, the check run on it, and what it must report
 // and mark.

@@ -60,28 +60,44 @@ TEST_F(TableHelpers, ReadCellAmount) {
       {"abc", 0.0f},
       {"1000 USD", 1000.0f},
       {"-500", -500.0f},
-      {"1\xA0" "234", 1234.0f},  // a non-breaking space between digits groups them
-      {"1\xA0" "234\xA0\xA0" "567,89", 1234567.89f},
-      {"2\xA0" "500\r1\xA0" "000", 3500.0f},
+      {"1\xA0"
+       "234",
+       1234.0f},  // a non-breaking space between digits groups them
+      {"1\xA0"
+       "234\xA0\xA0"
+       "567,89",
+       1234567.89f},
+      {"2\xA0"
+       "500\r1\xA0"
+       "000",
+       3500.0f},
       {"500\xA0USD", 500.0f},
-      {"23900.00 USD", 23900.0f},  // the decimal point is told by the digits after it
+      {"23900.00 USD", 23900.0f},   // the decimal point is told by the digits after it
       {"1,5 \xF0\xF3\xE1.", 1.5f},  // "руб."
       {"1 234,50 \xF0\xF3\xE1.", 1234.5f},
       {"12,000 USD", 12000.0f},
       {"9,000.00$", 9000.0f},
-      {"\x96" "500", -500.0f},  // an en dash as the minus
-      {"\x96 1\xA0" "000,5", -1000.5f},
-      {"5\x96" "7", 5.0f},
+      {"\x96"
+       "500",
+       -500.0f},  // an en dash as the minus
+      {"\x96 1\xA0"
+       "000,5",
+       -1000.5f},
+      {"5\x96"
+       "7",
+       5.0f},
       {"1,234.56", 1234.56f},
       {"1.234,5", 1234.5f},
       {"12,000", 12000.0f},
       {"1.000", 1000.0f},
       {"0,5", 0.5f},
       {"$ 2 500", 2500.0f},
-      {"1\x0B" "500", 1500.0f},  // manual line break removed, not a line
+      {"1\x0B"
+       "500",
+       1500.0f},  // manual line break removed, not a line
       {"&H10", 16.0f},
       {"&B101", 5.0f},
-      {"1e39", FLT_MAX},   // past the single range: saturates
+      {"1e39", FLT_MAX},  // past the single range: saturates
       {"-1e39", -FLT_MAX},
       {"1e39\r1e39", FLT_MAX},
       {"10\r\r5", 15.0f},  // an empty line adds 0
@@ -110,11 +126,36 @@ struct NumericCase {
 
 TEST_F(TableHelpers, CheckNumericCell) {
   const NumericCase cases[] = {
-      {"-", 0},     {"x", 0},        {"$0", 0},      {"$ 0", 1},   {"$ 5", 0},    {"00", 0},
-      {".5", 0},    {"0abc", 0},     {"abc", 1},     {"12 pcs", 0}, {"N/A", 1},   {"twelve", 1},
-      {"1,000", 0}, {"&H1F", 0},     {"", 0},        {"  7  ", 0},  {"$$", 0},    {"1\x0B" "2", 0},
-      {"n/a", 1},   {"to be agreed", 1},
-      {"\x96" "500", 0}, {"\x96", 0}, {"23\xA0" "900", 0}, {"23900.00 USD", 0},
+      {"-", 0},
+      {"x", 0},
+      {"$0", 0},
+      {"$ 0", 1},
+      {"$ 5", 0},
+      {"00", 0},
+      {".5", 0},
+      {"0abc", 0},
+      {"abc", 1},
+      {"12 pcs", 0},
+      {"N/A", 1},
+      {"twelve", 1},
+      {"1,000", 0},
+      {"&H1F", 0},
+      {"", 0},
+      {"  7  ", 0},
+      {"$$", 0},
+      {"1\x0B"
+       "2",
+       0},
+      {"n/a", 1},
+      {"to be agreed", 1},
+      {"\x96"
+       "500",
+       0},
+      {"\x96", 0},
+      {"23\xA0"
+       "900",
+       0},
+      {"23900.00 USD", 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -145,15 +186,9 @@ struct LabelCase {
 TEST_F(TableHelpers, CheckFieldLabelIgnoresBlanksButNotCase) {
   const LabelPair full = labels("Full title:", u8"Полное название:");
   const LabelCase cases[] = {
-      {"Full title:", 0},
-      {"Full  title :", 0},
-      {"Full title:(see note)", 0},
-      {"Full\xA0title:", 0},
-      {"Full\ttitle:\r", 0},
-      {"1. Full title:", 0},
-      {"Full Title:", 1},
-      {"Full title", 1},
-      {"", 1},
+      {"Full title:", 0},    {"Full  title :", 0},  {"Full title:(see note)", 0},
+      {"Full\xA0title:", 0}, {"Full\ttitle:\r", 0}, {"1. Full title:", 0},
+      {"Full Title:", 1},    {"Full title", 1},     {"", 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.cell);
@@ -290,13 +325,22 @@ TEST_F(TableHelpers, RaiseTakesTheCellTextFromTheCellReadLast) {
 
 TEST(NameKey, CutsTheSurnameStem) {
   const std::pair<std::string, std::string> cases[] = {
-      {"Ivanov Ivan", "Ivan"},       {"Smith John", "Smit"},   {"Lee John", "Lee"},
-      {"Petrova Anna", "Petro"},     {"Ivanov", "Ivan"},       {"", ""},
-      {"Abcd Efgh", "Abcd"},         {"Abcde", "Abcd"},        {cp(u8"Иванова Мария"), cp(u8"Ивано")},
+      {"Ivanov Ivan", "Ivan"},
+      {"Smith John", "Smit"},
+      {"Lee John", "Lee"},
+      {"Petrova Anna", "Petro"},
+      {"Ivanov", "Ivan"},
+      {"", ""},
+      {"Abcd Efgh", "Abcd"},
+      {"Abcde", "Abcd"},
+      {cp(u8"Иванова Мария"), cp(u8"Ивано")},
       {cp(u8"Сидоров П."), cp(u8"Сидор")},
       // A non-breaking space ends the surname as a blank does.
-      {"Lee\xA0John", "Lee"},      {"Ivanov\xA0Ivan", "Ivan"}, {"\xA0Ivanov Ivan", "Ivan"},
-      {"\xA0", ""},                {cp(u8"Ли\u00A0Джон"), cp(u8"Ли")},
+      {"Lee\xA0John", "Lee"},
+      {"Ivanov\xA0Ivan", "Ivan"},
+      {"\xA0Ivanov Ivan", "Ivan"},
+      {"\xA0", ""},
+      {cp(u8"Ли\u00A0Джон"), cp(u8"Ли")},
   };
   for (const auto& [name, key] : cases) EXPECT_EQ(nameKey(name), key) << name;
 }

@@ -33,13 +33,13 @@ TEST(JsonText, StringLiterals) {
       {"l1\nl2\r\t", "\"l1\\nl2\\r\\t\""},
       {std::string("nul\0x\x1f\x7f", 7), "\"nul\\u0000x\\u001f\\u007f\""},
       {"Заявка №1", "\"Заявка №1\""},
-      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},              // above the BMP
-      {"Za\xFFvka", "\"Za\xEF\xBF\xBDvka\""},                     // stray byte
-      {"\xC3", "\"\xEF\xBF\xBD\""},                               // cut short at the end
-      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},               // overlong '/'
-      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // a surrogate
+      {"\xF0\x9F\x98\x80", "\"\xF0\x9F\x98\x80\""},                                  // above the BMP
+      {"Za\xFFvka", "\"Za\xEF\xBF\xBDvka\""},                                        // stray byte
+      {"\xC3", "\"\xEF\xBF\xBD\""},                                                  // cut short at the end
+      {"\xC0\xAF", "\"\xEF\xBF\xBD\xEF\xBF\xBD\""},                                  // overlong '/'
+      {"\xED\xA0\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},                  // a surrogate
       {"\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},  // above U+10FFFF
-      {"\xE9t\xE9.doc", "\"\xEF\xBF\xBDt\xEF\xBF\xBD.doc\""},   // Latin-1
+      {"\xE9t\xE9.doc", "\"\xEF\xBF\xBDt\xEF\xBF\xBD.doc\""},                        // Latin-1
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.in);
@@ -145,8 +145,8 @@ TEST(JsonText, NumbersIgnoreTheLocale) {
   const struct {
     double value;
     const char* json;
-  } cases[] = {{75, "75"}, {1.5, "1.5"}, {0.1, "0.1"}, {-12345.25, "-12345.25"}, {1e21, "1e+21"},
-               {NAN, "null"}, {INFINITY, "null"}};
+  } cases[] = {{75, "75"},      {1.5, "1.5"},  {0.1, "0.1"},      {-12345.25, "-12345.25"},
+               {1e21, "1e+21"}, {NAN, "null"}, {INFINITY, "null"}};
   for (const auto& c : cases) EXPECT_EQ(jsonNumber(c.value), c.json) << c.json;
   std::setlocale(LC_ALL, before.c_str());
   if (!comma) GTEST_SKIP() << "no German or Russian locale to try the numbers under";
@@ -161,8 +161,8 @@ class JsonSchema : public ::testing::Test {
   int check(const std::string& lines, bool quiet = false) {
     const auto file = std::filesystem::temp_directory_path() / ("prodex-json-" + std::to_string(::getpid()) + ".txt");
     std::ofstream(file, std::ios::binary) << lines;
-    const std::string command =
-        std::string("'") + PRODEX_JSON_CHECKER + "' '" + PRODEX_JSON_SCHEMA + "' '" + file.string() + "'" + (quiet ? " >/dev/null" : "");
+    const std::string command = std::string("'") + PRODEX_JSON_CHECKER + "' '" + PRODEX_JSON_SCHEMA + "' '" +
+                                file.string() + "'" + (quiet ? " >/dev/null" : "");
     const int status = std::system(command.c_str());
     std::filesystem::remove(file);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -51,12 +51,17 @@ TEST(ReviewComments, EachKindOfFindingIsCommentedWhereItPoints) {
        }},
       {"the same in Russian", 1, [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "10"); },
        [](const DetailedRun& r) {
-         return std::pair{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 3000 )") +
-                              "\nнайдено 9" + kNbsp + "000; ожидалось 3" + kNbsp + "000 = 300 дн. x 10",
+         return std::pair{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 3000 )") + "\nнайдено 9" +
+                              kNbsp + "000; ожидалось 3" + kNbsp + "000 = 300 дн. x 10",
                           Where{r.table(kCategoryI), 3, 8}};
        }},
-      {"a whole table at its first cell", 0, [](DetailedRun& r) { r.addRow(kFundingTotal, {"", ""}); },
-       [](const DetailedRun& r) { return std::pair{r.shapeError(kFundingTotal), Where{r.table(kFundingTotal), 1, 1}}; }},
+      {"a whole table at its first cell", 0,
+       [](DetailedRun& r) {
+         r.addRow(kFundingTotal, {"", ""});
+       },
+       [](const DetailedRun& r) {
+         return std::pair{r.shapeError(kFundingTotal), Where{r.table(kFundingTotal), 1, 1}};
+       }},
       {"a section at its header line", 0, [](DetailedRun& r) { r.setParagraph("24 months", "40 months"); },
        [](const DetailedRun& r) {
          return std::pair{r.error(Entry::DurationOutOfRange, SectionId::ProjectDuration, " ( 40 )") + "\nfound 40",

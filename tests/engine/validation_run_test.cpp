@@ -17,7 +17,8 @@ namespace fs = std::filesystem;
 class TempDir {
  public:
   TempDir() {
-    path_ = fs::temp_directory_path() / ("prodex-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    path_ =
+        fs::temp_directory_path() / ("prodex-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
     fs::create_directories(path_);
   }
   ~TempDir() { fs::remove_all(path_); }
@@ -32,8 +33,12 @@ const std::string kReadyEn =
     "\r\n-----------\nERROR :  0\nWARNING :  0\n-----------\n\t\t\t--- Document is READY to be sent to KELM. Pay "
     "attention to accompany it with letters from all collaborators mentioned in the item I.4. ---\n";
 
-std::string title(SectionId id, int form = 0) { return cp1251ToUtf8(sectionTitle(form, id)); }
-std::string entry(Entry k, int language = 0) { return cp1251ToUtf8(messageText(language, k)); }
+std::string title(SectionId id, int form = 0) {
+  return cp1251ToUtf8(sectionTitle(form, id));
+}
+std::string entry(Entry k, int language = 0) {
+  return cp1251ToUtf8(messageText(language, k));
+}
 
 int paragraph(const ModelDocument& doc, const std::string& utf8) {
   const int b = doc.findParagraph(cp(utf8.c_str()));
@@ -69,8 +74,7 @@ TEST(ValidationRun, CleanSampleInBothFormsGivesTheReadyReport) {
                   std::to_string(sampleTableNumber(form, SectionId::CategoryIPersonnel, 2)));
     EXPECT_EQ(v->state.projectDurationMonths, 24);
     EXPECT_EQ(v->state.participantCount, 1);
-    EXPECT_EQ(cp1251ToUtf8(v->state.leadingInstitutionName),
-              form ? "ИПФ" : "IAP");
+    EXPECT_EQ(cp1251ToUtf8(v->state.leadingInstitutionName), form ? "ИПФ" : "IAP");
     EXPECT_EQ(v->state.partnerProject, 0);
   }
 }
@@ -126,7 +130,8 @@ TEST(ValidationRun, CopyNameResultMessageAndVerdictFollowTheCounts) {
                                                               "", entry(Entry::CriticalErrorsInContents)}));
   EXPECT_EQ(e->result.copyPath, dir.file("prop_error.docx"));
   EXPECT_EQ(e->result.message, messageText(0, Entry::ResultErrors) + "prop_error.docx");
-  EXPECT_NE(e->report().find("ERROR :  1\nWARNING :  0\n-----------\n\t\t\t--- Document is NOT READY to be sent to KELM! ---\n"),
+  EXPECT_NE(e->report().find(
+                "ERROR :  1\nWARNING :  0\n-----------\n\t\t\t--- Document is NOT READY to be sent to KELM! ---\n"),
             std::string::npos);
   EXPECT_FALSE(e->result.markSaved);
   EXPECT_EQ(e->doc->saveCount(), 0);
@@ -143,7 +148,9 @@ TEST(ValidationRun, FolderNamesAreNeverChangedAndAFailedSaveIsReported) {
   failing.failSaveAs(true);
   const auto f = validate(failing);
   EXPECT_FALSE(f->result.copySaved);
-  EXPECT_EQ(cp1251ToUtf8(f->result.message).rfind("The copy with the report could not be saved:\r\n" + dir.file("f_ready.doc"), 0), 0u);
+  EXPECT_EQ(cp1251ToUtf8(f->result.message)
+                .rfind("The copy with the report could not be saved:\r\n" + dir.file("f_ready.doc"), 0),
+            0u);
 }
 
 // The copy never takes the proposal's own name: without ".doc" the
@@ -212,9 +219,11 @@ TEST(ValidationRun, MarkNotSavedIsToldAndTheFileKept) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the author's own bytes");
     const std::string message = cp1251ToUtf8(v->result.message);
     EXPECT_EQ(message.rfind(cp1251ToUtf8(messageText(language, Entry::ResultReady)), 0), 0u) << message;
-    EXPECT_NE(message.find(language ? "Не удалось сохранить отметку о проверке: файл защищен от записи; ваш файл не изменен."
-                                     : "The validation mark could not be saved: the file is write-protected; your file is unchanged."),
-              std::string::npos)
+    EXPECT_NE(
+        message.find(
+            language ? "Не удалось сохранить отметку о проверке: файл защищен от записи; ваш файл не изменен."
+                     : "The validation mark could not be saved: the file is write-protected; your file is unchanged."),
+        std::string::npos)
         << message;
   }
 }
@@ -283,9 +292,10 @@ TEST(ValidationRun, RussianInterfaceOverAnEnglishForm) {
 
 TEST(ValidationRun, RussianFormReadyReportInRussian) {
   const auto v = validate(sampleProposal(kRussianForm, "/tmp/ru.doc"), 1);
-  EXPECT_EQ(v->report(), "/tmp/ru.doc\n\r\n-----------\nОШИБКА :  0\nПРЕДУПРЕЖДЕНИЕ :  0\n-----------\n\t\t\t--- "
-                         "Документ ГОТОВ к отправке в КЕЛМ. Не забудьте приложить письма коллабораторов, указанных в "
-                         "пункте I.4. ---\n");
+  EXPECT_EQ(v->report(),
+            "/tmp/ru.doc\n\r\n-----------\nОШИБКА :  0\nПРЕДУПРЕЖДЕНИЕ :  0\n-----------\n\t\t\t--- "
+            "Документ ГОТОВ к отправке в КЕЛМ. Не забудьте приложить письма коллабораторов, указанных в "
+            "пункте I.4. ---\n");
   EXPECT_EQ(v->result.message, messageText(1, Entry::ResultReady));
 }
 

@@ -11,9 +11,15 @@
 namespace prodex::test {
 namespace {
 
-std::string title(SectionId id, int form = 0) { return cp1251ToUtf8(sectionTitle(form, id)); }
-std::string entry(Entry k, int language = 0) { return cp1251ToUtf8(messageText(language, k)); }
-std::string error(Entry k, SectionId section) { return "ERROR : " + entry(k) + title(section); }
+std::string title(SectionId id, int form = 0) {
+  return cp1251ToUtf8(sectionTitle(form, id));
+}
+std::string entry(Entry k, int language = 0) {
+  return cp1251ToUtf8(messageText(language, k));
+}
+std::string error(Entry k, SectionId section) {
+  return "ERROR : " + entry(k) + title(section);
+}
 
 int paragraph(const ModelDocument& doc, const std::string& utf8) {
   const int b = doc.findParagraph(cp(utf8.c_str()));
@@ -22,9 +28,13 @@ int paragraph(const ModelDocument& doc, const std::string& utf8) {
 }
 
 // The block index just after a section's header.
-int after(const ModelDocument& doc, SectionId section) { return paragraph(doc, title(section)) + 1; }
+int after(const ModelDocument& doc, SectionId section) {
+  return paragraph(doc, title(section)) + 1;
+}
 
-void removeTable(ModelDocument& doc, int number) { doc.removeBlock(doc.blockOfTable(number)); }
+void removeTable(ModelDocument& doc, int number) {
+  doc.removeBlock(doc.blockOfTable(number));
+}
 
 void pageBreaks(ModelDocument& doc, int before, int count) {
   for (int i = 0; i < count; ++i) {
@@ -204,7 +214,7 @@ TEST(StageTwo, TextsNamesAndDeletedTables) {
          d.insertParagraph(after(d, SectionId::OtherInstitutions), "None");
          for (SectionId s :
               {SectionId::CategoryIPersonnel, SectionId::CategoryIIPersonnel, SectionId::SupportingPersonnel}) {
-           const int header = paragraph(d, title(s)) ;
+           const int header = paragraph(d, title(s));
            (void)header;
          }
          const int p = paragraph(d, "Participant Institution:");

@@ -65,7 +65,9 @@ std::string answerBytes() {
   return office::encodeRun(run);
 }
 
-InOfficeResult failure(InOfficeFailure f, const std::string& why) { return InOfficeResult::failure(f, why); }
+InOfficeResult failure(InOfficeFailure f, const std::string& why) {
+  return InOfficeResult::failure(f, why);
+}
 
 struct Case {
   const char* name;
@@ -77,7 +79,9 @@ struct Case {
   std::vector<std::string> errorBoxes;
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RunProposalTest : public ::testing::TestWithParam<Case> {};
 
@@ -136,30 +140,57 @@ const std::string kCannotOpen = cannotOpenText(1);
 
 INSTANTIATE_TEST_SUITE_P(
     InOffice, RunProposalTest,
-    ::testing::Values(
-        Case{"answer", {answerBytes()}, 1, RunOutcome::Checked, OpenFailure::None, "", {}},
-        Case{"crash_then_answer",
-             {failure(InOfficeFailure::Crashed, "the office ended"), answerBytes()},
-             2, RunOutcome::Checked, OpenFailure::None, "", {}},
-        Case{"crash_twice",
-             {failure(InOfficeFailure::Crashed, "the office ended"), failure(InOfficeFailure::Crashed, "again")},
-             2, RunOutcome::NotOpened, OpenFailure::CannotOpen, "again", {kCannotOpen}},
-        Case{"hang_is_not_tried_again",
-             {failure(InOfficeFailure::Stopped, "did not finish"), answerBytes()},
-             1, RunOutcome::NotOpened, OpenFailure::CannotOpen, "did not finish", {kCannotOpen}},
-        Case{"job_failed",
-             {failure(InOfficeFailure::Failed, "the office failed on the document: x"), answerBytes()},
-             1, RunOutcome::NotOpened, OpenFailure::CannotOpen, "the office failed on the document: x", {kCannotOpen}},
-        Case{"file_refused",
-             {failure(InOfficeFailure::Refused, "the file is empty")},
-             1, RunOutcome::NotOpened, OpenFailure::CannotOpen, "the file is empty", {kCannotOpen}},
-        Case{"office_not_started",
-             {failure(InOfficeFailure::NotStarted, "the office cannot be started")},
-             1, RunOutcome::NotOpened, OpenFailure::NoWordProcessor, "the office cannot be started",
-             {noWordProcessorText(1)}},
-        Case{"unreadable_answer",
-             {InOfficeResult(std::string("junk"))},
-             1, RunOutcome::NotOpened, OpenFailure::CannotOpen, "the office's answer could not be read", {kCannotOpen}}),
+    ::testing::Values(Case{"answer", {answerBytes()}, 1, RunOutcome::Checked, OpenFailure::None, "", {}},
+                      Case{"crash_then_answer",
+                           {failure(InOfficeFailure::Crashed, "the office ended"), answerBytes()},
+                           2,
+                           RunOutcome::Checked,
+                           OpenFailure::None,
+                           "",
+                           {}},
+                      Case{"crash_twice",
+                           {failure(InOfficeFailure::Crashed, "the office ended"),
+                            failure(InOfficeFailure::Crashed, "again")},
+                           2,
+                           RunOutcome::NotOpened,
+                           OpenFailure::CannotOpen,
+                           "again",
+                           {kCannotOpen}},
+                      Case{"hang_is_not_tried_again",
+                           {failure(InOfficeFailure::Stopped, "did not finish"), answerBytes()},
+                           1,
+                           RunOutcome::NotOpened,
+                           OpenFailure::CannotOpen,
+                           "did not finish",
+                           {kCannotOpen}},
+                      Case{"job_failed",
+                           {failure(InOfficeFailure::Failed, "the office failed on the document: x"), answerBytes()},
+                           1,
+                           RunOutcome::NotOpened,
+                           OpenFailure::CannotOpen,
+                           "the office failed on the document: x",
+                           {kCannotOpen}},
+                      Case{"file_refused",
+                           {failure(InOfficeFailure::Refused, "the file is empty")},
+                           1,
+                           RunOutcome::NotOpened,
+                           OpenFailure::CannotOpen,
+                           "the file is empty",
+                           {kCannotOpen}},
+                      Case{"office_not_started",
+                           {failure(InOfficeFailure::NotStarted, "the office cannot be started")},
+                           1,
+                           RunOutcome::NotOpened,
+                           OpenFailure::NoWordProcessor,
+                           "the office cannot be started",
+                           {noWordProcessorText(1)}},
+                      Case{"unreadable_answer",
+                           {InOfficeResult(std::string("junk"))},
+                           1,
+                           RunOutcome::NotOpened,
+                           OpenFailure::CannotOpen,
+                           "the office's answer could not be read",
+                           {kCannotOpen}}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
 
 // Without our component in the office, the run is made here, on documents

@@ -65,10 +65,16 @@ std::set<std::string> listing(const fs::path& folder) {
   return names;
 }
 
-int lines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+int lines(const std::string& s) {
+  return static_cast<int>(std::count(s.begin(), s.end(), '\n'));
+}
 
-fs::path CheckProcessTest::outPath() const { return folder_.parent_path() / (folder_.filename().string() + ".out"); }
-fs::path CheckProcessTest::errPath() const { return folder_.parent_path() / (folder_.filename().string() + ".err"); }
+fs::path CheckProcessTest::outPath() const {
+  return folder_.parent_path() / (folder_.filename().string() + ".out");
+}
+fs::path CheckProcessTest::errPath() const {
+  return folder_.parent_path() / (folder_.filename().string() + ".err");
+}
 
 CheckRun CheckProcessTest::finish(int pid, bool officeGoneAtOnce) {
   CheckRun r;

@@ -25,11 +25,13 @@ struct SpawnLimits {
 std::string slurp(const std::filesystem::path& p);
 // Starts prodex-check without a shell, its output into the two files; the
 // caller waits. -1 when it cannot be started.
-int spawnCheck(const std::vector<std::string>& args, const std::filesystem::path& out,
-               const std::filesystem::path& err, SpawnLimits limits = {});
+int spawnCheck(const std::vector<std::string>& args, const std::filesystem::path& out, const std::filesystem::path& err,
+               SpawnLimits limits = {});
 // Offices started by the prodex-check process pid that still run, and their pids.
 std::vector<int> officePidsOf(int pid);
-inline int officesOf(int pid) { return static_cast<int>(officePidsOf(pid).size()); }
+inline int officesOf(int pid) {
+  return static_cast<int>(officePidsOf(pid).size());
+}
 std::set<std::string> listing(const std::filesystem::path& folder);
 int lines(const std::string& s);
 // What tools/check_json_lines.py finds wrong with a --json output against

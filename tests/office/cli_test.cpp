@@ -25,17 +25,16 @@ namespace fs = std::filesystem;
 class CliTest : public CheckProcessTest {};
 
 TEST_F(CliTest, UsageErrors) {
-  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {},
-           {"--lang"},
-           {"--lang", "de", "x.doc"},
-           {"--frobnicate", "x.doc"},
-           {"--json"},
-           {"-j", "0", "x.doc"},
-           {"-jx", "x.doc"},
-           {"--jobs=2x", "x.doc"},
-           {"x.doc", "-j"},
-           {"x.doc", "--out-dir"}}) {
+  for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{{},
+                                                                                    {"--lang"},
+                                                                                    {"--lang", "de", "x.doc"},
+                                                                                    {"--frobnicate", "x.doc"},
+                                                                                    {"--json"},
+                                                                                    {"-j", "0", "x.doc"},
+                                                                                    {"-jx", "x.doc"},
+                                                                                    {"--jobs=2x", "x.doc"},
+                                                                                    {"x.doc", "-j"},
+                                                                                    {"x.doc", "--out-dir"}}) {
     const CheckRun r = check(args);
     EXPECT_EQ(r.status, 64);
     EXPECT_EQ(r.out, "");
@@ -172,7 +171,8 @@ TEST_F(CliTest, JsonOutput) {
   const std::string first = r.out.substr(0, r.out.find('\n'));
   EXPECT_EQ(first, "{\"kind\":\"file\",\"path\":\"" + a +
                        "\",\"verdict\":\"ready\",\"validated\":true,\"reason\":null,\"errors\":0,\"warnings\":0,"
-                       "\"copy\":\"" + file("a_ready.doc") +
+                       "\"copy\":\"" +
+                       file("a_ready.doc") +
                        "\",\"copy_saved\":true,\"copy_error\":null,\"mark\":\"saved\",\"mark_error\":null,"
                        "\"findings\":[]}");
   EXPECT_NE(r.out.find("\"verdict\":\"not validated\",\"validated\":false,\"reason\":\"no such file\""),
@@ -191,13 +191,15 @@ TEST_F(CliTest, JsonFindingsSayWhereTheyPoint) {
   const std::string path = writeModel(model, "e.doc");
   const CheckRun r = check({"--json", path});
   EXPECT_EQ(r.status, 1) << r.err;
-  const std::string expected = "{\"rule\":\"empty-cell\",\"entry\":20,\"severity\":\"error\",\"section\":{\"number\":\"I.1\","
-                               "\"title\":\"Project Title and Taxonomy\"},";
+  const std::string expected =
+      "{\"rule\":\"empty-cell\",\"entry\":20,\"severity\":\"error\",\"section\":{\"number\":\"I.1\","
+      "\"title\":\"Project Title and Taxonomy\"},";
   const size_t at = r.out.find(expected);
   ASSERT_NE(at, std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("\"table\":" + std::to_string(table) + ",\"caption\":\"Table I.1\",\"institution\":null,"
-                       "\"institution_name\":null,\"category\":null,\"occurrence\":1,\"row\":1,\"column\":2,"
-                       "\"cell_text\":\"\"",
+  EXPECT_NE(r.out.find("\"table\":" + std::to_string(table) +
+                           ",\"caption\":\"Table I.1\",\"institution\":null,"
+                           "\"institution_name\":null,\"category\":null,\"occurrence\":1,\"row\":1,\"column\":2,"
+                           "\"cell_text\":\"\"",
                        at),
             std::string::npos)
       << r.out;
@@ -245,8 +247,7 @@ TEST_F(CliTest, SideBySideRunsEqualTheSerialRun) {
       args.insert(args.end(), files.begin(), files.end());
       const CheckRun r = check(args);
       EXPECT_EQ(listing(run), (std::set<std::string>{"a.doc", "A.doc", "b.docx", "e.doc", "letter.doc",
-                                                      "old_ready.docx", "a_ready.doc", "b_ready.docx",
-                                                      "e_error.doc"}));
+                                                     "old_ready.docx", "a_ready.doc", "b_ready.docx", "e_error.doc"}));
       if (jobs == "1") {
         serial = r;
         EXPECT_EQ(r.status, 2);
@@ -264,7 +265,8 @@ TEST_F(CliTest, SideBySideRunsEqualTheSerialRun) {
                     "\"not_validated\":4,\"skipped\":1,\"exit_status\":2}");
         } else {
           // The reports of the three validated files, in the order given.
-          const size_t a = r.out.find(files[0] + "\n"), e = r.out.find(files[1] + "\n"), b = r.out.find(files[5] + "\n");
+          const size_t a = r.out.find(files[0] + "\n"), e = r.out.find(files[1] + "\n"),
+                       b = r.out.find(files[5] + "\n");
           EXPECT_TRUE(a == 0 && e > a && b > e && b != std::string::npos) << r.out;
         }
         continue;
@@ -348,7 +350,8 @@ TEST_F(CliTest, CopiesAreSkippedUnlessIncluded) {
   const std::string before = slurp(file(cases[0].name));
   CheckRun r = check(args);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(lastLine(r.err), "prodex-check: 5 files: 2 ready, 0 ready with warnings, 0 with errors, 0 not validated, 3 skipped");
+  EXPECT_EQ(lastLine(r.err),
+            "prodex-check: 5 files: 2 ready, 0 ready with warnings, 0 with errors, 0 not validated, 3 skipped");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string said = "prodex-check: " + file(c.name) + ": skipped: named as a copy made by prodex-check";
@@ -363,7 +366,8 @@ TEST_F(CliTest, CopiesAreSkippedUnlessIncluded) {
   for (const auto& c : cases) fs::remove(file(c.copy));
   r = check(args);
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(lastLine(r.err), "prodex-check: 5 files: 5 ready, 0 ready with warnings, 0 with errors, 0 not validated, 0 skipped");
+  EXPECT_EQ(lastLine(r.err),
+            "prodex-check: 5 files: 5 ready, 0 ready with warnings, 0 with errors, 0 not validated, 0 skipped");
   for (const auto& c : cases) EXPECT_TRUE(fs::exists(file(c.copy))) << c.copy;
 }
 
@@ -460,11 +464,11 @@ TEST_F(CliTest, WritesTheEmbeddedDocuments) {
   r = check({"--write-guide", "preparation", "en", file("guide.doc")});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_GT(fs::file_size(file("guide.doc")), 1000u);
-  for (const std::vector<std::string>& bad : std::vector<std::vector<std::string>>{
-           {"--write-template", "de", file("x.doc")},
-           {"--write-template", "en"},
-           {"--write-guide", "cooking", "en"},
-           {"--write-template", "en", file("x.doc"), "extra.doc"}}) {
+  for (const std::vector<std::string>& bad :
+       std::vector<std::vector<std::string>>{{"--write-template", "de", file("x.doc")},
+                                             {"--write-template", "en"},
+                                             {"--write-guide", "cooking", "en"},
+                                             {"--write-template", "en", file("x.doc"), "extra.doc"}}) {
     r = check(bad);
     EXPECT_EQ(r.status, 64);
     EXPECT_FALSE(fs::exists(file("x.doc")));

@@ -22,7 +22,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool has(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 class FileSafetyTest : public CheckProcessTest {
  protected:
@@ -94,8 +96,8 @@ TEST_F(FileSafetyTest, KillsAtAnyMomentLoseNothing) {
   const struct {
     int afterMs;
     bool office;
-  } kills[] = {{100, false}, {400, false}, {700, false}, {1000, false}, {1300, false}, {1800, false},
-               {400, true},  {700, true},  {1000, true}, {1300, true}};
+  } kills[] = {{100, false},  {400, false}, {700, false}, {1000, false}, {1300, false},
+               {1800, false}, {400, true},  {700, true},  {1000, true},  {1300, true}};
   std::vector<std::string> marked;
   int n = 0;
   for (const auto& k : kills) {
@@ -184,8 +186,7 @@ TEST_F(FileSafetyTest, NothingAtTheCopysNameIsFollowedOrReplaced) {
        "a link stands"},
       {"link to nowhere", [&](const fs::path& at) { fs::create_symlink(folder_ / "elsewhere" / "new.txt", at); },
        "a link stands"},
-      {"link to a folder", [&](const fs::path& at) { fs::create_symlink(folder_ / "elsewhere", at); },
-       "a link stands"},
+      {"link to a folder", [&](const fs::path& at) { fs::create_symlink(folder_ / "elsewhere", at); }, "a link stands"},
       {"folder", [](const fs::path& at) { fs::create_directory(at); }, "a folder stands"},
   };
   int n = 0;

@@ -14,7 +14,6 @@ namespace {
 
 class OfficeDocumentTest : public OfficeTest {};
 
-
 // Every top-level table reads back cell for cell as the in-memory document
 // presents it: same shape, same text with Word's marks.
 TEST_F(OfficeDocumentTest, TablesReadBackAsTheModelPresentsThem) {

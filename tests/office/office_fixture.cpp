@@ -30,8 +30,7 @@ class OfficeEnvironment : public ::testing::Environment {
   }
 };
 
-[[maybe_unused]] ::testing::Environment* const environment =
-    ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
+[[maybe_unused]] ::testing::Environment* const environment = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
 
 }  // namespace
 
@@ -65,8 +64,10 @@ RunOutput runBy(Route route, const std::string& path, int language) {
   OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
   const long before = office.inOfficeCalls();
   RunOutput run = runOn(office, path, language);
-  if (route == Route::InOffice) EXPECT_GT(office.inOfficeCalls(), before) << "the run was not made in the office";
-  else EXPECT_EQ(office.inOfficeCalls(), 0);
+  if (route == Route::InOffice)
+    EXPECT_GT(office.inOfficeCalls(), before) << "the run was not made in the office";
+  else
+    EXPECT_EQ(office.inOfficeCalls(), 0);
   return run;
 }
 

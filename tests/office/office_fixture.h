@@ -36,7 +36,9 @@ RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0);
 // the office's own process.
 enum class Route { Calls, InOffice };
 inline constexpr Route kRoutes[] = {Route::Calls, Route::InOffice};
-inline const char* routeName(Route r) { return r == Route::Calls ? "calls" : "in office"; }
+inline const char* routeName(Route r) {
+  return r == Route::Calls ? "calls" : "in office";
+}
 // A run by that route; it fails the test when the route was not taken.
 RunOutput runBy(Route route, const std::string& path, int language = 0);
 

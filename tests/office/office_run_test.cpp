@@ -33,9 +33,9 @@ namespace css = com::sun::star;
 using com::sun::star::uno::Reference;
 using com::sun::star::uno::UNO_QUERY;
 using com::sun::star::uno::UNO_QUERY_THROW;
-using ::rtl::OUString;
 using office::OfficeDocument;
 using office::ouStringToUtf8;
+using ::rtl::OUString;
 
 // The same run on the in-memory document: what the engine expects.
 RunOutput modelRun(const ModelDocument& model, const std::string& path, int language = 0) {
@@ -157,11 +157,16 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
   } cases[] = {
       {"text above title.doc", [](ModelDocument& m) { m.insertParagraph(0, "Draft of 12 May"); }},
       {"duration 30.docx",
-       [](ModelDocument& m) { m.setParagraphText(m.findParagraph(sectionTitle(0, SectionId::ProjectDuration)) + 1, "30 months"); }},
+       [](ModelDocument& m) {
+         m.setParagraphText(m.findParagraph(sectionTitle(0, SectionId::ProjectDuration)) + 1, "30 months");
+       }},
       {"missing header.doc",
        [](ModelDocument& m) { m.removeBlock(m.findParagraph(sectionTitle(0, SectionId::Introduction))); }},
       {"wrong font.doc",
-       [](ModelDocument& m) { m.setParagraphText(m.findParagraph(sectionTitle(0, SectionId::ExpectedResults)) + 1, "A short line.", "Verdana"); }},
+       [](ModelDocument& m) {
+         m.setParagraphText(m.findParagraph(sectionTitle(0, SectionId::ExpectedResults)) + 1, "A short line.",
+                            "Verdana");
+       }},
       {"empty cell.docx", [](ModelDocument& m) { m.setCellText(sampleTableNumber(0, 2), 1, 2, ""); }},
       {"table fonts.doc",
        [](ModelDocument& m) {
@@ -270,7 +275,8 @@ TEST_F(OfficeRunTest, LineWalkReadsEveryLineOnce) {
   const auto& blocks = model.blocks();
   for (size_t i = 0; i < blocks.size(); ++i) {
     if (blocks[i].isTable) continue;
-    const bool breakFollows = i + 1 < blocks.size() && !blocks[i + 1].isTable && blocks[i + 1].paragraph.pageBreakBefore;
+    const bool breakFollows =
+        i + 1 < blocks.size() && !blocks[i + 1].isTable && blocks[i + 1].paragraph.pageBreakBefore;
     expected += blocks[i].paragraph.text + (breakFollows ? "\x0C\r" : "\r");
   }
   auto docOpened = sharedOffice().openDocument(path);

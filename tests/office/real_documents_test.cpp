@@ -124,7 +124,9 @@ Reference<XPropertySet> wholeCell(const Component& doc, int table, const char* c
   return Reference<XPropertySet>(all, UNO_QUERY_THROW);
 }
 
-OUString u16(const char16_t* s) { return toOUString(s); }
+OUString u16(const char16_t* s) {
+  return toOUString(s);
+}
 
 // A picture: a small PNG written beside the documents, for the office to
 // embed.
@@ -147,7 +149,8 @@ struct Expected {
 };
 
 void PrintTo(const Expected& e, std::ostream* out) {
-  *out << (e.severity == Severity::Error ? "error " : "warning ") << static_cast<int>(e.entry) << " in section " << static_cast<int>(e.section);
+  *out << (e.severity == Severity::Error ? "error " : "warning ") << static_cast<int>(e.entry) << " in section "
+       << static_cast<int>(e.section);
 }
 
 struct RealChange {
@@ -230,7 +233,8 @@ const RealChange kChanges[] = {
      }},
     // Word keeps the optional hyphen in the text: the fixed statement is
     // no longer the form's.
-    {"optional hyphen in a statement", kEnglishForm,
+    {"optional hyphen in a statement",
+     kEnglishForm,
      [](const Component& doc, const std::filesystem::path&) {
        Reference<XTextCursor> word = find(doc, "monitoring and audit of all");
        word->collapseToStart();
@@ -239,13 +243,15 @@ const RealChange kChanges[] = {
      },
      [](const Component& doc) { return find(doc, "monit\u00ADoring and audit").is(); },
      {{Severity::Error, Entry::FixedTextChanged, SectionId::MonitoringAndAuditing}}},
-    {"amounts grouped by a non-breaking space", kRussianForm,
+    {"amounts grouped by a non-breaking space",
+     kRussianForm,
      [](const Component& doc, const std::filesystem::path&) {
        matchingCells(doc, std::regex("([0-9]{1,3}) ([0-9]{3})"), "$1\u00A0$2");
      },
      [](const Component& doc) { return matchingCells(doc, std::regex("[0-9]{1,3}\u00A0[0-9]{3}")) > 10; },
      {}},
-    {"amounts followed by a unit", kEnglishForm,
+    {"amounts followed by a unit",
+     kEnglishForm,
      [](const Component& doc, const std::filesystem::path&) {
        matchingCells(doc, std::regex("([0-9]{1,3}),([0-9]{3})"), "$1$2.00 USD");
      },
@@ -295,9 +301,10 @@ const RealChange kChanges[] = {
        const Reference<css::container::XNameAccess> frames =
            Reference<css::text::XTextFramesSupplier>(doc, UNO_QUERY_THROW)->getTextFrames();
        for (const OUString& name : frames->getElementNames())
-         if (Reference<XTextRange>(frames->getByName(name), UNO_QUERY_THROW)->getString() == "Draft: not for circulation")
+         if (Reference<XTextRange>(frames->getByName(name), UNO_QUERY_THROW)->getString() ==
+             "Draft: not for circulation")
            return true;
-       // Deprecated in the SDK, but a text document has no other way to its drawing.
+      // Deprecated in the SDK, but a text document has no other way to its drawing.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
        const Reference<css::container::XIndexAccess> shapes(
@@ -311,7 +318,9 @@ const RealChange kChanges[] = {
      }},
 };
 
-void PrintTo(const RealChange& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RealChange& c, std::ostream* out) {
+  *out << c.name;
+}
 
 std::vector<Expected> findingsOf(const RunState& st) {
   std::vector<Expected> out;
@@ -320,7 +329,9 @@ std::vector<Expected> findingsOf(const RunState& st) {
   return out;
 }
 
-std::string reportOf(const RunOutput& run) { return cp1251ToUtf8(run.state.reportText); }
+std::string reportOf(const RunOutput& run) {
+  return cp1251ToUtf8(run.state.reportText);
+}
 
 class RealChangesTest : public OfficeTest, public ::testing::WithParamInterface<RealChange> {};
 
@@ -330,7 +341,8 @@ TEST_P(RealChangesTest, ReadyOrWordsOwnFinding) {
   std::vector<std::string> names;
   for (const Route route : kRoutes)
     for (const char* ext : {".doc", ".docx"}) names.push_back(std::string(c.name) + ", " + routeName(route) + ext);
-  saveChanged(source, [&](const Component& doc) { c.change(doc, folder_); }, names);
+  saveChanged(
+      source, [&](const Component& doc) { c.change(doc, folder_); }, names);
   if (HasFailure()) return;
   for (const std::string& name : names) {
     auto docOpened = sharedOffice().openDocument(file(name));

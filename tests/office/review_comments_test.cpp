@@ -91,8 +91,8 @@ std::vector<ReadComment> commentsIn(const std::string& path) {
 }
 
 const ReadComment* commentStarting(const std::vector<ReadComment>& comments, const std::string& text) {
-  const auto it = std::find_if(comments.begin(), comments.end(),
-                               [&](const ReadComment& c) { return c.text.rfind(text, 0) == 0; });
+  const auto it =
+      std::find_if(comments.begin(), comments.end(), [&](const ReadComment& c) { return c.text.rfind(text, 0) == 0; });
   return it == comments.end() ? nullptr : &*it;
 }
 
@@ -101,8 +101,12 @@ size_t findingsOf(const RunState& st) {
                                            [](const Finding& f) { return f.severity != Severity::Bare; }));
 }
 
-std::string utf8(Entry entry) { return cp1251ToUtf8(messageText(0, entry)); }
-std::string title(SectionId s) { return cp1251ToUtf8(sectionTitle(0, s)); }
+std::string utf8(Entry entry) {
+  return cp1251ToUtf8(messageText(0, entry));
+}
+std::string title(SectionId s) {
+  return cp1251ToUtf8(sectionTitle(0, s));
+}
 
 // Part II made longer than 20 pages: a warning on the section, at its header.
 // The breaks go after the introduction's text: Word keeps a break at the end

@@ -27,18 +27,31 @@ using namespace office;
 
 struct Special {
   const char* name;
-  std::string word;      // cp1251, as Word presents it inside a paragraph
+  std::string word;       // cp1251, as Word presents it inside a paragraph
   std::u16string office;  // the office's own text of that paragraph
 };
 
 const Special kSpecials[] = {
     {"optional hyphen", "Full ti\x1Ftle:", u"Full ti\u00ADtle:"},
     {"non-breaking hyphen", "ENV\x1EMRA", u"ENV\u2011MRA"},
-    {"non-breaking space", "23\xA0" "900", u"23\u00A0" "900"},
+    {"non-breaking space",
+     "23\xA0"
+     "900",
+     u"23\u00A0"
+     "900"},
     {"tab", "Name:\tIvanov", u"Name:\tIvanov"},
-    {"manual line break", "1\x0B" "0", u"1\n0"},
+    {"manual line break",
+     "1\x0B"
+     "0",
+     u"1\n0"},
     {"manual line break at the end", "last\x0B", u"last\n"},
-    {"all of them", "a\x1F" "b\x1E" "c\xA0" "d\te\x0B" "f", u"a\u00ADb\u2011c\u00A0d\te\nf"},
+    {"all of them",
+     "a\x1F"
+     "b\x1E"
+     "c\xA0"
+     "d\te\x0B"
+     "f",
+     u"a\u00ADb\u2011c\u00A0d\te\nf"},
 };
 
 // Readable bytes for a failure message.
@@ -54,7 +67,9 @@ std::string shown(const std::string& cp1251) {
   return out;
 }
 
-std::u16string toU16(const OUString& s) { return std::u16string(toView(s)); }
+std::u16string toU16(const OUString& s) {
+  return std::u16string(toView(s));
+}
 
 // The office's own text of every body paragraph and of every cell of the
 // first table.
@@ -69,7 +84,8 @@ void officeTexts(Document& doc, std::vector<std::u16string>* paragraphs, std::ve
     if (table.is()) {
       if (cells->empty())
         for (const OUString& name : table->getCellNames())
-          cells->push_back(toU16(Reference<css::text::XText>(table->getCellByName(name), UNO_QUERY_THROW)->getString()));
+          cells->push_back(
+              toU16(Reference<css::text::XText>(table->getCellByName(name), UNO_QUERY_THROW)->getString()));
       continue;
     }
     paragraphs->push_back(toU16(Reference<css::text::XTextRange>(element, UNO_QUERY_THROW)->getString()));
@@ -97,7 +113,9 @@ class TextPresentationTest : public OfficeTest {};
 // Each special character in a body paragraph and in a cell of its own; one
 // cell also holds two paragraphs, the second with a manual line break.
 TEST_F(TextPresentationTest, WordCharactersInLinesAndCells) {
-  const std::string mixedCell = "x\x1Fy\rb\x0B" "c";
+  const std::string mixedCell =
+      "x\x1Fy\rb\x0B"
+      "c";
   for (const char* name : {"specials.doc", "specials.docx"}) {
     SCOPED_TRACE(name);
     ModelDocument model(file(name));
@@ -151,7 +169,9 @@ TEST_F(TextPresentationTest, TypedWordCharactersReadBack) {
   ASSERT_TRUE(docOpened) << docOpened.detail();
   auto doc = docOpened.take();
   doc->cursorToDocumentStart();
-  doc->typeText("Full ti\x1Ftle\x0B" "ENV\x1EMRA\n");
+  doc->typeText(
+      "Full ti\x1Ftle\x0B"
+      "ENV\x1EMRA\n");
   std::vector<std::u16string> paragraphs, cells;
   officeTexts(*doc, &paragraphs, &cells);
   ASSERT_EQ(paragraphs.size(), 2u);
@@ -170,35 +190,34 @@ TEST_F(TextPresentationTest, FieldResultsAndBreaks) {
   model.addParagraph("on the next page");
   model.addParagraph("in the second column");
   const std::string source = writeModel(model, "breaks source.docx");
-  saveChanged(
-      source,
-      [](const Reference<css::lang::XComponent>& component) {
-        // The page number after "Page ", and a column break in two
-        // columns: the formats drop one without columns.
-        Reference<css::text::XTextDocument> text(component, UNO_QUERY_THROW);
-        Reference<css::lang::XMultiServiceFactory> factory(component, UNO_QUERY_THROW);
-        Reference<css::text::XTextContent> field(factory->createInstance("com.sun.star.text.textfield.PageNumber"),
-                                                 UNO_QUERY_THROW);
-        Reference<css::beans::XPropertySet>(field, UNO_QUERY_THROW)
-            ->setPropertyValue("SubType", uno::Any(css::text::PageNumberType_CURRENT));
-        Reference<css::beans::XPropertySet>(field, UNO_QUERY_THROW)
-            ->setPropertyValue("NumberingType", uno::Any(sal_Int16(4)));  // arabic
-        Reference<css::text::XTextCursor> at = text->getText()->createTextCursor();
-        at->gotoStart(false);
-        at->goRight(5, false);
-        text->getText()->insertTextContent(up<css::text::XTextRange>(at), field, false);
-        Reference<css::style::XStyleFamiliesSupplier> styles(component, UNO_QUERY_THROW);
-        Reference<css::container::XNameAccess> pages(styles->getStyleFamilies()->getByName("PageStyles"),
-                                                     UNO_QUERY_THROW);
-        Reference<css::beans::XPropertySet> page(pages->getByName("Standard"), UNO_QUERY_THROW);
-        Reference<css::text::XTextColumns> columns(page->getPropertyValue("TextColumns"), UNO_QUERY_THROW);
-        columns->setColumnCount(2);
-        page->setPropertyValue("TextColumns", uno::Any(columns));
-        at->gotoEnd(false);
-        Reference<css::beans::XPropertySet>(at, UNO_QUERY_THROW)
-            ->setPropertyValue("BreakType", uno::Any(css::style::BreakType_COLUMN_BEFORE));
-      },
-      {"breaks.doc", "breaks.docx"});
+  saveChanged(source,
+              [](const Reference<css::lang::XComponent>& component) {
+                // The page number after "Page ", and a column break in two
+                // columns: the formats drop one without columns.
+                Reference<css::text::XTextDocument> text(component, UNO_QUERY_THROW);
+                Reference<css::lang::XMultiServiceFactory> factory(component, UNO_QUERY_THROW);
+                Reference<css::text::XTextContent> field(
+                    factory->createInstance("com.sun.star.text.textfield.PageNumber"), UNO_QUERY_THROW);
+                Reference<css::beans::XPropertySet>(field, UNO_QUERY_THROW)
+                    ->setPropertyValue("SubType", uno::Any(css::text::PageNumberType_CURRENT));
+                Reference<css::beans::XPropertySet>(field, UNO_QUERY_THROW)
+                    ->setPropertyValue("NumberingType", uno::Any(sal_Int16(4)));  // arabic
+                Reference<css::text::XTextCursor> at = text->getText()->createTextCursor();
+                at->gotoStart(false);
+                at->goRight(5, false);
+                text->getText()->insertTextContent(up<css::text::XTextRange>(at), field, false);
+                Reference<css::style::XStyleFamiliesSupplier> styles(component, UNO_QUERY_THROW);
+                Reference<css::container::XNameAccess> pages(styles->getStyleFamilies()->getByName("PageStyles"),
+                                                             UNO_QUERY_THROW);
+                Reference<css::beans::XPropertySet> page(pages->getByName("Standard"), UNO_QUERY_THROW);
+                Reference<css::text::XTextColumns> columns(page->getPropertyValue("TextColumns"), UNO_QUERY_THROW);
+                columns->setColumnCount(2);
+                page->setPropertyValue("TextColumns", uno::Any(columns));
+                at->gotoEnd(false);
+                Reference<css::beans::XPropertySet>(at, UNO_QUERY_THROW)
+                    ->setPropertyValue("BreakType", uno::Any(css::style::BreakType_COLUMN_BEFORE));
+              },
+              {"breaks.doc", "breaks.docx"});
   const std::vector<std::string> expected = {shown("Page 1\r"), shown("before the page break\x0C\r"),
                                              shown("on the next page\x0E\r"), shown("in the second column\r")};
   for (const char* name : {"breaks.doc", "breaks.docx"}) {
@@ -238,7 +257,8 @@ TEST_F(TextPresentationTest, NoteAndCommentMarks) {
         auto range = [&](int p, int from, int length) {
           Reference<css::text::XTextCursor> c = body->createTextCursor();
           c->gotoStart(false);
-          for (int i = 0; i < p; ++i) Reference<css::text::XParagraphCursor>(c, UNO_QUERY_THROW)->gotoNextParagraph(false);
+          for (int i = 0; i < p; ++i)
+            Reference<css::text::XParagraphCursor>(c, UNO_QUERY_THROW)->gotoNextParagraph(false);
           c->goRight(static_cast<sal_Int16>(from), false);
           c->goRight(static_cast<sal_Int16>(length), true);
           return up<css::text::XTextRange>(c);

@@ -49,7 +49,9 @@ std::string slurp(const fs::path& p) {
 }
 
 // Whether a file still holds exactly these bytes (without printing them).
-bool unchanged(const fs::path& p, const std::string& bytes) { return slurp(p) == bytes; }
+bool unchanged(const fs::path& p, const std::string& bytes) {
+  return slurp(p) == bytes;
+}
 
 std::set<std::string> listing(const fs::path& folder) {
   std::set<std::string> names;
@@ -105,16 +107,17 @@ long statusKb(int pid, const std::string& field) {
 // address space and resident size any of them reached.
 class OfficeMemoryWatch {
  public:
-  explicit OfficeMemoryWatch(int pid) : thread_([this, pid] {
-      while (!stop_) {
-        for (int office : officesOf(pid)) {
-          peakVm = std::max(peakVm.load(), statusKb(office, "VmPeak"));
-          peakRss = std::max(peakRss.load(), statusKb(office, "VmHWM"));
-          ++offices;
-        }
-        std::this_thread::sleep_for(20ms);
-      }
-    }) {}
+  explicit OfficeMemoryWatch(int pid)
+      : thread_([this, pid] {
+          while (!stop_) {
+            for (int office : officesOf(pid)) {
+              peakVm = std::max(peakVm.load(), statusKb(office, "VmPeak"));
+              peakRss = std::max(peakRss.load(), statusKb(office, "VmHWM"));
+              ++offices;
+            }
+            std::this_thread::sleep_for(20ms);
+          }
+        }) {}
   ~OfficeMemoryWatch() { stopNow(); }
   void stopNow() {
     stop_ = true;
@@ -319,9 +322,10 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
   fs::create_directories(originals);
   auto original = [&](const std::string& name) { return (originals / name).string(); };
 
-  std::ofstream(original("page.doc"))
-      << "<!DOCTYPE html>\n<html><head><link rel=\"stylesheet\" href=\"" << listener.url("/style.css")
-      << "\"></head><body><p>Project proposal</p><img src=\"" << listener.url("/logo.png") << "\"></body></html>\n";
+  std::ofstream(original("page.doc")) << "<!DOCTYPE html>\n<html><head><link rel=\"stylesheet\" href=\""
+                                      << listener.url("/style.css")
+                                      << "\"></head><body><p>Project proposal</p><img src=\""
+                                      << listener.url("/logo.png") << "\"></body></html>\n";
   std::ofstream(original("notes.doc")) << "PROJECT PROPOSAL\nThis is only a text file.\n";
   std::ofstream(original("picture.doc"), std::ios::binary)
       << std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29);
@@ -333,15 +337,18 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
   {
     // The sample itself, but with a 5 MB paragraph in its body.
     std::ofstream(original("base.docx"), std::ios::binary) << sampleBytes;
-    rewritePackage(original("base.docx"), original("long paragraph.docx"), [](const std::string& name, std::string& bytes) {
-      if (name == "word/document.xml") insertIntoBody(bytes, "<w:p><w:r><w:t>" + repeatText(5u << 20) + "</w:t></w:r></w:p>");
-    });
-    rewritePackage(original("base.docx"), original("spreadsheet.docx"), [](const std::string& name, std::string& bytes) {
-      if (name == "[Content_Types].xml") {
-        const std::string word = "wordprocessingml.document.main+xml", sheet = "spreadsheetml.sheet.main+xml";
-        bytes.replace(bytes.find(word), word.size(), sheet);
-      }
-    });
+    rewritePackage(original("base.docx"), original("long paragraph.docx"),
+                   [](const std::string& name, std::string& bytes) {
+                     if (name == "word/document.xml")
+                       insertIntoBody(bytes, "<w:p><w:r><w:t>" + repeatText(5u << 20) + "</w:t></w:r></w:p>");
+                   });
+    rewritePackage(
+        original("base.docx"), original("spreadsheet.docx"), [](const std::string& name, std::string& bytes) {
+          if (name == "[Content_Types].xml") {
+            const std::string word = "wordprocessingml.document.main+xml", sheet = "spreadsheetml.sheet.main+xml";
+            bytes.replace(bytes.find(word), word.size(), sheet);
+          }
+        });
     fs::remove(original("base.docx"));
   }
   {
@@ -439,7 +446,8 @@ TEST_F(UntrustedInputTest, LinkedContentIsNeverFetched) {
       "</wp:inline></w:drawing></w:r></w:p>"
       "<w:p><w:r><w:pict><v:shape style=\"width:50pt;height:50pt\"><v:imagedata r:id=\"rIdLinkedShape\" "
       "o:title=\"\"/></v:shape></w:pict></w:r></w:p>"
-      "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> INCLUDEPICTURE \"" +
+      "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> INCLUDEPICTURE "
+      "\"" +
       listener.url("/field.png") +
       "\" \\d </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:r><w:t>picture</w:t></w:r>"
       "<w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:p>"
@@ -510,11 +518,12 @@ TEST_F(UntrustedInputTest, NameThatIsNotUtf8) {
   // Read by a strict reader of UTF-8 and JSON; the hex gives the names back.
   const fs::path json = folder_.parent_path() / (folder_.filename().string() + ".json");
   std::ofstream(json, std::ios::binary) << r.out;
-  const std::string reader = "python3 -c 'import json,sys\n"
-                             "for line in open(sys.argv[1], encoding=\"utf-8\", errors=\"strict\"):\n"
-                             "  j = json.loads(line)\n"
-                             "  if j[\"kind\"] == \"file\": print(j[\"verdict\"], j[\"path_hex\"], j.get(\"copy_hex\", \"-\"))' " +
-                             json.string();
+  const std::string reader =
+      "python3 -c 'import json,sys\n"
+      "for line in open(sys.argv[1], encoding=\"utf-8\", errors=\"strict\"):\n"
+      "  j = json.loads(line)\n"
+      "  if j[\"kind\"] == \"file\": print(j[\"verdict\"], j[\"path_hex\"], j.get(\"copy_hex\", \"-\"))' " +
+      json.string();
   std::string parsed;
   if (FILE* p = ::popen(reader.c_str(), "r")) {
     char buf[512];
@@ -553,7 +562,8 @@ TEST_F(UntrustedInputTest, OfficeMemoryIsBounded) {
   const std::string a = writeFlawedSample("a.docx");
   const std::string b = writeFlawedSample("b.docx");
   rewritePackage(a, file("long paragraph.docx"), [](const std::string& name, std::string& bytes) {
-    if (name == "word/document.xml") insertIntoBody(bytes, "<w:p><w:r><w:t>" + repeatText(5u << 20) + "</w:t></w:r></w:p>");
+    if (name == "word/document.xml")
+      insertIntoBody(bytes, "<w:p><w:r><w:t>" + repeatText(5u << 20) + "</w:t></w:r></w:p>");
   });
   const std::string longBytes = slurp(file("long paragraph.docx"));
   const CheckRun r = check({"--json", a, file("long paragraph.docx"), b});
@@ -565,8 +575,8 @@ TEST_F(UntrustedInputTest, OfficeMemoryIsBounded) {
   std::cout << "office peak: " << r.peakVmKb / 1024 << " MB address space, " << r.peakRssKb / 1024
             << " MB resident; bound " << (office::kOfficeAddressSpaceBytes >> 20) << " MB\n";
   EXPECT_TRUE(unchanged(file("long paragraph.docx"), longBytes));
-  EXPECT_EQ(listing(folder_), (std::set<std::string>{"a.docx", "a_error.docx", "b.docx", "b_error.docx",
-                                                     "long paragraph.docx"}));
+  EXPECT_EQ(listing(folder_),
+            (std::set<std::string>{"a.docx", "a_error.docx", "b.docx", "b_error.docx", "long paragraph.docx"}));
 }
 
 // prodex-check killed before it has talked to its office, at several
@@ -589,8 +599,10 @@ TEST_F(UntrustedInputTest, KillBeforeConnectingLeavesNothingAfterTheNextRun) {
     Moment moment;
     std::chrono::milliseconds delay;
   } cases[] = {
-      {"at once", AfterDelay, 0ms},           {"after 20 ms", AfterDelay, 20ms},
-      {"after 100 ms", AfterDelay, 100ms},    {"once its office runs", OfficeStarted, 0ms},
+      {"at once", AfterDelay, 0ms},
+      {"after 20 ms", AfterDelay, 20ms},
+      {"after 100 ms", AfterDelay, 100ms},
+      {"once its office runs", OfficeStarted, 0ms},
       {"once the office made its socket", SocketMade, 0ms},
   };
   for (const Case& c : cases) {

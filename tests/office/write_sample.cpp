@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
   if (findings) {
     using prodex::test::sampleTableNumber;
     model.setCellText(sampleTableNumber(lang, prodex::SectionId::CategoryIPersonnel), 3, 6, "10");
-    for (int n : {1, 2}) model.setCellText(sampleTableNumber(lang, prodex::SectionId::CategoryIIPersonnel, n), 2, 4, "");
+    for (int n : {1, 2})
+      model.setCellText(sampleTableNumber(lang, prodex::SectionId::CategoryIIPersonnel, n), 2, 4, "");
   }
   if (paragraphs > 0) {
     const int before = model.findParagraph(prodex::sectionTitle(lang, prodex::SectionId::TechnicalSchedule));

@@ -48,7 +48,8 @@ void writeRuns(const Reference<XText>& text, const Reference<XTextCursor>& curso
     // An empty paragraph shows the font of its mark.
     const std::string& font = fonts.at(p.markFont);
     if (font != ModelDocument::kDefaultFont || !plain) {
-      Reference<XPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValue("CharFontName", uno::Any(utf8ToOUString(font)));
+      Reference<XPropertySet>(cursor, UNO_QUERY_THROW)
+          ->setPropertyValue("CharFontName", uno::Any(utf8ToOUString(font)));
       if (font != ModelDocument::kDefaultFont) plain = false;
     }
     return;
@@ -63,7 +64,8 @@ void writeRuns(const Reference<XText>& text, const Reference<XTextCursor>& curso
     const std::string& font = fonts.at(p.font[i]);
     if (font != ModelDocument::kDefaultFont || !plain) {
       cursor->goLeft(static_cast<sal_Int16>(j - i), true);
-      Reference<XPropertySet>(cursor, UNO_QUERY_THROW)->setPropertyValue("CharFontName", uno::Any(utf8ToOUString(font)));
+      Reference<XPropertySet>(cursor, UNO_QUERY_THROW)
+          ->setPropertyValue("CharFontName", uno::Any(utf8ToOUString(font)));
       cursor->collapseToEnd();
     }
     if (font != ModelDocument::kDefaultFont) plain = false;
@@ -84,7 +86,8 @@ void writeParagraphs(const Reference<XText>& text, const std::vector<ModelParagr
 
 OUString cellName(sal_Int32 column, sal_Int32 row) {
   std::string name;
-  for (sal_Int32 c = column + 1; c > 0; c = (c - 1) / 26) name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
+  for (sal_Int32 c = column + 1; c > 0; c = (c - 1) / 26)
+    name.insert(name.begin(), static_cast<char>('A' + (c - 1) % 26));
   return OUString::createFromAscii((name + std::to_string(row + 1)).c_str());
 }
 
@@ -134,7 +137,8 @@ void writeTable(const Reference<css::lang::XMultiServiceFactory>& factory, const
   }
   for (sal_Int32 r = 0; r < rows; ++r)
     for (sal_Int32 c = 0; c < static_cast<sal_Int32>(t.rows[r].size()); ++c) {
-      Reference<XText> cellText(Reference<css::table::XCellRange>(table, UNO_QUERY_THROW)->getCellByPosition(c, r), UNO_QUERY_THROW);
+      Reference<XText> cellText(Reference<css::table::XCellRange>(table, UNO_QUERY_THROW)->getCellByPosition(c, r),
+                                UNO_QUERY_THROW);
       writeParagraphs(cellText, t.rows[r][c].paragraphs, fonts);
     }
 }
@@ -146,8 +150,8 @@ BuildResult buildDocument(const Reference<css::frame::XDesktop2>& desktop, const
   try {
     PropertyValue hidden[] = {property("Hidden", uno::Any(true))};
     Reference<css::frame::XComponentLoader> loader(desktop, UNO_QUERY_THROW);
-    component = loader->loadComponentFromURL("private:factory/swriter", "_blank", 0,
-                                             uno::Sequence<PropertyValue>(hidden, 1));
+    component =
+        loader->loadComponentFromURL("private:factory/swriter", "_blank", 0, uno::Sequence<PropertyValue>(hidden, 1));
     Reference<XTextDocument> doc(component, UNO_QUERY_THROW);
     // The form's font everywhere unless a run says otherwise.
     Reference<css::style::XStyleFamiliesSupplier> styles(component, UNO_QUERY_THROW);
@@ -169,13 +173,15 @@ BuildResult buildDocument(const Reference<css::frame::XDesktop2>& desktop, const
         // an empty one after the last block. The office keeps an empty
         // paragraph behind every table, where the next block goes.
         cursor->gotoEnd(false);
-        if (!first && !afterTable) body->insertControlCharacter(up<XTextRange>(cursor), ControlCharacter::PARAGRAPH_BREAK, false);
+        if (!first && !afterTable)
+          body->insertControlCharacter(up<XTextRange>(cursor), ControlCharacter::PARAGRAPH_BREAK, false);
         writeTable(factory, body, cursor, b.table, fonts);
         cursor->gotoEnd(false);
         afterTable = true;
       } else {
         cursor->gotoEnd(false);
-        if (!first && !afterTable) body->insertControlCharacter(up<XTextRange>(cursor), ControlCharacter::PARAGRAPH_BREAK, false);
+        if (!first && !afterTable)
+          body->insertControlCharacter(up<XTextRange>(cursor), ControlCharacter::PARAGRAPH_BREAK, false);
         // Word's page break before the paragraph mark is the office's break
         // before the next paragraph.
         ModelParagraph p = b.paragraph;

@@ -14,12 +14,37 @@ TEST(ReadNumber, ReadsTheLeadingNumberLikeTheMacroLanguage) {
     double value;
   };
   const Case cases[] = {
-      {"250", 250},       {"  \t\n24 months", 24}, {"12.5", 12.5},   {"-3", -3},     {"+7", 7},
-      {".5", 0.5},        {"1.2.3", 1.2},          {"1e3", 1000},    {"2D2", 200},   {"1E", 1},
-      {"1,000", 1},       {"abc", 0},              {"", 0},          {"-", 0},       {"N/A", 0},
-      {"\r24", 0},        {"&H1F", 31},            {"&hff", 255},    {"&B101", 5},   {"&O17", 15},
-      {"&Q17", 15},       {"&17", 15},             {"&H", 0},        {"&B102", 2},   {"1000 USD", 1000},
-      {"12\xA0" "000", 12}, {"00", 0},             {"0abc", 0},      {"1e400", 0},
+      {"250", 250},
+      {"  \t\n24 months", 24},
+      {"12.5", 12.5},
+      {"-3", -3},
+      {"+7", 7},
+      {".5", 0.5},
+      {"1.2.3", 1.2},
+      {"1e3", 1000},
+      {"2D2", 200},
+      {"1E", 1},
+      {"1,000", 1},
+      {"abc", 0},
+      {"", 0},
+      {"-", 0},
+      {"N/A", 0},
+      {"\r24", 0},
+      {"&H1F", 31},
+      {"&hff", 255},
+      {"&B101", 5},
+      {"&O17", 15},
+      {"&Q17", 15},
+      {"&17", 15},
+      {"&H", 0},
+      {"&B102", 2},
+      {"1000 USD", 1000},
+      {"12\xA0"
+       "000",
+       12},
+      {"00", 0},
+      {"0abc", 0},
+      {"1e400", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(readNumber(c.text), c.value) << '"' << c.text << '"';
 }
@@ -31,9 +56,14 @@ TEST(ReadDecimal, ReadsAPlainDecimalNumber) {
     double value;
   };
   const Case cases[] = {
-      {"24", 24},       {"  \t\n24 months", 24}, {"-12.5", -12.5}, {"+7", 7}, {".5", 0.5}, {"3e1", 30},
-      {"3E+1x", 30},    {"2D1 months", 2},       {"2d1", 2},       {"&H18", 0}, {"&17", 0}, {"", 0},
-      {"two years", 0}, {"1e400", 0},            {"\r24", 0},
+      {"24", 24},       {"  \t\n24 months", 24},
+      {"-12.5", -12.5}, {"+7", 7},
+      {".5", 0.5},      {"3e1", 30},
+      {"3E+1x", 30},    {"2D1 months", 2},
+      {"2d1", 2},       {"&H18", 0},
+      {"&17", 0},       {"", 0},
+      {"two years", 0}, {"1e400", 0},
+      {"\r24", 0},
   };
   for (const Case& c : cases) EXPECT_DOUBLE_EQ(readDecimal(c.text), c.value) << '"' << c.text << '"';
 }
@@ -88,14 +118,26 @@ TEST(Cp1251, RoundTripsAndReplacesWhatTheCodePageLacks) {
 // Two characters outside the code page keep their meaning in amounts.
 TEST(Cp1251, NarrowNoBreakSpaceAndMinusSignBecomeTheirNearBytes) {
   const std::pair<const char*, const char*> cases[] = {
-      {"23\u202F900", "23\xA0" "900"},
-      {"\u2212" "500", "-500"},
-      {"23\u00A0900", "23\xA0" "900"},
-      {"\u2013" "500", "\x96" "500"},
+      {"23\u202F900",
+       "23\xA0"
+       "900"},
+      {"\u2212"
+       "500",
+       "-500"},
+      {"23\u00A0900",
+       "23\xA0"
+       "900"},
+      {"\u2013"
+       "500",
+       "\x96"
+       "500"},
       {"\u2009", "?"},  // a thin space has no near byte
   };
   for (const auto& [utf8, bytes] : cases) EXPECT_EQ(utf8ToCp1251(utf8), bytes) << utf8;
-  EXPECT_EQ(utf16ToCp1251(u"23\u202F900 \u2212" "1"), "23\xA0" "900 -1");
+  EXPECT_EQ(utf16ToCp1251(u"23\u202F900 \u2212"
+                          "1"),
+            "23\xA0"
+            "900 -1");
 }
 
 // Values in review comments: grouped, at most two decimals, the same under
@@ -108,11 +150,16 @@ TEST(GroupedNumber, EnglishAndRussianForms) {
   };
   const Case cases[] = {
       {9500, 0, "9,500"},
-      {9000, 1, "9\xA0" "000"},
+      {9000, 1,
+       "9\xA0"
+       "000"},
       {999, 0, "999"},
       {1000, 0, "1,000"},
       {1234567.5, 0, "1,234,567.5"},
-      {1234567.5, 1, "1\xA0" "234\xA0" "567,5"},
+      {1234567.5, 1,
+       "1\xA0"
+       "234\xA0"
+       "567,5"},
       {-1234.567, 0, "-1,234.57"},
       {12.25, 1, "12,25"},
       {0.1f, 0, "0.1"},  // a single-precision cell amount
@@ -121,8 +168,7 @@ TEST(GroupedNumber, EnglishAndRussianForms) {
       {0, 1, "0"},
       {1e15, 0, "1,000,000,000,000,000"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(groupedNumber(c.value, c.language), c.text) << c.value << " in " << c.language;
+  for (const Case& c : cases) EXPECT_EQ(groupedNumber(c.value, c.language), c.text) << c.value << " in " << c.language;
   EXPECT_EQ(groupedNumber(std::nan(""), 0), "NaN");
 }
 

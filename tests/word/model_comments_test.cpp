@@ -120,8 +120,7 @@ TEST(ModelComments, KeptPlaceFollowsItsText) {
     ASSERT_NE(place, 0);
     c.edit(d);
     ASSERT_TRUE(d.addComment({.place = place}, "Prodex", "x"));
-    EXPECT_EQ(d.comments().back().paragraphText.substr(d.comments().back().offset),
-              "Header two");
+    EXPECT_EQ(d.comments().back().paragraphText.substr(d.comments().back().offset), "Header two");
   }
 }
 

@@ -22,7 +22,7 @@ class SafeWriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("prodex-safe-write-" + std::to_string(::getpid()) + "-" +
-                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -52,10 +52,14 @@ TEST_F(SafeWriteTest, WhatStandsAtTheNameDecides) {
     Replace policy;
     P expected;
   } cases[] = {
-      {"new", Replace::Never, P::None},          {"new2", Replace::RegularFile, P::None},
-      {"file", Replace::Never, P::Exists},       {"file", Replace::RegularFile, P::None},
-      {"folder", Replace::RegularFile, P::NotAFile}, {"link", Replace::RegularFile, P::NotAFile},
-      {"dangling", Replace::RegularFile, P::NotAFile}, {"protected", Replace::RegularFile, P::WriteProtected},
+      {"new", Replace::Never, P::None},
+      {"new2", Replace::RegularFile, P::None},
+      {"file", Replace::Never, P::Exists},
+      {"file", Replace::RegularFile, P::None},
+      {"folder", Replace::RegularFile, P::NotAFile},
+      {"link", Replace::RegularFile, P::NotAFile},
+      {"dangling", Replace::RegularFile, P::NotAFile},
+      {"protected", Replace::RegularFile, P::WriteProtected},
       {"missing/inside", Replace::Never, P::FolderNotWritable},
   };
   for (const auto& c : cases) {

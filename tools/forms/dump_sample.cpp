@@ -12,7 +12,9 @@
 
 namespace {
 
-std::string json(const std::string& cp1251) { return prodex::jsonString(prodex::cp1251ToUtf8(cp1251)); }
+std::string json(const std::string& cp1251) {
+  return prodex::jsonString(prodex::cp1251ToUtf8(cp1251));
+}
 
 }  // namespace
 
@@ -29,8 +31,7 @@ int main(int argc, char** argv) {
     if (!first) out += ",\n";
     first = false;
     if (!block.isTable) {
-      out += "{\"p\": " + json(block.paragraph.text) +
-             (block.paragraph.pageBreakBefore ? ", \"break\": true}" : "}");
+      out += "{\"p\": " + json(block.paragraph.text) + (block.paragraph.pageBreakBefore ? ", \"break\": true}" : "}");
       continue;
     }
     out += "{\"table\": [";

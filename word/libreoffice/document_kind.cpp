@@ -42,7 +42,9 @@ std::string lower(std::string s) {
   return s;
 }
 
-std::string megabytes(std::uint64_t bytes) { return std::to_string(bytes >> 20) + " MB"; }
+std::string megabytes(std::uint64_t bytes) {
+  return std::to_string(bytes >> 20) + " MB";
+}
 
 // A word on what a refused file seems to be, for the user.
 std::string seemsToBe(std::string_view head) {
@@ -223,7 +225,8 @@ bool binaryTextSane(const std::string& path, std::string* why) {
   const std::optional<CompoundFile> file = CompoundFile::read(bytes, &ignored);
   if (!file) return true;
   const std::optional<std::string_view> fib = file->streamHead(kWordDocumentStream, 0x50);
-  if (!fib || static_cast<unsigned char>((*fib)[0]) != 0xEC || static_cast<unsigned char>((*fib)[1]) != 0xA5) return true;
+  if (!fib || static_cast<unsigned char>((*fib)[0]) != 0xEC || static_cast<unsigned char>((*fib)[1]) != 0xA5)
+    return true;
   // An encrypted or obfuscated file hides everything past the block's base.
   const unsigned flags = static_cast<unsigned char>((*fib)[0x0A]) | static_cast<unsigned char>((*fib)[0x0B]) << 8;
   if (flags & 0x8100) return true;

@@ -64,9 +64,12 @@ int columnOfName(const OUString& name) {
   int col = 0;
   for (sal_Int32 i = 0; i < name.getLength(); ++i) {
     const sal_Unicode c = name[i];
-    if (c >= 'A' && c <= 'Z') col = col * 52 + (c - 'A' + 1);
-    else if (c >= 'a' && c <= 'z') col = col * 52 + (c - 'a' + 27);
-    else break;
+    if (c >= 'A' && c <= 'Z')
+      col = col * 52 + (c - 'A' + 1);
+    else if (c >= 'a' && c <= 'z')
+      col = col * 52 + (c - 'a' + 27);
+    else
+      break;
   }
   return col;
 }
@@ -173,7 +176,7 @@ void OfficeDocument::placeCursorInCell() {
   cursor_->gotoRange(text->getStart(), false);
   calls_.add(2);
   moved();
-    cursorInCell_ = true;
+  cursorInCell_ = true;
 }
 
 bool OfficeDocument::moveLine(bool down) {
@@ -243,8 +246,12 @@ bool OfficeDocument::moveLine(bool down) {
   GUARD(false)
 }
 
-bool OfficeDocument::moveUpLine() { return moveLine(false); }
-bool OfficeDocument::moveDownLine() { return moveLine(true); }
+bool OfficeDocument::moveUpLine() {
+  return moveLine(false);
+}
+bool OfficeDocument::moveDownLine() {
+  return moveLine(true);
+}
 
 void OfficeDocument::cursorToLineStart() {
   try {
@@ -295,7 +302,7 @@ void OfficeDocument::cursorToDocumentStart() {
     pageCursor_->jumpToStartOfPage();
     calls_.add(2);
     moved();
-        lineNumber_ = 1;
+    lineNumber_ = 1;
   } catch (const uno::Exception&) {
   }
 }
@@ -643,8 +650,7 @@ int OfficeDocument::selectionInfo(SelectionInfo what) {
         pageCount_ = n;
         return n;
       }
-      case SelectionInfo::LineNumber:
-        return lineNumber_;
+      case SelectionInfo::LineNumber: return lineNumber_;
       case SelectionInfo::InTable:
         if (mode_ == Mode::Cell) return 1;
         if (!inTable_) {
@@ -901,8 +907,10 @@ void OfficeDocument::readTableData(Table& t) {
         // A LF is a paragraph end or a manual line break: such a cell, a
         // number or no cell is read from the cell itself.
         OUString s;
-        if ((value >>= s) && s.indexOf('\n') < 0) texts.push_back(wordText(s));
-        else texts.emplace_back();
+        if ((value >>= s) && s.indexOf('\n') < 0)
+          texts.push_back(wordText(s));
+        else
+          texts.emplace_back();
       }
       t.texts.push_back(std::move(texts));
     }
@@ -1012,7 +1020,7 @@ bool OfficeDocument::selectCell(int number, int row, int column) {
   if (!same) {
     enter(Mode::Cell);
     moved();
-        cellTable_ = number;
+    cellTable_ = number;
     cellRow_ = row;
     cellColumn_ = column;
     cell_.clear();
@@ -1031,7 +1039,8 @@ Reference<css::table::XCell> OfficeDocument::selectedCell() {
   Table* t = tableAt(cellTable_);
   if (!t) return {};
   try {
-    cell_ = Reference<css::table::XCellRange>(t->table, UNO_QUERY_THROW)->getCellByPosition(cellColumn_ - 1, cellRow_ - 1);
+    cell_ =
+        Reference<css::table::XCellRange>(t->table, UNO_QUERY_THROW)->getCellByPosition(cellColumn_ - 1, cellRow_ - 1);
     calls_.add();
   } catch (const uno::Exception&) {
     calls_.add();
@@ -1237,21 +1246,26 @@ WriteResult OfficeDocument::storeThroughPrivateFile(const std::string& target, c
   const std::string stored = folder + "/stored";
   WriteResult result;
   try {
-    css::beans::PropertyValue args[] = {property("FilterName", uno::Any(filter)), property("Overwrite", uno::Any(true))};
+    css::beans::PropertyValue args[] = {property("FilterName", uno::Any(filter)),
+                                        property("Overwrite", uno::Any(true))};
     Reference<css::frame::XStorable> storable(model_, UNO_QUERY_THROW);
     // A copy: the document keeps its own location, so no lock or second
     // name is left with the office.
     storable->storeToURL(utf8ToOUString(fileUrlOf(stored)), uno::Sequence<css::beans::PropertyValue>(args, 2));
     calls_.add(2);
     std::string why;
-    if (!storedFileIsWhole(stored, &why)) result = WriteResult::failure(P::Incomplete, "the office could not save it completely, perhaps the disk is full (" + why + ")");
-    else result = copyFileWhole(stored, target, Replace::RegularFile, keep);
+    if (!storedFileIsWhole(stored, &why))
+      result = WriteResult::failure(P::Incomplete,
+                                    "the office could not save it completely, perhaps the disk is full (" + why + ")");
+    else
+      result = copyFileWhole(stored, target, Replace::RegularFile, keep);
   } catch (const css::lang::DisposedException&) {
     result = WriteResult::failure(P::Other, "the office ended while saving it");
   } catch (const uno::Exception& e) {
     calls_.add(2);
     const std::string detail = oneLine(e.Message);
-    result = WriteResult::failure(P::Other, "the office could not save it" + (detail.empty() ? std::string() : ": " + detail));
+    result = WriteResult::failure(P::Other,
+                                  "the office could not save it" + (detail.empty() ? std::string() : ": " + detail));
   }
   std::filesystem::remove_all(folder, ec);
   return result;
@@ -1266,9 +1280,11 @@ WriteResult OfficeDocument::saveDocument() {
       if (p.Name == "FilterName") p.Value >>= filter;
     calls_.add();
   } catch (const uno::Exception& e) {
-    return WriteResult::failure(WriteResult::Problem::Other, "the office does not say the document's format: " + oneLine(e.Message));
+    return WriteResult::failure(WriteResult::Problem::Other,
+                                "the office does not say the document's format: " + oneLine(e.Message));
   }
-  if (filter.isEmpty()) return WriteResult::failure(WriteResult::Problem::Other, "the office does not say the document's format");
+  if (filter.isEmpty())
+    return WriteResult::failure(WriteResult::Problem::Other, "the office does not say the document's format");
   return storeThroughPrivateFile(ownPath_, filter, {});
 }
 
@@ -1279,10 +1295,14 @@ WriteResult OfficeDocument::saveDocumentAs(const std::string& path) {
   if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ext = path.substr(dot);
   for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   const char* filter = "MS Word 97";
-  if (ext == ".docx" || ext == ".docm") filter = "MS Word 2007 XML";
-  else if (ext == ".rtf") filter = "Rich Text Format";
-  else if (ext == ".odt") filter = "writer8";
-  return storeThroughPrivateFile(path, OUString::createFromAscii(filter), ownPath_.empty() ? FileId{} : fileIdOf(ownPath_));
+  if (ext == ".docx" || ext == ".docm")
+    filter = "MS Word 2007 XML";
+  else if (ext == ".rtf")
+    filter = "Rich Text Format";
+  else if (ext == ".odt")
+    filter = "writer8";
+  return storeThroughPrivateFile(path, OUString::createFromAscii(filter),
+                                 ownPath_.empty() ? FileId{} : fileIdOf(ownPath_));
 }
 
 }  // namespace prodex::office

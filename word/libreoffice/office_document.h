@@ -121,10 +121,11 @@ class OfficeDocument : public Document {
   int cellTable_ = 0, cellRow_ = 0, cellColumn_ = 0;
   Reference<css::table::XCell> cell_;
   bool cursorInCell_ = false;
-  bool atLineStart_ = false;        // the caret stands where gotoStartOfLine put it
+  bool atLineStart_ = false;         // the caret stands where gotoStartOfLine put it
   bool rangeFromLineStart_ = false;  // the selection began at a line start
   bool rangeToLineEnd_ = false;      // the selection was taken to the line's end
-  bool lineStartPending_ = false;    // cursorToLineStart deferred on a table line  // the view cursor stands at the selected cell's start
+  bool lineStartPending_ =
+      false;  // cursorToLineStart deferred on a table line  // the view cursor stands at the selected cell's start
   Reference<css::text::XTextCursor> selection_;
   Reference<css::beans::XPropertySet> selectionProps_;
   Reference<css::beans::XPropertyState> selectionState_;
@@ -143,7 +144,7 @@ class OfficeDocument : public Document {
   long movesDown_ = 0;
   int pageCount_ = 0;
   std::optional<std::string> defaultFont_;  // the document's default font  // as last asked for, 0 when unknown
-  int atBodyEdge_ = 0;  // 1 at the body's end, -1 at its start, as found by the last move
+  int atBodyEdge_ = 0;                      // 1 at the body's end, -1 at its start, as found by the last move
   std::optional<int> page_;
   std::optional<int> inTable_;
 

@@ -165,8 +165,10 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
     };
     frame = bareFrame(context, calls);
     Reference<css::frame::XComponentLoader> loader;
-    if (frame.is()) loader.set(frame, UNO_QUERY_THROW);
-    else loader.set(desktop, UNO_QUERY_THROW);
+    if (frame.is())
+      loader.set(frame, UNO_QUERY_THROW);
+    else
+      loader.set(desktop, UNO_QUERY_THROW);
     component = loader->loadComponentFromURL(url, OUString::createFromAscii(frame.is() ? "_self" : "_blank"), 0,
                                              uno::Sequence<PropertyValue>(args, std::size(args)));
     calls.add(2);
@@ -229,8 +231,10 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
 void closeOfficeComponent(const Reference<css::lang::XComponent>& component, CallCounter& calls) {
   try {
     Reference<css::util::XCloseable> closeable(component, UNO_QUERY);
-    if (closeable.is()) closeable->close(true);
-    else component->dispose();
+    if (closeable.is())
+      closeable->close(true);
+    else
+      component->dispose();
     calls.add(2);
   } catch (const uno::Exception&) {
     // A document the office will not close, or an office gone, leaves

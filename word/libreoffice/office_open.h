@@ -26,7 +26,7 @@ std::optional<WordFormat> checkDocumentFile(const std::string& path, std::string
 
 struct LoadOutcome {
   std::unique_ptr<OfficeDocument> doc;
-  std::string why;           // UTF-8, one line, when doc is null
+  std::string why;             // UTF-8, one line, when doc is null
   bool officeTrouble = false;  // the load threw or returned nothing: the office may have died
   bool bridgeGone = false;     // the connection to the office is gone: it died
 };

@@ -95,7 +95,8 @@ void writeFreshProfile(const std::string& user) {
   if (const std::string version = installedVersion(); !version.empty())
     settings.insert(settings.rfind("</oor:items>"),
                     "<item oor:path=\"/org.openoffice.Setup/Product\"><prop oor:name=\"ooSetupLastVersion\" "
-                    "oor:op=\"fuse\"><value>" + version + "</value></prop></item>\n");
+                    "oor:op=\"fuse\"><value>" +
+                        version + "</value></prop></item>\n");
   std::ofstream(user + "/registrymodifications.xcu") << settings;
   if (const std::string build = installedBuildId(); !build.empty()) {
     std::error_code ec;
@@ -112,7 +113,9 @@ std::string randomTag() {
   return buf;
 }
 
-bool processGone(long pid) { return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH; }
+bool processGone(long pid) {
+  return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) == -1 && errno == ESRCH;
+}
 
 // The pid in "<prefix><pid>-..." or -1.
 long ownerPid(const std::string& name, const std::string& prefix) {
@@ -134,11 +137,13 @@ fs::path templatePath() {
 
 bool templateUsable(const fs::path& dir) {
   struct stat st {};
-  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-         (st.st_mode & 077) == 0 && fs::exists(dir / "user" / "registrymodifications.xcu");
+  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0 &&
+         fs::exists(dir / "user" / "registrymodifications.xcu");
 }
 
-std::string pipeSocketPrefix() { return "OSL_PIPE_" + std::to_string(::getuid()) + "_"; }
+std::string pipeSocketPrefix() {
+  return "OSL_PIPE_" + std::to_string(::getuid()) + "_";
+}
 
 // In the private folder: the office's single-instance socket, one path a
 // line, and the office's process id, both written when it is started.
@@ -208,7 +213,9 @@ OfficeProcess::~OfficeProcess() {
   removeLeftovers();
 }
 
-std::string OfficeProcess::profileUrl() const { return fileUrlOf(folder_ + "/profile"); }
+std::string OfficeProcess::profileUrl() const {
+  return fileUrlOf(folder_ + "/profile");
+}
 
 std::string OfficeProcess::ipcSocketFor(const std::string& profileUrl) {
   // The office names it by the MD5 of its profile URL's UTF-16 code units,
@@ -271,7 +278,8 @@ bool OfficeProcess::start(std::string* why) {
     }
   }
   // A new pipe per start: a restarted office never meets its predecessor.
-  pipeName_ = std::string(kPipePrefix) + std::to_string(::getpid()) + "-" + randomTag() + "-" + std::to_string(++generation_);
+  pipeName_ =
+      std::string(kPipePrefix) + std::to_string(::getpid()) + "-" + randomTag() + "-" + std::to_string(++generation_);
   pipesUsed_.push_back(pipeName_);
   status_ = -1;
   {
@@ -315,9 +323,8 @@ void OfficeProcess::launcherMain(std::string* why) {
         << "<?xml version=\"1.0\"?>\n"
            "<components xmlns=\"http://openoffice.org/2010/uno-components\">"
            "<component loader=\"com.sun.star.loader.SharedLibrary\" environment=\"gcc3\" uri=\""
-        << fileUrlOf(componentLibrary_)
-        << "\"><implementation name=\"" << kInOfficeImplementation << "\"><service name=\"" << kInOfficeService
-        << "\"/></implementation></component></components>\n";
+        << fileUrlOf(componentLibrary_) << "\"><implementation name=\"" << kInOfficeImplementation
+        << "\"><service name=\"" << kInOfficeService << "\"/></implementation></component></components>\n";
     args.push_back("-env:URE_MORE_SERVICES=<" + fileUrlOf(PRODEX_OFFICE_PROGRAM "/services") + ">* " +
                    fileUrlOf(registry));
   }

@@ -80,7 +80,7 @@ class OfficeProcess {
   std::string componentLibrary_;
   std::string ipcSocket_;       // foreseen by ipcSocketFor
   std::string foundIpcSocket_;  // found otherwise by noteIpcSocket
-  std::string folder_;  // private temporary folder: profile and TMPDIR
+  std::string folder_;          // private temporary folder: profile and TMPDIR
   std::string pipeName_;
   std::vector<std::string> pipesUsed_;  // every pipe of this object's starts
   int generation_ = 0;

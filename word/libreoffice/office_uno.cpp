@@ -13,15 +13,22 @@ std::string ouStringToUtf8(const OUString& s) {
   return std::string(o.getStr(), static_cast<size_t>(o.getLength()));
 }
 
-OUString cp1251ToOUString(std::string_view cp1251) { return toOUString(prodex::cp1251ToUtf16(cp1251)); }
-std::string ouStringToCp1251(const OUString& s) { return prodex::utf16ToCp1251(toView(s)); }
+OUString cp1251ToOUString(std::string_view cp1251) {
+  return toOUString(prodex::cp1251ToUtf16(cp1251));
+}
+std::string ouStringToCp1251(const OUString& s) {
+  return prodex::utf16ToCp1251(toView(s));
+}
 
 OUString officeText(std::string_view word) {
   std::u16string text = prodex::cp1251ToUtf16(word);
   for (char16_t& c : text) {
-    if (c == 0x1F) c = 0x00AD;
-    else if (c == 0x1E) c = 0x2011;
-    else if (c == 0x0B) c = u'\n';
+    if (c == 0x1F)
+      c = 0x00AD;
+    else if (c == 0x1E)
+      c = 0x2011;
+    else if (c == 0x0B)
+      c = u'\n';
   }
   return toOUString(text);
 }
@@ -31,17 +38,23 @@ std::string wordText(const OUString& office) {
   text.reserve(static_cast<size_t>(office.getLength()));
   for (sal_Int32 i = 0; i < office.getLength(); ++i) {
     char16_t c = office[i];
-    if (c == 0x00AD) c = 0x1F;
-    else if (c == 0x2011) c = 0x1E;
-    else if (c == u'\n') c = 0x0B;
+    if (c == 0x00AD)
+      c = 0x1F;
+    else if (c == 0x2011)
+      c = 0x1E;
+    else if (c == u'\n')
+      c = 0x0B;
     // Some imported breaks come as CR LF: one break.
-    else if (c == u'\r' && i + 1 < office.getLength() && office[i + 1] == u'\n') continue;
+    else if (c == u'\r' && i + 1 < office.getLength() && office[i + 1] == u'\n')
+      continue;
     text.push_back(c);
   }
   return prodex::utf16ToCp1251(text);
 }
 
-uno::Any anyOf(const OUString& s) { return uno::Any(s); }
+uno::Any anyOf(const OUString& s) {
+  return uno::Any(s);
+}
 
 css::beans::PropertyValue property(const char* name, const uno::Any& value) {
   css::beans::PropertyValue p;

@@ -22,11 +22,11 @@ namespace prodex::office {
 
 namespace uno = com::sun::star::uno;
 namespace css = com::sun::star;
+using ::rtl::OString;
+using ::rtl::OUString;
 using uno::Reference;
 using uno::UNO_QUERY;
 using uno::UNO_QUERY_THROW;
-using ::rtl::OString;
-using ::rtl::OUString;
 
 // The SDK keeps Reference's upcasting constructor internal.
 template <class Base, class T>

@@ -158,8 +158,8 @@ bool recordCurrentVersion(const Reference<uno::XComponentContext>& context, Call
     product->getByName("ooSetupLastVersion") >>= last;
     calls.add(4);
     if (version.isEmpty() || version == last) return false;
-    Reference<css::container::XNameReplace>(product, UNO_QUERY_THROW)->replaceByName("ooSetupLastVersion",
-                                                                                   uno::Any(version));
+    Reference<css::container::XNameReplace>(product, UNO_QUERY_THROW)
+        ->replaceByName("ooSetupLastVersion", uno::Any(version));
     Reference<css::util::XChangesBatch>(product, UNO_QUERY_THROW)->commitChanges();
     calls.add(2);
     return true;
@@ -172,8 +172,9 @@ bool recordCurrentVersion(const Reference<uno::XComponentContext>& context, Call
 // with a comment takes such an office down: a crash says so.
 std::string officeEnded(std::string what) {
   if (::access(PRODEX_OFFICE_PROGRAM "/../share/config/soffice.cfg/modules/swriter/ui/annotation.ui", R_OK) != 0)
-    what += " (this office has no comment windows, which a document with comments needs: install the full "
-            "libreoffice-writer package instead of libreoffice-writer-nogui)";
+    what +=
+        " (this office has no comment windows, which a document with comments needs: install the full "
+        "libreoffice-writer package instead of libreoffice-writer-nogui)";
   return what;
 }
 
@@ -246,8 +247,10 @@ class OfficeProcessor : public OfficeWordProcessor {
   explicit OfficeProcessor(const OfficeOptions& options) : options_(options), watchdog_(process_) {
     if (options_.inOffice) {
       std::string library = options_.componentLibrary.empty() ? besideProgram() : options_.componentLibrary;
-      if (!library.empty() && ::access(library.c_str(), R_OK) == 0) process_.setComponentLibrary(library);
-      else inOfficeMissing_ = true;
+      if (!library.empty() && ::access(library.c_str(), R_OK) == 0)
+        process_.setComponentLibrary(library);
+      else
+        inOfficeMissing_ = true;
     }
   }
   ~OfficeProcessor() override { shutDown(); }
@@ -275,8 +278,9 @@ class OfficeProcessor : public OfficeWordProcessor {
       auto doc = load(path, *format, &reason, &retry);
       if (doc) return doc;
       const bool fired = watchdog_.disarm();
-      if (fired) reason = "the office did not finish with the document within " +
-                          std::to_string(options_.documentTimeout.count() / 1000) + " s";
+      if (fired)
+        reason = "the office did not finish with the document within " +
+                 std::to_string(options_.documentTimeout.count() / 1000) + " s";
       if (retry || fired || !process_.running()) forgetOffice();
       if (!retry || fired) break;
     }
@@ -291,8 +295,10 @@ class OfficeProcessor : public OfficeWordProcessor {
       try {
         Reference<css::util::XCloseable> closeable(office->component(), UNO_QUERY);
         calls_.add();
-        if (closeable.is()) closeable->close(true);
-        else office->component()->dispose();
+        if (closeable.is())
+          closeable->close(true);
+        else
+          office->component()->dispose();
         calls_.add();
       } catch (const css::lang::DisposedException&) {
         bridgeGone = true;
@@ -339,8 +345,7 @@ class OfficeProcessor : public OfficeWordProcessor {
       return InOfficeResult::failure(F::Missing, "");
     }
     std::vector<css::beans::NamedValue> args;
-    for (const JobArgument& a : job.arguments)
-      args.emplace_back(utf8ToOUString(a.name), anyOfArgument(a));
+    for (const JobArgument& a : job.arguments) args.emplace_back(utf8ToOUString(a.name), anyOfArgument(a));
     rtl::Reference<LiveEvents> live(new LiveEvents(job.onEvent));
     if (!job.listenerArgument.empty())
       args.emplace_back(utf8ToOUString(job.listenerArgument),
@@ -479,8 +484,10 @@ class OfficeProcessor : public OfficeWordProcessor {
     }
     desktop_.clear();
     remoteContext_.clear();
-    if (keep) process_.stop(std::chrono::milliseconds(3000));
-    else process_.kill();
+    if (keep)
+      process_.stop(std::chrono::milliseconds(3000));
+    else
+      process_.kill();
   }
 
   OfficeOptions options_;
@@ -510,6 +517,8 @@ std::unique_ptr<OfficeWordProcessor> makeOfficeProcessor(const OfficeOptions& op
   return std::make_unique<office::OfficeProcessor>(options);
 }
 
-std::unique_ptr<WordProcessor> makeOfficeWordProcessor() { return makeOfficeProcessor(); }
+std::unique_ptr<WordProcessor> makeOfficeWordProcessor() {
+  return makeOfficeProcessor();
+}
 
 }  // namespace prodex

@@ -83,7 +83,8 @@ bool storedFileIsWhole(const std::string& path, std::string* why) {
   const std::string b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return fail(why, "what the office saved cannot be read");
   if (b.empty()) return fail(why, "the office saved an empty file");
-  if (b.size() >= 8 && std::memcmp(b.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0) return compoundFileWhole(b, why);
+  if (b.size() >= 8 && std::memcmp(b.data(), "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) == 0)
+    return compoundFileWhole(b, why);
   if (b.size() >= 4 && std::memcmp(b.data(), "PK\x03\x04", 4) == 0) return zipWhole(b, why);
   if (b.size() >= 5 && std::memcmp(b.data(), "{\\rtf", 5) == 0) return rtfWhole(b, why);
   return fail(why, "the office saved something that is not a document");

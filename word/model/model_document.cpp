@@ -108,7 +108,8 @@ void ModelDocument::fillCell(ModelCell& cell, const std::string& text, const std
   size_t pos = 0;
   while (true) {
     const size_t cr = text.find('\r', pos);
-    cell.paragraphs.push_back(makeParagraph(text.substr(pos, cr == std::string::npos ? std::string::npos : cr - pos), font));
+    cell.paragraphs.push_back(
+        makeParagraph(text.substr(pos, cr == std::string::npos ? std::string::npos : cr - pos), font));
     if (cr == std::string::npos) break;
     pos = cr + 1;
   }
@@ -184,8 +185,10 @@ void ModelDocument::insertParagraph(int beforeBlock, const std::string& text, co
 void ModelDocument::removeBlock(int block) {
   blocks_.erase(blocks_.begin() + block);
   for (Kept& k : kept_) {
-    if (k.para.block == block) k.para.block = -1;  // gone with its text
-    else if (k.para.block > block) --k.para.block;
+    if (k.para.block == block)
+      k.para.block = -1;  // gone with its text
+    else if (k.para.block > block)
+      --k.para.block;
   }
   invalidate();
 }
@@ -209,8 +212,10 @@ void ModelDocument::keptAfterTyping(const ParaRef& at, int from, int to, int add
     if (p.paragraph < at.paragraph || k.offset < from) continue;
     // In or after what the typing replaced: it stays with the text after it.
     k.offset = caret + std::max(0, k.offset - to);
-    if (at.row < 0) p.block += added;
-    else p.paragraph += added;
+    if (at.row < 0)
+      p.block += added;
+    else
+      p.paragraph += added;
   }
 }
 
@@ -381,8 +386,10 @@ void ModelDocument::moveRightCharacter() {
     return;
   }
   const int size = static_cast<int>(paragraph(sel_.para).text.size());
-  if (sel_.start != sel_.end) sel_.start = sel_.end = std::min(sel_.end, size);
-  else sel_.start = sel_.end = std::min(sel_.end + 1, size);
+  if (sel_.start != sel_.end)
+    sel_.start = sel_.end = std::min(sel_.end, size);
+  else
+    sel_.start = sel_.end = std::min(sel_.end + 1, size);
 }
 
 void ModelDocument::extendLeftCharacter() {
@@ -481,14 +488,10 @@ int ModelDocument::selectionInfo(SelectionInfo what) {
   ensureLayout();
   const int line = currentLine();
   switch (what) {
-    case SelectionInfo::PageNumber:
-      return lines_[line].page;
-    case SelectionInfo::PageCount:
-      return pageCount_;
-    case SelectionInfo::LineNumber:
-      return line + 1;
-    case SelectionInfo::InTable:
-      return sel_.wholeCell || lines_[line].inTable ? 1 : 0;
+    case SelectionInfo::PageNumber: return lines_[line].page;
+    case SelectionInfo::PageCount: return pageCount_;
+    case SelectionInfo::LineNumber: return line + 1;
+    case SelectionInfo::InTable: return sel_.wholeCell || lines_[line].inTable ? 1 : 0;
   }
   return 0;
 }
@@ -577,8 +580,10 @@ std::string ModelDocument::selectionFontName() {
   int seen = -1;
   bool mixed = false;
   auto take = [&](int f) {
-    if (seen < 0) seen = f;
-    else if (seen != f) mixed = true;
+    if (seen < 0)
+      seen = f;
+    else if (seen != f)
+      mixed = true;
   };
   if (sel_.wholeCell) {
     for (const auto& p : blocks_[blockOfTable(sel_.table)].table.rows[sel_.row - 1][sel_.column - 1].paragraphs) {
@@ -611,8 +616,10 @@ void ModelDocument::setSelectionFontColour(int colour) {
 
 void ModelDocument::setCellShading(int colour, bool resetTexture) {
   ModelCell* cell = nullptr;
-  if (sel_.wholeCell) cell = &blocks_[blockOfTable(sel_.table)].table.rows[sel_.row - 1][sel_.column - 1];
-  else if (sel_.para.row >= 0) cell = &blocks_[sel_.para.block].table.rows[sel_.para.row][sel_.para.column];
+  if (sel_.wholeCell)
+    cell = &blocks_[blockOfTable(sel_.table)].table.rows[sel_.row - 1][sel_.column - 1];
+  else if (sel_.para.row >= 0)
+    cell = &blocks_[sel_.para.block].table.rows[sel_.para.row][sel_.para.column];
   if (!cell) return;  // shading outside a table does nothing, as in the word processor
   cell->shading = colour;
   record(ModelMark::CellShading, colour, resetTexture);

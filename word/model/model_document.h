@@ -18,8 +18,8 @@ struct ModelParagraph {
   std::string text;                // cp1251, without the paragraph mark
   std::vector<std::uint8_t> font;  // per character, index into the document's fonts
   std::vector<std::uint8_t> highlight;
-  std::vector<int> colour;         // per character, -1 automatic
-  std::uint8_t markFont = 0;       // font of the paragraph mark
+  std::vector<int> colour;    // per character, -1 automatic
+  std::uint8_t markFont = 0;  // font of the paragraph mark
   bool pageBreakBefore = false;
 };
 
@@ -62,7 +62,7 @@ struct ModelComment {
 };
 
 struct ModelLayout {
-  int width = 80;         // characters per line
+  int width = 80;  // characters per line
   int linesPerPage = 45;
 };
 
@@ -82,8 +82,7 @@ class ModelDocument : public Document {
   // Font names by the index ModelParagraph::font holds.
   const std::vector<std::string>& fonts() const { return fonts_; }
   ModelTable& table(int number);  // 1-based, top-level tables
-  void setCellText(int table, int row, int column, const std::string& text,
-                   const std::string& font = kDefaultFont);
+  void setCellText(int table, int row, int column, const std::string& text, const std::string& font = kDefaultFont);
   std::string cellText(int table, int row, int column) const;  // paragraphs joined by "\r"
   void setCellFont(int table, int row, int column, const std::string& font);
   void failCell(int table, int row, int column) { this->table(table).failingCells.insert({row, column}); }
@@ -158,7 +157,7 @@ class ModelDocument : public Document {
     bool wholeCell = false;
     ParaRef para;
     int start = 0;
-    int end = 0;  // text size + 1 includes the paragraph mark
+    int end = 0;                         // text size + 1 includes the paragraph mark
     int table = 0, row = 0, column = 0;  // of a whole-cell selection, 1-based
   };
 
