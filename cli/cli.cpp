@@ -513,7 +513,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       if (i + 2 >= args.size() || !languageOf(args[i + 1], &lang))
         return usageError(io.err, "--write-template needs en|ru and a path");
       if (writeDocument) return usageError(io.err, "one document at a time");
-      const std::string target = args[i + 2];
+      const std::string& target = args[i + 2];
       writeDocument = [=, &force, &io] { return writeEmbedded(EmbeddedDocument::Template, lang, target, force, io); };
       i += 2;
     } else if (a == "--write-guide") {

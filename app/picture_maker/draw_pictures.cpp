@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -23,7 +24,7 @@ QImage icon(int size) {
   QPainter p(&img);
   p.setRenderHint(QPainter::Antialiasing, false);
   const double s = size / 16.0;
-  auto r = [s](double v) { return static_cast<int>(v * s + 0.5); };
+  auto r = [s](double v) { return static_cast<int>(std::lround(v * s)); };
   const QPolygon page(
       {QPoint(r(2), r(0)), QPoint(r(10), r(0)), QPoint(r(13), r(3)), QPoint(r(13), r(15)), QPoint(r(2), r(15))});
   p.setPen(QPen(QColor(0, 0, 0), 1));

@@ -206,7 +206,7 @@ class CommandsTest : public QObject {
     for (int i = 0; i < watch->steps.size(); ++i) QCOMPARE(watch->steps[i], qMin(10 * (i + 1), 900));
     QVERIFY(watch->windowCurrent);
     QVERIFY(watch->busyCursorThroughout);
-    const QString lowered = path;  // the chosen path, as the engine shows it
+    const QString& lowered = path;  // the chosen path, as the engine shows it
     for (const QString& shown : watch->panelDuringRun) QCOMPARE(shown, lowered);
     QCOMPARE(barWhenMessageShown, 0);
     QCOMPARE(panelWhenMessageShown, lowered);

@@ -52,7 +52,7 @@ std::string cellAsRead(const DetailedRun& r, SectionId section, int n, int row, 
 }
 
 // A change that empties cells of the section's first table.
-std::function<void(DetailedRun&)> emptying(SectionId section, CellList cells) {
+std::function<void(DetailedRun&)> emptying(SectionId section, const CellList& cells) {
   return [section, cells](DetailedRun& r) {
     for (const auto& [row, column] : cells) r.set(section, row, column, "");
   };

@@ -91,8 +91,9 @@ TEST(ReviewComments, EachKindOfFindingIsCommentedWhereItPoints) {
     r.validate();
     const auto [text, where] = c.expected(r);
     const auto& comments = r.v->doc->comments();
+    const auto& wanted = text;
     const auto it = std::find_if(comments.begin(), comments.end(),
-                                 [&](const ModelComment& m) { return cp1251ToUtf8(m.text) == text; });
+                                 [&wanted](const ModelComment& m) { return cp1251ToUtf8(m.text) == wanted; });
     ASSERT_NE(it, comments.end()) << "no comment " << text << "\nreport:\n" << r.v->report();
     EXPECT_EQ(whereOf(*it), where);
     EXPECT_EQ(it->author, "Prodex");

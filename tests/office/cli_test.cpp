@@ -400,7 +400,7 @@ TEST_F(CliTest, JsonFindingsCarryTheirPlace) {
 // A file over 700 KB is an error finding; the run goes on and writes the copy.
 TEST_F(CliTest, OversizedFileIsAFinding) {
   const std::string path = writeSample("big.doc");
-  std::ofstream(path, std::ios::binary | std::ios::app) << std::string(720 * 1024, '\0');
+  std::ofstream(path, std::ios::binary | std::ios::app) << std::string(size_t{720} * 1024, '\0');
   const CheckRun r = check({path});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("ERROR : File Size is greater, then 700K available!\n"), std::string::npos) << r.out;

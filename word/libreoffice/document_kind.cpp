@@ -55,7 +55,7 @@ std::string seemsToBe(std::string_view head) {
   const std::string start = lower(std::string(text.substr(0, 16)));
   if (start.rfind("<!doctype html", 0) == 0 || start.rfind("<html", 0) == 0 || start.rfind("<head", 0) == 0)
     return "it is HTML";
-  if (start.rfind("<?xml", 0) == 0 || start.rfind("<", 0) == 0) return "it is XML or HTML";
+  if (start.rfind("<?xml", 0) == 0 || start.rfind('<', 0) == 0) return "it is XML or HTML";
   if (head.substr(0, 5) == "%PDF-") return "it is a PDF file";
   if (head.substr(0, 8) == "\x89PNG\r\n\x1A\n") return "it is a PNG picture";
   if (head.substr(0, 3) == "\xFF\xD8\xFF") return "it is a JPEG picture";
