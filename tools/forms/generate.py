@@ -92,7 +92,7 @@ def check_against_checker():
     """The headers and statements must be the checker's, byte for byte."""
     with open(os.path.join(ROOT, "catalogues", "sections.cpp"), encoding="utf-8") as f:
         src = f.read()
-    titles = re.findall(r'\{u8"(.*?)", u8"(.*?)"\},\s*//\s*(\d+)', src)
+    titles = re.findall(r'\{u8"(.*?)",\s*u8"(.*?)"\},\s*//\s*(\d+)', src)
     if [(en, ru) for en, ru, _ in titles] != form.TITLES[1:]:
         sys.exit("the section headers of tools/forms/form.py differ from catalogues/sections.cpp")
     flat = re.sub(r'"\s*u8"', "", src).replace("\\r", "\r")
