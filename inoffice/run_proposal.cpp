@@ -20,7 +20,7 @@ std::vector<JobArgument> jobArguments(const std::string& path, const RunState& s
   };
 }
 
-void failed(WordSession& session, UserInterface& ui, OpenFailure failure, std::string detail, std::string box) {
+void failed(WordSession& session, UserInterface& ui, OpenFailure failure, std::string detail, const std::string& box) {
   session.failure = failure;
   session.failureDetail = std::move(detail);
   ui.showErrorBox(box);

@@ -16,7 +16,7 @@ namespace {
 const char* const kPath = "/proposals/sample.doc";
 
 struct Validation {
-  Validation(ModelDocument doc, int language) {
+  Validation(const ModelDocument& doc, int language) {
     wp.add(kPath, doc);
     session.app = &wp;
     st.language = language;

@@ -74,7 +74,7 @@ TEST(PackingTest, RoundTripsEveryKindOfInput) {
       {"seven bytes", "abcdefg"},
       {"eight bytes", "abcdefgh"},
       {"nine bytes", "abcdefghi"},
-      {"all predicted", std::string(8 * 1000, '\0')},
+      {"all predicted", std::string(size_t{8} * 1000, '\0')},
       {"all predicted, short last group", std::string(8 * 1000 + 3, '\0')},
       {"every byte value", allValues + allValues},
       {"repetitive text", text},
@@ -147,7 +147,7 @@ TEST(PackingTest, SixBytesUnpackToNothingAndShorterIsRefused) {
 
 TEST(PackingTest, FlagBytesThatDescrambleToZeroGiveEightZerosEach) {
   // A zero document is all predicted: every stored byte is a zero flag byte.
-  const std::string packed = packDocument(std::string(8 * 5, '\0'), 0x0BADBEEFu);
+  const std::string packed = packDocument(std::string(size_t{8} * 5, '\0'), 0x0BADBEEFu);
   ASSERT_EQ(packed.size(), 6u + 5);
   EXPECT_EQ(unpacked(packed), std::string(40, '\0'));
   // Dropping the last flag byte stops the output 8 bytes earlier.

@@ -17,7 +17,10 @@ Finding placedFinding() {
   f.table = 31;
   f.row = 4;
   f.column = 5;
-  f.cellText = std::string("7\x001\r", 4);
+  f.cellText = std::string(
+      "7\0"
+      "1\r",
+      4);       // a NUL inside
   f.page = -1;  // as the office reports a line it cannot place
   f.line = 12;
   f.expected = 0.1 + 0.2;
@@ -42,7 +45,7 @@ InOfficeRun sampleRun() {
   run.result.markSaved = false;
   run.result.message = std::string("Result\r\x00\xff", 9);
   run.failure = OpenFailure::None;
-  run.reportText = std::string("line one\n\xc8\xcc\xdf\n\x00tail", 19);
+  run.reportText = std::string("line one\n\xc8\xcc\xdf\n\x00tail", 18);
   run.errorCount = 2;
   run.warningCount = 1;
   run.findings = {{Severity::Error, Entry{25}, SectionId{3}, "code \xc0"},

@@ -35,17 +35,17 @@ TEST_F(StoredFileTest, WholeDocumentsPassAndDamagedOnesAreRefused) {
       const char* name;
       std::function<std::string(std::string)> damage;
     } cases[] = {
-        {"empty", [](std::string) { return std::string(); }},
-        {"cut after the header", [](std::string b) { return b.substr(0, 512); }},
-        {"cut in the middle", [](std::string b) { return b.substr(0, b.size() / 2); }},
-        {"last byte missing", [](std::string b) { return b.substr(0, b.size() - 1); }},
-        {"last sector missing", [](std::string b) { return b.substr(0, b.size() - 512); }},
+        {"empty", [](const std::string&) { return std::string(); }},
+        {"cut after the header", [](const std::string& b) { return b.substr(0, 512); }},
+        {"cut in the middle", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+        {"last byte missing", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
+        {"last sector missing", [](const std::string& b) { return b.substr(0, b.size() - 512); }},
         {"tables zeroed after a failed save",
          [binary](std::string b) {
            if (!binary) return b.substr(0, b.size() - 100);
            // The allocation table says every sector past the first two is free.
            const std::uint32_t fat = static_cast<unsigned char>(b[0x4C]) | static_cast<unsigned char>(b[0x4D]) << 8;
-           for (size_t i = 8; i < 512; ++i) b[(fat + 1) * 512 + i] = '\xFF';
+           for (size_t i = 8; i < 512; ++i) b[(size_t{fat} + 1) * 512 + i] = '\xFF';
            return b;
          }},
     };
