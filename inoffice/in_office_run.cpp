@@ -80,7 +80,7 @@ class Reader {
   bool ok_ = true;
 };
 
-constexpr std::int64_t kFormat = 0x50524458'00000004;  // "PRDX", version 4: findings with their places
+constexpr std::int64_t kFormat = 0x50524458'00000005;  // "PRDX", version 5: findings with their places and bases
 
 // Keeps what a run shows, in order.
 class RecordingUi : public UserInterface {
@@ -196,7 +196,7 @@ std::string encodeRun(const InOfficeRun& run) {
          {f.table, f.row, f.column, f.page, f.line, f.institution, static_cast<int>(f.category), f.occurrence})
       w.number(v);
     for (const std::string* t : {&f.cellText, &f.rule, &f.sectionNumber, &f.sectionTitle, &f.sectionTitleEnglish,
-                                 &f.institutionName, &f.caption})
+                                 &f.institutionName, &f.caption, &f.basis})
       w.text(*t);
     w.optionalReal(f.expected);
     w.optionalReal(f.found);
@@ -244,7 +244,7 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
         !r.small(&f.occurrence, 0, kMaxCount))
       return std::nullopt;
     for (std::string* t : {&f.cellText, &f.rule, &f.sectionNumber, &f.sectionTitle, &f.sectionTitleEnglish,
-                           &f.institutionName, &f.caption})
+                           &f.institutionName, &f.caption, &f.basis})
       if (!r.text(t)) return std::nullopt;
     if (!r.optionalReal(&f.expected) || !r.optionalReal(&f.found)) return std::nullopt;
     f.severity = static_cast<Severity>(severity);

@@ -397,6 +397,20 @@ TEST_F(CliTest, JsonFindingsCarryTheirPlace) {
   }
 }
 
+// A comparison's values and how the expected one was computed come back from
+// the run inside the office.
+TEST_F(CliTest, JsonComparisonCarriesItsBasis) {
+  ModelDocument model = sampleProposal(kEnglishForm);
+  model.setCellText(sampleTableNumber(kEnglishForm, SectionId::CategoryIPersonnel), 3, 6, "10");
+  const std::string path = writeModel(model, "grant.doc");
+  const CheckRun r = check({"--json", path});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.out.find("\"row\":3,\"column\":8,\"cell_text\":\"9,000\",\"page\":null,\"line\":null,\"expected\":3000,"
+                       "\"found\":9000,\"basis\":\"= 300 days x 10\"}"),
+            std::string::npos)
+      << r.out;
+}
+
 // A file over 700 KB is an error finding; the run goes on and writes the copy.
 TEST_F(CliTest, OversizedFileIsAFinding) {
   const std::string path = writeSample("big.doc");

@@ -34,6 +34,7 @@ Finding placedFinding() {
   f.category = PersonnelCategory::Supporting;
   f.occurrence = 51;
   f.caption = "Table II.8.1, institution 3 (\xd6\xcd\xc8), Supporting personnel";
+  f.basis = "= 300 days x 10";
   return f;
 }
 
@@ -101,6 +102,7 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
     EXPECT_EQ(y.category, x.category);
     EXPECT_EQ(y.occurrence, x.occurrence);
     EXPECT_EQ(y.caption, x.caption);
+    EXPECT_EQ(y.basis, x.basis);
   }
   EXPECT_EQ(b->formLanguage, a.formLanguage);
   ASSERT_EQ(b->shown.size(), a.shown.size());
