@@ -157,7 +157,8 @@ void raise(CheckContext& ctx, const Raise& r) {
   f.rule = r.rule;
   placeInForm(ctx, r.at, f);
   f.basis = r.basis;
-  if (st.reviewComments && r.at.table == 0 && r.at.line != 0) f.place = ctx.doc.keepPlace();
+  if (st.reviewComments && r.at.table == 0 && r.at.line != 0 && st.findings.size() < kMaxReviewComments)
+    f.place = ctx.doc.keepPlace();
   recordFinding(ctx.state, std::move(f), r.prefixed);
   applyMark(ctx.doc, r.mark, r.at);
 }

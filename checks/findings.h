@@ -2,6 +2,7 @@
 // structured in RunState::findings, and marked on the document.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,6 +77,11 @@ inline constexpr std::string_view kLineFontRule = "line-font";
 // A personnel category's name in a language (0 English, else Russian;
 // cp1251): "Category I", "Category II", "Supporting personnel"; "" for None.
 const std::string& categoryName(int language, PersonnelCategory category);
+
+// Findings on every line of a hostile document must not make the copy
+// endless to write: past this many, findings get no review comment, and no
+// place is kept for them (each kept place is work for every later edit).
+inline constexpr size_t kMaxReviewComments = 1000;
 
 // Records the finding, counts it and marks the document. A finding on a line
 // of the walk (a line and no table) has its line kept by the document when

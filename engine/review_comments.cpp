@@ -11,10 +11,6 @@
 namespace prodex {
 namespace {
 
-// Findings on every line of a hostile document must not make the copy
-// endless to write: past this many, findings get no comment.
-constexpr size_t kMaxComments = 1000;
-
 // A finding's line in the typed report: the paragraph (from 1) it starts,
 // and the line with its prefix. Paragraph 0 when the report lacks it.
 struct ReportLine {
@@ -96,7 +92,7 @@ void addReviewComments(RunContext& run) {
   if (!st.reviewComments) return;
   const std::vector<ReportLine> reportLine = reportLines(st);
   size_t added = 0;
-  for (size_t i = 0; i < st.findings.size() && added < kMaxComments; ++i) {
+  for (size_t i = 0; i < st.findings.size() && added < kMaxReviewComments; ++i) {
     const Finding& f = st.findings[i];
     if (f.severity == Severity::Bare) continue;
     const std::string text = commentText(st.language, f, reportLine[i].text);
