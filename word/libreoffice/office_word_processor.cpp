@@ -16,6 +16,7 @@
 #include <cppuhelper/bootstrap.hxx>
 #include <cppuhelper/implbase1.hxx>
 #include <rtl/ref.hxx>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -129,6 +130,11 @@ Reference<uno::XComponentContext> localContext(std::string* why) {
   static Reference<uno::XComponentContext> context;
   static std::string failure;
   std::call_once(once, [] {
+    // The bridge writes to the office's socket without asking the kernel to
+    // spare us SIGPIPE; a dying office would take us along, where it must
+    // come back as a failed call. A handler the program set stays.
+    struct sigaction current {};
+    if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL) ::signal(SIGPIPE, SIG_IGN);
     ::setenv("URE_BOOTSTRAP", "vnd.sun.star.pathname:" PRODEX_OFFICE_PROGRAM "/fundamentalrc", 0);
     try {
       context = cppu::defaultBootstrap_InitialComponentContext();
