@@ -296,7 +296,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
                     "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(plan_.size()) + "] " + path);
     WordSession session;
     session.app = wp.get();
-    r = runProposal(st, session, ui, path);
+    // Steps are worth a call back from the office only to a terminal.
+    r = runProposal(st, session, ui, path, terminal ? Progress::Live : Progress::AfterRun);
     if (r.outcome == RunOutcome::NotOpened) {
       failure = !session.failureDetail.empty() ? session.failureDetail : "cannot be opened";
     } else if (r.outcome == RunOutcome::NotProposal) {

@@ -30,13 +30,15 @@ void failed(WordSession& session, UserInterface& ui, OpenFailure failure, std::s
 // component is not there) and nothing was done. A crash is left untold
 // when another try follows.
 bool runInsideOffice(OfficeWordProcessor& office, RunState& state, WordSession& session, UserInterface& ui,
-                     const std::string& path, bool lastTry, RunResult* result) {
+                     const std::string& path, Progress progress, bool lastTry, RunResult* result) {
   InOfficeJob job;
   job.arguments = jobArguments(path, state);
-  job.listenerArgument = office::kInOfficeListenerArgument;
-  job.onEvent = [&ui](int kind, const std::string& bytes) {
-    if (kind >= UiEvent::Status && kind <= UiEvent::Idle) replayEvent(UiEvent{UiEvent::Kind(kind), bytes}, ui);
-  };
+  if (progress == Progress::Live) {
+    job.listenerArgument = office::kInOfficeListenerArgument;
+    job.onEvent = [&ui](int kind, const std::string& bytes) {
+      if (kind >= UiEvent::Status && kind <= UiEvent::Idle) replayEvent(UiEvent{UiEvent::Kind(kind), bytes}, ui);
+    };
+  }
   InOfficeResult answer = office.runInOffice(path, job);
   if (answer.problem() == InOfficeFailure::Missing) return false;
   resetForRun(state);
@@ -71,12 +73,13 @@ bool runInsideOffice(OfficeWordProcessor& office, RunState& state, WordSession& 
 
 }  // namespace
 
-RunResult runProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path) {
+RunResult runProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
+                      Progress progress) {
   auto* office = dynamic_cast<OfficeWordProcessor*>(session.app);
   for (int attempt = 0;; ++attempt) {
     const bool lastTry = !office || attempt == 1;
     RunResult result;
-    if (!office || !runInsideOffice(*office, state, session, ui, path, lastTry, &result))
+    if (!office || !runInsideOffice(*office, state, session, ui, path, progress, lastTry, &result))
       result = validateProposal(state, session, ui, path);
     if (lastTry || !office->troubleWasCrash()) return result;
   }

@@ -12,9 +12,15 @@
 
 namespace prodex {
 
+// When a run inside the office shows its steps: as they happen, for a user
+// who watches them; or all after the run, which spares the office a call
+// back to us for each step.
+enum class Progress { Live, AfterRun };
+
 // As validateProposal, with session.app as the word processor. An office
 // that crashed under the document gets one more try with a fresh office;
 // one that hung does not.
-RunResult runProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path);
+RunResult runProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
+                      Progress progress = Progress::Live);
 
 }  // namespace prodex

@@ -2,6 +2,8 @@
 // the engine's calls into the document then cost no round trip. We register
 // it for our private offices only; it is a job that takes a path and a
 // language and returns the encoded run.
+#include <com/sun/star/awt/AsyncCallback.hpp>
+#include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
 #include <com/sun/star/beans/XPropertyChangeListener.hpp>
 #include <com/sun/star/frame/Desktop.hpp>
@@ -12,11 +14,18 @@
 #include <com/sun/star/uno/RuntimeException.hpp>
 #include <cppuhelper/factory.hxx>
 #include <signal.h>
+#include <cppuhelper/exc_hlp.hxx>
+#include <cppuhelper/implbase1.hxx>
 #include <cppuhelper/implbase2.hxx>
 #include <cppuhelper/supportsservice.hxx>
+#include <rtl/ref.hxx>
 
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <exception>
+#include <functional>
+#include <mutex>
 
 #include "inoffice/in_office_run.h"
 #include "word/libreoffice/office.h"
@@ -61,6 +70,71 @@ class LocalOffice : public WordProcessor {
   Reference<css::frame::XDesktop2> desktop_;
 };
 
+// A run handed to the office's main thread: its steps queue up for the
+// waiting thread, and its answer or failure comes back to it.
+class MainThreadRun : public cppu::WeakImplHelper1<css::awt::XCallback> {
+ public:
+  std::function<std::string()> work;
+
+  void SAL_CALL notify(const uno::Any&) override {
+    std::string bytes;
+    uno::Any failure;
+    std::string stopped;
+    // Only UNO exceptions may be told back; nothing may escape into the
+    // office's event loop.
+    try {
+      bytes = work();
+    } catch (const uno::Exception&) {
+      failure = cppu::getCaughtException();
+    } catch (const std::exception& e) {
+      stopped = std::string("validation stopped: ") + e.what();
+    } catch (...) {
+      stopped = "validation stopped on an unknown error";
+    }
+    std::lock_guard lock(mutex_);
+    bytes_ = std::move(bytes);
+    failure_ = failure;
+    stopped_ = std::move(stopped);
+    done_ = true;
+    changed_.notify_all();
+  }
+
+  void post(const UiEvent& e) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(e);
+    changed_.notify_all();
+  }
+
+  // Passes each step to tell() as it comes, then answers or throws as the
+  // run ended.
+  std::string wait(const std::function<void(const UiEvent&)>& tell) {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      changed_.wait(lock, [&] { return done_ || !events_.empty(); });
+      while (!events_.empty()) {
+        const UiEvent e = std::move(events_.front());
+        events_.pop_front();
+        lock.unlock();
+        tell(e);
+        lock.lock();
+      }
+      if (done_ && events_.empty()) break;
+    }
+    if (failure_.hasValue()) cppu::throwException(failure_);
+    if (!stopped_.empty()) throw uno::RuntimeException(utf8ToOUString(stopped_), uno::Reference<uno::XInterface>());
+    return std::move(bytes_);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<UiEvent> events_;
+  bool done_ = false;
+  std::string bytes_;
+  uno::Any failure_;
+  std::string stopped_;
+};
+
 class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::lang::XServiceInfo> {
  public:
   explicit InOfficeValidation(const Reference<uno::XComponentContext>& context) : context_(context) {}
@@ -91,36 +165,33 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     // The office makes a write over the file size limit fatal; our saves
     // want the failed write instead, to say so and leave the file alone.
     ::signal(SIGXFSZ, SIG_IGN);
-    CallCounter calls;
-    LocalOffice office(context_, calls);
-    std::string bytes;
-    // Only UNO exceptions may cross into the office's bridge; anything else
-    // would take the whole office down.
-    try {
-      // The caller sees each step as it happens: the call comes back on the
-      // thread that waits for this job.
+    // The run is made on the office's main thread, which holds the office's
+    // lock anyway: made on this thread, every call would take that lock
+    // from the main thread, which wakes for its idle work in between; the
+    // two threads then hand the lock to and fro for each call. This thread
+    // waits and passes each step on to the caller, on the thread that
+    // waits for this job there.
+    rtl::Reference<MainThreadRun> run(new MainThreadRun);
+    const bool wantEvents = listener.is();
+    run->work = [context = context_, run_ = run.get(), path, language, comments, copyFolder, wantEvents] {
+      CallCounter calls;
+      LocalOffice office(context, calls);
       std::function<void(const UiEvent&)> forward;
-      if (listener.is()) {
-        forward = [&](const UiEvent& e) {
-          css::beans::PropertyChangeEvent event;
-          event.Source = *this;
-          event.PropertyName = OUString::createFromAscii(kInOfficeListenerArgument);
-          event.PropertyHandle = e.kind;
-          event.NewValue <<= uno::Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(e.text.data()),
-                                                     static_cast<sal_Int32>(e.text.size()));
-          listener->propertyChange(event);
-        };
-      }
-      InOfficeRun run = runValidation(office, path, static_cast<int>(language), comments, copyFolder, forward);
-      run.officeCalls = calls.calls.load();
-      bytes = encodeRun(run);
-    } catch (const uno::Exception&) {
-      throw;
-    } catch (const std::exception& e) {
-      throw uno::RuntimeException("validation stopped: " + utf8ToOUString(e.what()), *this);
-    } catch (...) {
-      throw uno::RuntimeException("validation stopped on an unknown error", *this);
-    }
+      if (wantEvents) forward = [run_](const UiEvent& e) { run_->post(e); };
+      InOfficeRun result = runValidation(office, path, static_cast<int>(language), comments, copyFolder, forward);
+      result.officeCalls = calls.calls.load();
+      return encodeRun(result);
+    };
+    css::awt::AsyncCallback::create(context_)->addCallback(Reference<css::awt::XCallback>(run.get()), uno::Any());
+    const std::string bytes = run->wait([&](const UiEvent& e) {
+      css::beans::PropertyChangeEvent event;
+      event.Source = *this;
+      event.PropertyName = OUString::createFromAscii(kInOfficeListenerArgument);
+      event.PropertyHandle = e.kind;
+      event.NewValue <<= uno::Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(e.text.data()),
+                                                 static_cast<sal_Int32>(e.text.size()));
+      listener->propertyChange(event);
+    });
     return uno::Any(
         uno::Sequence<sal_Int8>(reinterpret_cast<const sal_Int8*>(bytes.data()), static_cast<sal_Int32>(bytes.size())));
   }

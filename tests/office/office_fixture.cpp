@@ -50,12 +50,12 @@ OfficeWordProcessor& callsOffice() {
   return *office;
 }
 
-RunOutput runOn(WordProcessor& wp, const std::string& path, int language) {
+RunOutput runOn(WordProcessor& wp, const std::string& path, int language, Progress progress) {
   RunOutput run;
   run.state.language = language;
   WordSession session;
   session.app = &wp;
-  run.result = runProposal(run.state, session, run.ui, path);
+  run.result = runProposal(run.state, session, run.ui, path, progress);
   run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ")";
   return run;
 }
@@ -63,8 +63,8 @@ RunOutput runOn(WordProcessor& wp, const std::string& path, int language) {
 RunOutput runBy(Route route, const std::string& path, int language) {
   OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
   const long before = office.inOfficeCalls();
-  RunOutput run = runOn(office, path, language);
-  if (route == Route::InOffice)
+  RunOutput run = runOn(office, path, language, route == Route::InOfficeAfterRun ? Progress::AfterRun : Progress::Live);
+  if (route != Route::Calls)
     EXPECT_GT(office.inOfficeCalls(), before) << "the run was not made in the office";
   else
     EXPECT_EQ(office.inOfficeCalls(), 0);

@@ -30,14 +30,15 @@ struct RunOutput {
   RecordingUi ui;
 };
 
-RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0);
+RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0, Progress progress = Progress::Live);
 
 // Every run either makes one call per document operation or goes whole into
 // the office's own process.
-enum class Route { Calls, InOffice };
+// InOfficeAfterRun: in the office, its steps shown only after the run.
+enum class Route { Calls, InOffice, InOfficeAfterRun };
 inline constexpr Route kRoutes[] = {Route::Calls, Route::InOffice};
 inline const char* routeName(Route r) {
-  return r == Route::Calls ? "calls" : "in office";
+  return r == Route::Calls ? "calls" : r == Route::InOffice ? "in office" : "in office, steps after the run";
 }
 // A run by that route; it fails the test when the route was not taken.
 RunOutput runBy(Route route, const std::string& path, int language = 0);

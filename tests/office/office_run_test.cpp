@@ -192,7 +192,8 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
          m.setCellFont(sampleTableNumber(0, 5), 1, 1, "Verdana");
        }},
   };
-  for (const Route route : kRoutes) {
+  // Steps shown after the run are the steps shown as it happens.
+  for (const Route route : {Route::Calls, Route::InOffice, Route::InOfficeAfterRun}) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + routeName(route));
       ModelDocument model = sampleProposal(kEnglishForm, file(c.name));
