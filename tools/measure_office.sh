@@ -32,7 +32,13 @@ done
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
-label() { if [ ${#bins[@]} -gt 1 ]; then basename "$(dirname "$1")"; else echo -; fi; }
+# A build's name: the folder that holds bin/, or the one above a build/ folder.
+label() {
+  local dir
+  dir=$(dirname "$1")
+  [ "$(basename "$dir")" = build ] && dir=$(dirname "$dir")
+  if [ ${#bins[@]} -gt 1 ]; then basename "$dir"; else echo -; fi
+}
 
 # The office's export gets a warm private profile, as prodex-check has its own.
 pdf_profile="file://$work/pdf-profile"
