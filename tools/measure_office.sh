@@ -56,7 +56,7 @@ kept_url="file://$work/kept-profile"
 pdf_ms() {
   local start
   start=$(now_ms)
-  soffice -env:UserInstallation="$1" --headless --convert-to pdf --outdir "$work/pdf" "$2" >/dev/null 2>&1
+  soffice -env:UserInstallation="$1" --headless --convert-to "${3:-pdf}" --outdir "$work/pdf" "$2" >/dev/null 2>&1
   echo $(($(now_ms) - start))
 }
 
@@ -72,12 +72,16 @@ check_ms() {
 }
 
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-printf '%-10s %5s %-10s %8s %8s %9s %7s %6s %11s %6s %7s %8s\n' file pages build check_ms ms/page added_ms/pg \
-  pdf_ms ratio pdf_kept_ms ratio calls inside
+# txt_kept_ms: the office's own text export on the kept profile. It starts
+# the office, opens the file and writes its plain text: less than a
+# validation does (no walk of laid-out lines, no Word saves), so a floor for
+# its time; its ratio is to the PDF export.
+printf '%-10s %5s %-10s %8s %8s %9s %7s %6s %11s %6s %11s %6s %7s %8s\n' file pages build check_ms ms/page added_ms/pg \
+  pdf_ms ratio pdf_kept_ms ratio txt_kept_ms ratio calls inside
 declare -A sample_ms
 for name in "${names[@]}"; do
   declare -A checks=() calls=() inside=()
-  pdfs=() kepts=()
+  pdfs=() kepts=() txts=()
   for run in $(seq 1 "$runs"); do
     for b in "${bins[@]}"; do
       checks[$b]+="$(check_ms "$b" "$work/$name.doc") "
@@ -86,19 +90,22 @@ for name in "${names[@]}"; do
     done
     pdfs+=($(pdf_ms "$pdf_profile" "$work/$name.doc"))
     kepts+=($(pdf_ms "$kept_url" "$work/$name.doc"))
+    txts+=($(pdf_ms "$kept_url" "$work/$name.doc" txt:Text))
   done
   pages=$(pdfinfo "$work/pdf/$name.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
   pdf=$(printf '%s\n' "${pdfs[@]}" | median)
   kept=$(printf '%s\n' "${kepts[@]}" | median)
+  txt=$(printf '%s\n' "${txts[@]}" | median)
   for b in "${bins[@]}"; do
     check=$(printf '%s\n' ${checks[$b]} | median)
     [ "$name" = sample ] && sample_ms[$b]=$check && sample_pages=${pages:-8}
     added=$(awk -v c="$check" -v s="${sample_ms[$b]}" -v p="${pages:-0}" -v sp="${sample_pages:-8}" \
       'BEGIN { if (p > sp) printf "%.1f", (c - s) / (p - sp); else print "-" }')
-    printf '%-10s %5s %-10s %8s %8.1f %11s %7s %6.2f %11s %6.2f %7s %8s\n' "$name.doc" "${pages:-?}" "$(label "$b")" \
-      "$check" "$(awk -v a="$check" -v p="${pages:-1}" 'BEGIN { print a / p }')" "$added" "$pdf" \
+    printf '%-10s %5s %-10s %8s %8.1f %11s %7s %6.2f %11s %6.2f %11s %6.2f %7s %8s\n' "$name.doc" "${pages:-?}" \
+      "$(label "$b")" "$check" "$(awk -v a="$check" -v p="${pages:-1}" 'BEGIN { print a / p }')" "$added" "$pdf" \
       "$(awk -v a="$check" -v b="$pdf" 'BEGIN { print a / b }')" "$kept" \
-      "$(awk -v a="$check" -v b="$kept" 'BEGIN { print a / b }')" "${calls[$b]}" "${inside[$b]}"
+      "$(awk -v a="$check" -v b="$kept" 'BEGIN { print a / b }')" "$txt" \
+      "$(awk -v a="$txt" -v b="$kept" 'BEGIN { print a / b }')" "${calls[$b]}" "${inside[$b]}"
   done
 done
 
