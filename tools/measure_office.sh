@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 # The writer of the newest build that knows --pages.
 writer=
 for b in "${bins[@]}"; do
-  if "$b/prodex-write-sample" --pages 0 x.doc 2>&1 | grep -q -- '--pages needs'; then writer=$b/prodex-write-sample; fi
+  if "$b/prodex-write-sample" --pages 0 "$work/probe.doc" 2>&1 | grep -q -- '--pages needs'; then writer=$b/prodex-write-sample; fi
 done
 [ -n "$writer" ] || writer=${bins[-1]}/prodex-write-sample
 cp examples/proposal_en.doc "$work/sample.doc"  # the shipped sample
