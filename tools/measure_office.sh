@@ -53,7 +53,8 @@ kept_profile=$(ls -d "${TMPDIR:-/tmp}/prodex-office-profile-$(id -u)"-s* 2>/dev/
 cp -r "$kept_profile" "$work/kept-profile" 2>/dev/null || mkdir -p "$work/kept-profile"
 kept_url="file://$work/kept-profile"
 
-pdf_ms() {
+# The office's own conversion of a file (PDF unless a filter is given), in ms.
+export_ms() {
   local start
   start=$(now_ms)
   soffice -env:UserInstallation="$1" --headless --convert-to "${3:-pdf}" --outdir "$work/pdf" "$2" >/dev/null 2>&1
@@ -88,9 +89,9 @@ for name in "${names[@]}"; do
       calls[$b]=$(sed -n 's/.* \([0-9]*\) office calls.*/\1/p' "$work/stats")
       inside[$b]=$(sed -n 's/.* \([0-9]*\) calls inside the office.*/\1/p' "$work/stats")
     done
-    pdfs+=($(pdf_ms "$pdf_profile" "$work/$name.doc"))
-    kepts+=($(pdf_ms "$kept_url" "$work/$name.doc"))
-    txts+=($(pdf_ms "$kept_url" "$work/$name.doc" txt:Text))
+    pdfs+=($(export_ms "$pdf_profile" "$work/$name.doc"))
+    kepts+=($(export_ms "$kept_url" "$work/$name.doc"))
+    txts+=($(export_ms "$kept_url" "$work/$name.doc" txt:Text))
   done
   pages=$(pdfinfo "$work/pdf/$name.pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')
   pdf=$(printf '%s\n' "${pdfs[@]}" | median)
