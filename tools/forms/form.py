@@ -135,11 +135,11 @@ class Form:
     refused, so the examples cannot drift from the blank form.
     """
 
-    def __init__(self, lang, sample):
+    def __init__(self, lang, sample, make_document=Document):
         self.lang = lang
         self.blank = sample is None
         kind = ("PROJECT PROPOSAL", "Предложение по Проекту")
-        self.doc = Document("en" if lang == EN else "ru",
+        self.doc = make_document("en" if lang == EN else "ru",
                             title="KELM " + kind[EN] if lang == EN else "КЕЛМ " + kind[RU],
                             footer=("KELM Project Proposal", "Предложение по проекту КЕЛМ")[lang])
         self.kind = kind[lang]
@@ -683,5 +683,6 @@ class Form:
         self.emit(rows, [4.0, 6.5, 3.5, 3.5], sample)
 
 
-def build(lang, sample=None):
-    return Form(lang, sample).build()
+def build(lang, sample=None, make_document=Document):
+    """make_document: the writer (fodt.Document, or another with its methods)."""
+    return Form(lang, sample, make_document).build()

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string_view>
 #include <vector>
+#include <initializer_list>
 #include <iterator>
 
 namespace prodex::office {
@@ -74,44 +75,301 @@ struct ZipFileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
-// The text of a part of a package, read a piece at a time: the longest
-// paragraph and the whole, in bytes of text outside the markup. A paragraph
-// is what lies between two w:p tags; with another prefix the part counts as
-// one paragraph, which errs on the safe side.
+// The text of a story part, read a piece at a time: the longest paragraph
+// and the whole, in bytes of the text elements only (w:t, w:delText,
+// w:instrText, w:delInstrText, and a drawing's or an equation's t). Markup,
+// the blanks that indent it and every other element's content are no text.
+// A paragraph is what lies between two p tags; an entity counts as one.
 class TextMeasure {
  public:
   void feed(const char* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) {
-      const char c = data[i];
-      if (inTag_) {
-        if (c == '>') {
-          inTag_ = false;
-          if (name_ == "w:p" || name_ == "/w:p") paragraph_ = 0;
-        } else if (nameOpen_) {
-          if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || (c == '/' && !name_.empty()) || name_.size() > 8) {
-            nameOpen_ = false;
-            if (name_ == "w:p" || name_ == "/w:p") paragraph_ = 0;
-          } else {
-            name_ += c;
-          }
-        }
-      } else if (c == '<') {
-        inTag_ = nameOpen_ = true;
-        name_.clear();
-      } else {
-        ++total_;
-        longest_ = std::max(longest_, ++paragraph_);
-      }
-    }
+    for (size_t i = 0; i < size; ++i) step(data[i]);
   }
   std::uint64_t longest() const { return longest_; }
   std::uint64_t total() const { return total_; }
 
  private:
-  bool inTag_ = false, nameOpen_ = false;
+  enum class State { Text, Entity, Name, Attributes, Markup, Comment, CData };
+
+  static bool isTextElement(std::string_view local) {
+    return local == "t" || local == "delText" || local == "instrText" || local == "delInstrText";
+  }
+
+  void count() {
+    ++total_;
+    longest_ = std::max(longest_, ++paragraph_);
+  }
+
+  // The tag's name is read: a p tag starts a new paragraph, a text
+  // element's tag opens or closes counting.
+  void nameRead() {
+    std::string_view name = name_;
+    const bool closing = !name.empty() && name[0] == '/';
+    if (closing) name.remove_prefix(1);
+    if (const size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+    if (name == "p") paragraph_ = 0;
+    textTag_ = isTextElement(name);
+    if (textTag_ && closing) inText_ = false;
+  }
+
+  void step(char c) {
+    switch (state_) {
+      case State::Text:
+        if (c == '<') {
+          state_ = State::Name;
+          name_.clear();
+        } else if (inText_) {
+          count();
+          if (c == '&') state_ = State::Entity;
+        }
+        return;
+      case State::Entity:
+        if (c == ';') state_ = State::Text;
+        if (c == '<') state_ = State::Name, name_.clear();
+        return;
+      case State::Name:
+        if (name_.empty() && (c == '!' || c == '?')) {
+          state_ = State::Markup;
+          name_ = c;
+          return;
+        }
+        if (c == '>' || c == '/' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+          if (c == '/' && name_.empty()) {
+            name_ = "/";
+            return;
+          }
+          nameRead();
+          state_ = State::Attributes;
+          lastSlash_ = c == '/';
+          if (c == '>') tagEnd();
+          return;
+        }
+        // No name that matters is long.
+        if (name_.size() < 32) name_ += c;
+        return;
+      case State::Attributes:
+        // A value may hold '>' and '/'.
+        if (quote_) {
+          if (c == quote_) quote_ = 0;
+          return;
+        }
+        if (c == '"' || c == '\'') quote_ = c;
+        if (c == '>') tagEnd();
+        lastSlash_ = c == '/';
+        return;
+      case State::Markup:
+        // <!-- a comment -->, <![CDATA[ text ]]>, <!DOCTYPE …> or <?…?>.
+        if (name_.size() < 9) name_ += c;
+        if (name_ == "!--") {
+          state_ = State::Comment;
+          tail_ = 0;
+        } else if (name_ == "![CDATA[") {
+          state_ = State::CData;
+          tail_ = 0;
+        } else if (c == '>') {
+          state_ = State::Text;
+        }
+        return;
+      case State::Comment:
+      case State::CData: {
+        tail_ = (tail_ << 8 | static_cast<unsigned char>(c)) & 0xFFFFFF;
+        const std::uint32_t end = state_ == State::Comment ? ('-' << 16 | '-' << 8 | '>') : (']' << 16 | ']' << 8 | '>');
+        if (tail_ == end)
+          state_ = State::Text;
+        else if (state_ == State::CData && inText_)
+          count();
+        return;
+      }
+    }
+  }
+
+  // <w:t> opens counting, <w:t/> and </w:t> do not.
+  void tagEnd() {
+    state_ = State::Text;
+    if (textTag_ && name_[0] != '/' && !lastSlash_) inText_ = true;
+  }
+
+  State state_ = State::Text;
   std::string name_;
+  std::uint32_t tail_ = 0;
+  char quote_ = 0;
+  bool textTag_ = false, inText_ = false, lastSlash_ = false;
   std::uint64_t paragraph_ = 0, longest_ = 0, total_ = 0;
 };
+
+// A small part (a relationships list), read whole; nullopt when missing,
+// too large or damaged.
+std::optional<std::string> readSmallPart(zip_t* zip, const std::string& name) {
+  const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+      !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxContentTypesBytes)
+    return std::nullopt;
+  std::unique_ptr<zip_file_t, ZipFileCloser> part(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
+  std::string text(static_cast<size_t>(st.size), '\0');
+  if (!part || zip_fread(part.get(), text.data(), st.size) != static_cast<zip_int64_t>(st.size)) return std::nullopt;
+  return text;
+}
+
+// The value of attribute `name` in the tag text, "" when absent.
+std::string attribute(std::string_view tag, std::string_view name) {
+  for (size_t at = tag.find(name); at != std::string_view::npos; at = tag.find(name, at + 1)) {
+    const char before = at ? tag[at - 1] : ' ';
+    size_t i = at + name.size();
+    if (!(before == ' ' || before == '\t' || before == '\r' || before == '\n')) continue;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n')) ++i;
+    if (i >= tag.size() || tag[i] != '=') continue;
+    ++i;
+    while (i < tag.size() && (tag[i] == ' ' || tag[i] == '\t' || tag[i] == '\r' || tag[i] == '\n')) ++i;
+    if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) continue;
+    const size_t close = tag.find(tag[i], i + 1);
+    if (close == std::string_view::npos) return {};
+    return std::string(tag.substr(i + 1, close - i - 1));
+  }
+  return {};
+}
+
+struct Relationship {
+  std::string type, target;
+};
+
+// The internal relationships of a .rels part.
+std::vector<Relationship> relationships(std::string_view xml) {
+  std::vector<Relationship> out;
+  for (size_t at = xml.find('<'); at != std::string_view::npos; at = xml.find('<', at + 1)) {
+    const size_t end = xml.find('>', at);
+    if (end == std::string_view::npos) break;
+    std::string_view tag = xml.substr(at + 1, end - at - 1);
+    const size_t nameEnd = tag.find_first_of(" \t\r\n/");
+    std::string_view name = tag.substr(0, nameEnd);
+    if (const size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
+    if (name != "Relationship") continue;
+    if (lower(attribute(tag, "TargetMode")) == "external") continue;
+    out.push_back({attribute(tag, "Type"), attribute(tag, "Target")});
+  }
+  return out;
+}
+
+// A relationship's target as a part name: percent escapes decoded, relative
+// to the source's folder unless absolute, "." and ".." resolved.
+std::string partName(const std::string& folder, const std::string& target) {
+  std::string decoded;
+  for (size_t i = 0; i < target.size(); ++i) {
+    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : (c | 32) >= 'a' && (c | 32) <= 'f' ? (c | 32) - 'a' + 10 : -1; };
+    if (target[i] == '%' && i + 2 < target.size() && hex(target[i + 1]) >= 0 && hex(target[i + 2]) >= 0) {
+      decoded += static_cast<char>(hex(target[i + 1]) * 16 + hex(target[i + 2]));
+      i += 2;
+    } else {
+      decoded += target[i];
+    }
+  }
+  const std::string path = !decoded.empty() && decoded[0] == '/' ? decoded.substr(1) : folder + decoded;
+  std::vector<std::string> segments;
+  size_t from = 0;
+  while (from <= path.size()) {
+    const size_t slash = std::min(path.find('/', from), path.size());
+    const std::string segment = path.substr(from, slash - from);
+    if (segment == "..") {
+      if (!segments.empty()) segments.pop_back();
+    } else if (!segment.empty() && segment != ".") {
+      segments.push_back(segment);
+    }
+    from = slash + 1;
+  }
+  std::string name;
+  for (const auto& segment : segments) name += (name.empty() ? "" : "/") + segment;
+  return name;
+}
+
+// Whether a relationship type (any namespace) ends in one of the words.
+bool typeIs(const std::string& type, std::initializer_list<std::string_view> words) {
+  const size_t slash = type.find_last_of('/');
+  const std::string_view last = slash == std::string::npos ? std::string_view(type) : std::string_view(type).substr(slash + 1);
+  return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return last == w; });
+}
+
+// The parts that hold the document's stories: the main part found through
+// the package's relationships, and its headers, footers, notes and
+// comments through its own. Where the relationships cannot be followed,
+// every XML part is read: only text elements count, so that errs on the
+// safe side.
+// The main part's name as the package's relationships give it, "" when none.
+std::string mainPart(zip_t* zip) {
+  std::string main;
+  if (const auto root = readSmallPart(zip, "_rels/.rels")) {
+    for (const auto& r : relationships(*root))
+      if (typeIs(r.type, {"officeDocument"}) && !r.target.empty()) main = partName("", r.target);
+  }
+  return main;
+}
+
+// The parts the main part relates to by the given types.
+std::vector<std::string> relatedParts(zip_t* zip, const std::string& main,
+                                      std::initializer_list<std::string_view> types) {
+  std::vector<std::string> out;
+  const size_t slash = main.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? std::string() : main.substr(0, slash + 1);
+  const std::string file = slash == std::string::npos ? main : main.substr(slash + 1);
+  if (const auto rels = readSmallPart(zip, folder + "_rels/" + file + ".rels")) {
+    for (const auto& r : relationships(*rels))
+      if (typeIs(r.type, types) && !r.target.empty()) out.push_back(partName(folder, r.target));
+  }
+  return out;
+}
+
+std::vector<zip_int64_t> storyParts(zip_t* zip, zip_int64_t count) {
+  std::vector<zip_int64_t> out;
+  auto add = [&](const std::string& name) {
+    const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
+    if (index >= 0 && std::find(out.begin(), out.end(), index) == out.end()) out.push_back(index);
+    return index >= 0;
+  };
+  const std::string main = mainPart(zip);
+  if (!main.empty() && add(main)) {
+    for (const auto& part : relatedParts(zip, main, {"header", "footer", "footnotes", "endnotes", "comments"}))
+      add(part);
+    return out;
+  }
+  out.clear();
+  for (zip_int64_t i = 0; i < count; ++i) {
+    const char* name = zip_get_name(zip, static_cast<zip_uint64_t>(i), 0);
+    const std::string n = name ? lower(name) : std::string();
+    if (n.size() >= 4 && n.compare(n.size() - 4, 4, ".xml") == 0) out.push_back(i);
+  }
+  return out;
+}
+
+// The styles part, read whole up to a bound a real one stays far below.
+constexpr zip_uint64_t kMaxStylesBytes = 16u << 20;
+
+}  // namespace
+
+bool packageNamesDefaultFont(const std::string& path) {
+  int error = 0;
+  std::unique_ptr<zip_t, ZipCloser> zip(zip_open(path.c_str(), ZIP_RDONLY, &error));
+  if (!zip) return true;
+  const std::string main = mainPart(zip.get());
+  if (main.empty()) return true;
+  for (const auto& name : relatedParts(zip.get(), main, {"styles"})) {
+    const zip_int64_t index = zip_name_locate(zip.get(), name.c_str(), ZIP_FL_NOCASE);
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (index < 0 || zip_stat_index(zip.get(), static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
+        st.size > kMaxStylesBytes)
+      continue;
+    std::unique_ptr<zip_file_t, ZipFileCloser> part(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(index), 0));
+    std::string text(static_cast<size_t>(st.size), '\0');
+    if (!part || zip_fread(part.get(), text.data(), st.size) != static_cast<zip_int64_t>(st.size)) return true;
+    const size_t start = text.find("docDefaults");
+    const size_t end = start == std::string::npos ? start : text.find("docDefaults", start + 11);
+    if (start == std::string::npos || end == std::string::npos) return false;
+    return text.substr(start, end - start).find("rFonts") != std::string::npos;
+  }
+  return false;
+}
+
+namespace {
 
 // A package's central directory: the declared sizes, then the content
 // types, which must name a Word document as the main part. Nothing is
@@ -177,18 +435,15 @@ bool packageIsWord(const std::string& path, std::string* why) {
     *why = "not a Word document (an Office package of another kind)";
     return false;
   }
-  // The text of the document's parts. A part smaller than a paragraph may
-  // be cannot hold too long a one: only the larger are read.
+  // The text of the parts that hold the document's stories, wherever the
+  // package keeps them. The total is over all of them; a part smaller than
+  // a paragraph may be still adds to it.
   TextMeasure measure;
   std::vector<char> buffer(1u << 16);
-  for (zip_int64_t i = 0; i < count; ++i) {
+  for (const zip_int64_t i : storyParts(zip.get(), count)) {
     zip_stat_t part;
     zip_stat_init(&part);
     if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &part) != 0 || !part.name) continue;
-    const std::string name = lower(part.name);
-    if (part.size <= kMaxParagraphTextBytes || name.rfind("word/", 0) != 0 || name.size() < 4 ||
-        name.compare(name.size() - 4, 4, ".xml") != 0)
-      continue;
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
     if (!file) {
       *why = "a damaged package: its part " + std::string(part.name) + " cannot be read";
@@ -239,6 +494,169 @@ bool binaryTextSane(const std::string& path, std::string* why) {
   return true;
 }
 
+// An RTF file's text, measured as the office would lay it out: characters
+// outside control words, in groups that are not destinations of their own
+// (font and style tables, pictures, objects, anything marked \*). Picture
+// and object data in hex would otherwise count as text.
+class RtfMeasure {
+ public:
+  void feed(const char* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) step(data[i]);
+  }
+  std::uint64_t longest() const { return longest_; }
+  std::uint64_t total() const { return total_; }
+
+ private:
+  enum class State { Text, Backslash, Word, Number, Hex1, Hex2, Binary };
+
+  static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+  void character() {
+    if (skipChars_ > 0) {
+      --skipChars_;
+      return;
+    }
+    if (skipFrom_ != 0) return;
+    ++total_;
+    longest_ = std::max(longest_, ++paragraph_);
+  }
+
+  void wordDone() {
+    static constexpr std::string_view kSkipped[] = {
+        "fonttbl",   "colortbl", "stylesheet", "info",     "pict",    "themedata", "colorschememapping",
+        "latentstyles", "datastore", "listtable", "listoverridetable", "rsidtbl", "xmlnstbl", "objdata",
+        "generator", "filetbl",  "revtbl",     "pgdsctbl", "mmathPr"};
+    const long n = hasNumber_ ? number_ * (negative_ ? -1 : 1) : 0;
+    if (groupStart_ && skipFrom_ == 0 &&
+        std::find(std::begin(kSkipped), std::end(kSkipped), word_) != std::end(kSkipped))
+      skipFrom_ = depth_;
+    groupStart_ = false;
+    if (word_ == "par" || word_ == "sect" || word_ == "cell" || word_ == "row" || word_ == "nestcell" ||
+        word_ == "nestrow") {
+      paragraph_ = 0;
+    } else if (word_ == "tab" || word_ == "line" || word_ == "page" || word_ == "emdash" || word_ == "endash" ||
+               word_ == "bullet" || word_ == "lquote" || word_ == "rquote" || word_ == "ldblquote" ||
+               word_ == "rdblquote") {
+      character();
+    } else if (word_ == "uc") {
+      fallback_ = n < 0 ? 0 : std::min(n, 8L);
+    } else if (word_ == "u") {
+      character();
+      skipChars_ = fallback_;
+    } else if (word_ == "bin") {
+      binaryLeft_ = n < 0 ? 0 : static_cast<std::uint64_t>(n);
+    }
+  }
+
+  void step(char c) {
+    switch (state_) {
+      case State::Binary:
+        if (binaryLeft_ > 0 && --binaryLeft_ > 0) return;
+        state_ = State::Text;
+        return;
+      case State::Text:
+        if (c == '\\') {
+          state_ = State::Backslash;
+        } else if (c == '{') {
+          ++depth_;
+          groupStart_ = true;
+        } else if (c == '}') {
+          if (skipFrom_ == depth_) skipFrom_ = 0;
+          if (depth_ > 0) --depth_;
+          groupStart_ = false;
+        } else if (c != '\r' && c != '\n') {
+          groupStart_ = false;
+          character();
+        }
+        return;
+      case State::Backslash:
+        if (isLetter(c)) {
+          word_.assign(1, c);
+          number_ = 0;
+          hasNumber_ = negative_ = false;
+          state_ = State::Word;
+        } else if (c == '\'') {
+          state_ = State::Hex1;
+        } else {
+          state_ = State::Text;
+          if (c == '*') {
+            if (skipFrom_ == 0) skipFrom_ = depth_;
+          } else if (c != '\r' && c != '\n') {
+            groupStart_ = false;
+            character();
+          }
+        }
+        return;
+      case State::Word:
+        if (isLetter(c)) {
+          if (word_.size() < 32) word_ += c;
+          return;
+        }
+        if (c == '-' || (c >= '0' && c <= '9')) {
+          negative_ = c == '-';
+          number_ = c == '-' ? 0 : c - '0';
+          hasNumber_ = c != '-';
+          state_ = State::Number;
+          return;
+        }
+        endWord(c);
+        return;
+      case State::Number:
+        if (c >= '0' && c <= '9') {
+          hasNumber_ = true;
+          if (number_ < 100000000) number_ = number_ * 10 + (c - '0');
+          return;
+        }
+        endWord(c);
+        return;
+      case State::Hex1: state_ = State::Hex2; return;
+      case State::Hex2:
+        state_ = State::Text;
+        groupStart_ = false;
+        character();
+        return;
+    }
+  }
+
+  // The character after a control word: a blank belongs to the word.
+  void endWord(char c) {
+    wordDone();
+    state_ = binaryLeft_ > 0 ? State::Binary : State::Text;
+    if (c != ' ' && state_ == State::Text) step(c);
+    else if (c != ' ' && state_ == State::Binary) step(c);
+  }
+
+  State state_ = State::Text;
+  std::string word_;
+  long number_ = 0;
+  bool hasNumber_ = false, negative_ = false, groupStart_ = false;
+  long fallback_ = 1, skipChars_ = 0;
+  std::uint64_t binaryLeft_ = 0;
+  int depth_ = 0, skipFrom_ = 0;
+  std::uint64_t paragraph_ = 0, longest_ = 0, total_ = 0;
+};
+
+// The text of an RTF file against the same bounds as a package's.
+bool rtfTextSane(const std::string& path, std::string* why) {
+  std::ifstream in(path, std::ios::binary);
+  RtfMeasure measure;
+  std::vector<char> buffer(1u << 16);
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    measure.feed(buffer.data(), static_cast<size_t>(in.gcount()));
+    if (measure.longest() > kMaxParagraphTextBytes) {
+      *why = "a paragraph of more than " + std::to_string(kMaxParagraphTextBytes >> 10) +
+             " KB of text, far more than a proposal has; the office would take minutes over it";
+      return false;
+    }
+    if (measure.total() > kMaxTextBytes) {
+      *why = "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has";
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<WordFormat> lookAtWordFile(const std::string& path, std::string* why) {
@@ -279,7 +697,10 @@ std::optional<WordFormat> lookAtWordFile(const std::string& path, std::string* w
     if (!binaryTextSane(path, why)) return std::nullopt;
     return WordFormat::Binary;
   }
-  if (head.substr(0, kRtfMagic.size()) == kRtfMagic) return WordFormat::Rtf;
+  if (head.substr(0, kRtfMagic.size()) == kRtfMagic) {
+    if (!rtfTextSane(path, why)) return std::nullopt;
+    return WordFormat::Rtf;
+  }
   if (head.substr(0, kZipMagic.size()) == kZipMagic || head.substr(0, kEmptyZipMagic.size()) == kEmptyZipMagic) {
     std::string reason;
     if (packageIsWord(path, &reason)) return WordFormat::Package;

@@ -32,14 +32,20 @@ inline constexpr std::uint64_t kMaxPackageParts = 10000;
 // 1 MB: past the 45 s limit) and reads a document line by line (2 MB of
 // text in ordinary paragraphs: 13 s). A paragraph of the form holds a few
 // KB and the twenty pages a proposal may have about 60 KB in all. A small
-// package can declare megabytes of text; a Word binary declares its text's
-// length, held to the same bound; an RTF file is as large as its text,
-// which its own size bounds.
+// package can declare megabytes of text; only the text elements of the
+// parts that hold the document's stories count. A Word binary declares its
+// text's length, held to the same bound; an RTF file's text is counted
+// outside its control words and its tables of fonts, styles and pictures.
 inline constexpr std::uint64_t kMaxParagraphTextBytes = 64u << 10;
 inline constexpr std::uint64_t kMaxTextBytes = 2u << 20;
 
 // The format, or nullopt with a one-line reason (UTF-8) for a file that is
 // not a Word document or is one the office must not be given.
 std::optional<WordFormat> lookAtWordFile(const std::string& path, std::string* why);
+
+// Whether a package's styles name a default font for text that names
+// none. Where they do not, Word's own default (Times New Roman, 10 pt)
+// applies, not the office's.
+bool packageNamesDefaultFont(const std::string& path);
 
 }  // namespace prodex::office

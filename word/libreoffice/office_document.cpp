@@ -7,6 +7,10 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/document/XRedlinesSupplier.hpp>
+#include <com/sun/star/frame/DispatchHelper.hpp>
+#include <com/sun/star/frame/XDispatchProvider.hpp>
+#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -393,7 +397,7 @@ std::string OfficeDocument::selectionText() {
       }
       Reference<XText> text = selectedCellText();
       if (!text.is()) return {};
-      selectionText_ = paragraphsText(text, cellHoldsMark(selectedCell())) + "\x07";
+      selectionText_ = paragraphsText(text) + "\x07";
       return *selectionText_;
     }
     if (mode_ == Mode::Caret) return {};
@@ -420,37 +424,43 @@ std::string OfficeDocument::selectionText() {
       s = s.copy(0, std::max<sal_Int32>(0, s.getLength() - 1));
     }
     std::string text = wordText(s);
-    if (paragraphEnd) text += breakAfterParagraph(c) + '\r';
+    if (paragraphEnd) text += (text.empty() ? breakAfterEmptyParagraph(c) : std::string()) + '\r';
     selectionText_ = text;
     return text;
   }
   GUARD(std::string())
 }
 
-// Word keeps a page, section or column break as a character before the
-// paragraph mark; the office marks the next paragraph instead. Only body
-// text has such breaks.
-std::string OfficeDocument::breakAfterParagraph(const Reference<XTextCursor>& line) {
-  if (line.get() != bodyCursor_.get()) return {};
+// Word's text holds a page or section break as a character where it
+// stands; the office keeps neither but marks the next paragraph. A
+// paragraph that holds nothing but the break comes back empty, followed by
+// the marked one: only such a paragraph shows the break. A paragraph's own
+// "page break before" is layout, and nothing is carried across a table.
+std::string OfficeDocument::breakAfterEmptyParagraph(const Reference<XTextCursor>& line) {
+  if (line.get() != bodyCursor_.get() || !selectionPara_->isStartOfParagraph()) return {};
   if (!probe_.is()) {
     probe_ = body_->createTextCursor();
-    probePara_.set(probe_, UNO_QUERY_THROW);
     probeProps_.set(probe_, UNO_QUERY_THROW);
-    calls_.add(3);
+    calls_.add(2);
   }
   probe_->gotoRange(line->getEnd(), false);
-  const bool next = probePara_->gotoNextParagraph(false);
+  // From a paragraph's end one step right is the next paragraph's start,
+  // or a cell of the table that follows.
+  const bool next = probe_->goRight(1, false);
   calls_.add(3);
   if (!next) return {};
-  static const OUString names[] = {"BreakType", "PageDescName"};
-  const uno::Sequence<uno::Any> values = probeProps_->getPropertyValues(uno::Sequence<OUString>(names, 2));
+  static const OUString names[] = {"TextTable", "BreakType", "PageDescName"};
+  const uno::Sequence<uno::Any> values = probeProps_->getPropertyValues(uno::Sequence<OUString>(names, 3));
   calls_.add();
+  Reference<XTextTable> table;
   css::style::BreakType type = css::style::BreakType_NONE;
   OUString pageStyle;
-  if (values.getLength() == 2) {
-    values[0] >>= type;
-    values[1] >>= pageStyle;
+  if (values.getLength() == 3) {
+    values[0] >>= table;
+    values[1] >>= type;
+    values[2] >>= pageStyle;
   }
+  if (table.is()) return {};
   if (type == css::style::BreakType_PAGE_BEFORE || type == css::style::BreakType_PAGE_BOTH || !pageStyle.isEmpty())
     return "\x0C";
   if (type == css::style::BreakType_COLUMN_BEFORE || type == css::style::BreakType_COLUMN_BOTH) return "\x0E";
@@ -460,7 +470,7 @@ std::string OfficeDocument::breakAfterParagraph(const Reference<XTextCursor>& li
 // The paragraphs of a cell as Word gives them, each ending in its mark; a
 // table inside gives its cells, each ending in CR and chr(7), and each
 // row's end the same.
-std::string OfficeDocument::paragraphsText(const Reference<XText>& text, bool withMarks) {
+std::string OfficeDocument::paragraphsText(const Reference<XText>& text) {
   std::string out;
   Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
   Reference<css::container::XEnumeration> paragraphs = access->createEnumeration();
@@ -471,7 +481,8 @@ std::string OfficeDocument::paragraphsText(const Reference<XText>& text, bool wi
     Reference<XTextRange> paragraph(element, UNO_QUERY);
     calls_.add();
     if (paragraph.is()) {
-      out += wordText(paragraphString(paragraph, withMarks)) + '\r';
+      out += wordText(paragraph->getString()) + '\r';
+      calls_.add();
       continue;
     }
     Reference<css::sheet::XCellRangeData> nested(element, UNO_QUERY);
@@ -490,147 +501,12 @@ std::string OfficeDocument::paragraphsText(const Reference<XText>& text, bool wi
   return out;
 }
 
-// The office's text of a paragraph, with Word's marks when asked: a
-// footnote's or endnote's number is chr(2), and a comment is chr(5) after
-// the text it comments on, where the office shows nothing.
-OUString OfficeDocument::paragraphString(const Reference<XTextRange>& paragraph, bool withMarks) {
-  calls_.add();
-  if (!withMarks) return paragraph->getString();
-  rtl::OUStringBuffer out;
-  Reference<css::container::XEnumeration> portions =
-      Reference<css::container::XEnumerationAccess>(paragraph, UNO_QUERY_THROW)->createEnumeration();
-  calls_.add();
-  while (portions->hasMoreElements()) {
-    Reference<XPropertySet> portion(portions->nextElement(), UNO_QUERY_THROW);
-    OUString type;
-    portion->getPropertyValue("TextPortionType") >>= type;
-    calls_.add(4);
-    if (type == "Footnote") {
-      out.append(static_cast<sal_Unicode>(2));
-    } else if (type == "AnnotationEnd") {
-      out.append(static_cast<sal_Unicode>(5));
-    } else if (type == "Annotation") {
-      // A comment on a stretch of text has its mark at the stretch's end.
-      Reference<XTextContent> comment;
-      portion->getPropertyValue("TextField") >>= comment;
-      calls_.add();
-      if (comment.is() && comment->getAnchor()->getString().isEmpty()) out.append(static_cast<sal_Unicode>(5));
-      calls_.add(2);
-    } else {
-      out.append(Reference<XTextRange>(portion, UNO_QUERY_THROW)->getString());
-      calls_.add(2);
-    }
-  }
-  return out.makeStringAndClear();
-}
-
-// The part of one paragraph a line cursor covers: its paragraph enumeration
-// gives that part only.
+// The part of one paragraph a line cursor covers. A comment's anchor and a
+// note's reference come back as nothing: they take no part in any reading
+// of the form's text, its lengths or its emptiness.
 OUString OfficeDocument::lineString(const Reference<XTextCursor>& line) {
-  if (!lineHoldsMark(line)) {
-    calls_.add();
-    return line->getString();
-  }
-  rtl::OUStringBuffer out;
-  Reference<css::container::XEnumeration> paragraphs =
-      Reference<css::container::XEnumerationAccess>(line, UNO_QUERY_THROW)->createEnumeration();
-  calls_.add(2);
-  while (paragraphs->hasMoreElements()) {
-    Reference<XTextRange> paragraph(paragraphs->nextElement(), UNO_QUERY);
-    calls_.add(3);
-    if (paragraph.is()) out.append(paragraphString(paragraph, true));
-  }
-  return out.makeStringAndClear();
-}
-
-// Footnotes, endnotes and comments, found once: most documents have none,
-// and only text that holds one is read part by part.
-void OfficeDocument::findMarks() {
-  if (marksRead_) return;
-  marksRead_ = true;
-  std::vector<Reference<XTextRange>> anchors;
-  auto addNotes = [&](const Reference<css::container::XIndexAccess>& notes) {
-    const sal_Int32 n = notes.is() ? notes->getCount() : 0;
-    calls_.add();
-    for (sal_Int32 i = 0; i < n; ++i) {
-      Reference<XTextContent> note(notes->getByIndex(i), UNO_QUERY);
-      calls_.add(2);
-      if (note.is()) {
-        anchors.push_back(note->getAnchor());
-        calls_.add();
-      }
-    }
-  };
-  Reference<XFootnotesSupplier> footnotes(model_, UNO_QUERY);
-  Reference<XEndnotesSupplier> endnotes(model_, UNO_QUERY);
-  calls_.add(2);
-  if (footnotes.is()) addNotes(footnotes->getFootnotes());
-  if (endnotes.is()) addNotes(endnotes->getEndnotes());
-  calls_.add(2);
-  Reference<XTextFieldsSupplier> fields(model_, UNO_QUERY);
   calls_.add();
-  if (fields.is()) {
-    Reference<css::container::XEnumeration> e = fields->getTextFields()->createEnumeration();
-    calls_.add(2);
-    while (e->hasMoreElements()) {
-      Reference<css::lang::XServiceInfo> field(e->nextElement(), UNO_QUERY);
-      calls_.add(3);
-      if (!field.is() || !field->supportsService("com.sun.star.text.textfield.Annotation")) continue;
-      calls_.add();
-      Reference<XTextRange> anchor = Reference<XTextContent>(field, UNO_QUERY_THROW)->getAnchor();
-      calls_.add(2);
-      // The mark follows the commented text.
-      anchors.push_back(anchor->getString().isEmpty() ? anchor : anchor->getEnd());
-      calls_.add(2);
-    }
-  }
-  for (const auto& anchor : anchors) {
-    if (anchor->getText() == body_) {
-      bodyMarks_.push_back(anchor);
-      calls_.add(3);
-      continue;
-    }
-    calls_.add(3);
-    Reference<XPropertySet> props(anchor, UNO_QUERY);
-    CellMark mark;
-    if (props.is()) {
-      props->getPropertyValue("Cell") >>= mark.cell;
-      props->getPropertyValue("TextTable") >>= mark.table;
-      calls_.add(3);
-    }
-    // Marks in headers, frames or notes: the walk never reads those.
-    if (!mark.cell.is() || !mark.table.is()) continue;
-    Reference<XPropertySet>(mark.cell, UNO_QUERY_THROW)->getPropertyValue("CellName") >>= mark.name;
-    calls_.add(2);
-    cellMarks_.push_back(std::move(mark));
-  }
-  std::stable_sort(bodyMarks_.begin(), bodyMarks_.end(), [this](const auto& a, const auto& b) {
-    calls_.add();
-    return bodyCompare_->compareRegionStarts(a, b) > 0;
-  });
-}
-
-bool OfficeDocument::lineHoldsMark(const Reference<XTextCursor>& line) {
-  findMarks();
-  if (bodyMarks_.empty() || line.get() != bodyCursor_.get()) return false;
-  const Reference<XTextRange> range = up<XTextRange>(line);
-  // The first mark not before the line's start, then whether it is within.
-  const auto first = std::partition_point(bodyMarks_.begin(), bodyMarks_.end(), [&](const auto& mark) {
-    calls_.add();
-    return bodyCompare_->compareRegionStarts(mark, range) > 0;
-  });
-  if (first == bodyMarks_.end()) return false;
-  calls_.add();
-  return bodyCompare_->compareRegionEnds(*first, range) >= 0;
-}
-
-bool OfficeDocument::cellHoldsMark(const Reference<css::table::XCell>& cell) {
-  findMarks();
-  for (const CellMark& mark : cellMarks_) {
-    calls_.add();
-    if (mark.cell == cell) return true;
-  }
-  return false;
+  return line->getString();
 }
 
 int OfficeDocument::selectionInfo(SelectionInfo what) {
@@ -915,26 +791,12 @@ void OfficeDocument::readTableData(Table& t) {
       t.texts.push_back(std::move(texts));
     }
   };
-  // A cell that holds a note's or comment's mark is read on its own.
-  auto dropMarked = [&] {
-    findMarks();
-    for (const CellMark& mark : cellMarks_) {
-      calls_.add();
-      if (mark.table != t.table || mark.name.indexOf('.') >= 0) continue;
-      const int column = columnOfName(mark.name);
-      const int row = rowOfName(mark.name);
-      if (row >= 1 && row <= static_cast<int>(t.texts.size()) && column >= 1 &&
-          column <= static_cast<int>(t.texts[row - 1].size()))
-        t.texts[row - 1][column - 1].reset();
-    }
-  };
   try {
     Reference<css::sheet::XCellRangeData> data(t.table, UNO_QUERY);
     calls_.add();
     if (data.is()) {
       append(data->getDataArray());
       calls_.add();
-      dropMarked();
       return;
     }
     // Cells per row from the cell names ("C12"); split cells ("C12.1.1") give up.
@@ -961,7 +823,6 @@ void OfficeDocument::readTableData(Table& t) {
       calls_.add(3);
       first = last + 1;
     }
-    dropMarked();
   } catch (const uno::Exception&) {
     t.texts.clear();
   }
@@ -1271,9 +1132,38 @@ WriteResult OfficeDocument::storeThroughPrivateFile(const std::string& target, c
   return result;
 }
 
+void OfficeDocument::useWordDefaultFont() {
+  Reference<XPropertySet> defaults(
+      Reference<css::lang::XMultiServiceFactory>(model_, UNO_QUERY_THROW)->createInstance("com.sun.star.text.Defaults"),
+      UNO_QUERY_THROW);
+  defaults->setPropertyValue("CharFontName", uno::Any(OUString("Times New Roman")));
+  defaults->setPropertyValue("CharHeight", uno::Any(10.0f));
+  calls_.add(4);
+  defaultFont_.reset();
+}
+
+void OfficeDocument::acceptTrackedChanges(const Reference<uno::XComponentContext>& context) {
+  Reference<css::document::XRedlinesSupplier> supplier(model_, UNO_QUERY);
+  calls_.add();
+  if (!supplier.is()) return;
+  Reference<css::container::XEnumerationAccess> redlines(supplier->getRedlines(), UNO_QUERY);
+  calls_.add(2);
+  if (!redlines.is() || !redlines->hasElements()) return;
+  // Our own edits in the copy are no tracked changes.
+  Reference<XPropertySet>(model_, UNO_QUERY_THROW)->setPropertyValue("RecordChanges", uno::Any(false));
+  Reference<css::frame::XDispatchProvider> frame(model_->getCurrentController()->getFrame(), UNO_QUERY_THROW);
+  css::frame::DispatchHelper::create(context)->executeDispatch(frame, ".uno:AcceptAllTrackedChanges", "", 0, {});
+  calls_.add(6);
+  trackedChangesAccepted_ = true;
+  textChanged();
+}
+
 WriteResult OfficeDocument::saveDocument() {
   if (!canStore_ || ownPath_.empty())
     return WriteResult::failure(WriteResult::Problem::Other, "this document is not saved where it came from");
+  if (trackedChangesAccepted_)
+    return WriteResult::failure(WriteResult::Problem::Other,
+                                "it holds tracked changes, which the office would accept in saving it");
   OUString filter;
   try {
     for (const auto& p : model_->getArgs())

@@ -59,6 +59,13 @@ class OfficeDocument : public Document {
   WriteResult saveDocumentAs(const std::string& path) override;
   // The native path the document was opened from, where the mark is saved.
   void setOwnPath(const std::string& path) { ownPath_ = path; }
+  // Word reads a document under review as it will stand: every tracked
+  // change is accepted in the loaded document (never in the file).
+  void acceptTrackedChanges(const Reference<uno::XComponentContext>& context);
+  bool trackedChangesAccepted() const { return trackedChangesAccepted_; }
+  // Text that names no font is in Word's own default font, for a package
+  // whose styles name none (the office would take another).
+  void useWordDefaultFont();
 
  private:
   enum class Mode { Caret, Range, Cell };
@@ -90,12 +97,8 @@ class OfficeDocument : public Document {
   bool moveLine(bool down);
   bool atTextEdge(bool end);
   void textChanged();
-  std::string breakAfterParagraph(const Reference<css::text::XTextCursor>& line);
-  std::string paragraphsText(const Reference<css::text::XText>& text, bool withMarks);
-  void findMarks();
-  bool lineHoldsMark(const Reference<css::text::XTextCursor>& line);
-  bool cellHoldsMark(const Reference<css::table::XCell>& cell);
-  OUString paragraphString(const Reference<css::text::XTextRange>& paragraph, bool withMarks);
+  std::string breakAfterEmptyParagraph(const Reference<css::text::XTextCursor>& line);
+  std::string paragraphsText(const Reference<css::text::XText>& text);
   OUString lineString(const Reference<css::text::XTextCursor>& line);
   void takePendingLineStart();
   Reference<css::text::XTextRange> commentPlace(const CommentAnchor& at);  // empty when not in the document
@@ -135,7 +138,6 @@ class OfficeDocument : public Document {
   Reference<css::beans::XPropertyState> bodyState_;
   Reference<css::text::XParagraphCursor> bodyPara_;
   Reference<css::text::XTextCursor> probe_;  // looks at the paragraph after a line
-  Reference<css::text::XParagraphCursor> probePara_;
   Reference<css::beans::XMultiPropertySet> probeProps_;
   Reference<css::beans::XPropertyState> cursorState_;
   std::optional<std::string> selectionText_;
@@ -151,15 +153,9 @@ class OfficeDocument : public Document {
   bool tablesRead_ = false;
   std::vector<Table> tables_;
 
-  // Where Word's text holds a footnote's or a comment's mark.
-  bool marksRead_ = false;
-  std::vector<Reference<css::text::XTextRange>> bodyMarks_;  // in document order
-  struct CellMark {
-    Reference<css::text::XTextTable> table;
-    Reference<css::table::XCell> cell;
-    OUString name;
-  };
-  std::vector<CellMark> cellMarks_;
+  // Tracked changes were accepted when the document was opened: the
+  // office must not save it over the user's file.
+  bool trackedChangesAccepted_ = false;
 
   // Places kept for comments: the office moves them with edits elsewhere.
   std::vector<Reference<css::text::XTextRange>> kept_;

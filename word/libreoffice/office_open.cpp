@@ -217,6 +217,8 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
       out.why = "the office opened it but offers no text view of it";
       return out;
     }
+    if (format == WordFormat::Package && !packageNamesDefaultFont(path)) doc->useWordDefaultFont();
+    doc->acceptTrackedChanges(context);
     out.doc = std::move(doc);
   } catch (const css::lang::DisposedException&) {
     out.officeTrouble = out.bridgeGone = true;
