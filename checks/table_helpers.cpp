@@ -131,18 +131,29 @@ void dashAsMinus(std::string& t) {
   if (b < t.size() && t[b] == '\x96') t[b] = '-';
 }
 
+// Marks people put between groups of three digits: a no-break space (a
+// thin or narrow one arrives as one) and an apostrophe, straight or curly.
+bool isGroupMark(char c) {
+  return c == kNbsp || c == '\'' || c == '\x92';
+}
+
 // The number at the line's start; what follows it (a unit, a word) stays.
-// A non-breaking space between digits groups thousands. Of the commas and
-// points the last one followed by at most two digits is the decimal point,
-// the others group thousands.
+// No-break spaces before it are blanks. A group mark between digits joins
+// them only before exactly three digits. Of the commas and points the last
+// one followed by at most two digits is the decimal point, the others group
+// thousands; after a lone leading 0 the separator is the decimal point, and
+// a full stop that ends the line after the figure is punctuation.
 std::string normaliseAmountLine(std::string_view line) {
+  while (!line.empty() && line[0] == kNbsp) line.remove_prefix(1);
   std::string t;
   t.reserve(line.size());
   for (size_t i = 0; i < line.size(); ++i) {
-    if (line[i] == kNbsp && !t.empty() && isDigit(t.back())) {
+    if (isGroupMark(line[i]) && !t.empty() && isDigit(t.back())) {
       size_t j = i;
-      while (j < line.size() && line[j] == kNbsp) ++j;
-      if (j < line.size() && isDigit(line[j])) {
+      while (j < line.size() && isGroupMark(line[j])) ++j;
+      size_t k = j;
+      while (k < line.size() && isDigit(line[k])) ++k;
+      if (k - j == 3) {
         i = j - 1;
         continue;
       }
@@ -155,6 +166,9 @@ std::string normaliseAmountLine(std::string_view line) {
   size_t e = b;
   while (e < t.size() && (isDigit(t[e]) || t[e] == ',' || t[e] == '.')) ++e;
   std::string n = t.substr(b, e - b);
+  if (e == t.size() && n.size() > 1 && n.back() == '.') n.pop_back();
+  if (n.size() > 2 && n[0] == '0' && (n[1] == ',' || n[1] == '.'))
+    return t.substr(0, b) + "0." + removeChars(n.substr(2), ",.") + t.substr(e);
   const auto digitsAfter = [&n](size_t pos) {
     int count = 0;
     for (size_t k = pos + 1; k < n.size(); ++k) count += isDigit(n[k]);
@@ -170,6 +184,27 @@ std::string normaliseAmountLine(std::string_view line) {
   return t.substr(0, b) + n + t.substr(e);
 }
 
+// A cell's amount from its text: blanks, "$" and manual line breaks go,
+// each line is read, several lines add up in single precision.
+float amountOfText(std::string s) {
+  s = removeChars(s, std::string_view("$ \x0B", 3));
+  float sum = 0.0f;
+  size_t start = 0;
+  int lines = 0;
+  float single = 0.0f;
+  while (true) {
+    const size_t end = s.find('\r', start);
+    const std::string line = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const double v = readNumber(normaliseAmountLine(line));
+    single = toSingle(v);
+    sum = toSingle(static_cast<double>(sum) + v);
+    ++lines;
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  return lines == 1 ? single : sum;
+}
+
 }  // namespace
 
 int requireFilledCells(CheckContext& run, int table, SectionId section, const CellList& cells) {
@@ -181,11 +216,11 @@ int recommendFilledCells(CheckContext& run, int table, SectionId section, const 
 }
 
 int checkNumericCell(CheckContext& run, int table, SectionId section, int row, int column) {
-  std::string s = trimChars(readCellText(run, table, row, column), " ");
+  std::string s = trimChars(readCellText(run, table, row, column), std::string_view(" \xA0", 2));
   s = removeChars(s, std::string_view("$\x0B", 2));
-  dashAsMinus(s);
   if (s.size() < 2) return 0;
-  if (readNumber(s) != 0 || s[0] == '0') return 0;
+  // The amount as readCellAmount reads it: "- 500" is a number here too.
+  if (amountOfText(s) != 0 || s[0] == '0') return 0;
   raise(run, {.entry = Entry::NotANumber, .at = {section, table, row, column}, .mark = Mark::HighlightAndRose});
   return 1;
 }
@@ -217,24 +252,8 @@ float roundedTo2(float value) {
 }
 
 float readCellAmount(CheckContext& run, int table, int row, int column) {
-  std::string s = removeChars(readCellText(run, table, row, column), std::string_view("\x0B", 1));
-  if (s.empty()) return 0.0f;
-  s = removeChars(s, "$ ");
-  float sum = 0.0f;
-  size_t start = 0;
-  int lines = 0;
-  float single = 0.0f;
-  while (true) {
-    const size_t end = s.find('\r', start);
-    const std::string line = s.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    const double v = readNumber(normaliseAmountLine(line));
-    single = toSingle(v);
-    sum = toSingle(static_cast<double>(sum) + v);
-    ++lines;
-    if (end == std::string::npos) break;
-    start = end + 1;
-  }
-  return lines == 1 ? single : sum;
+  const std::string s = readCellText(run, table, row, column);
+  return s.empty() ? 0.0f : amountOfText(s);
 }
 
 std::string withoutLeadingBlanks(const std::string& text) {

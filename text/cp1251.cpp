@@ -76,10 +76,11 @@ char32_t decodeUtf8(std::string_view s, size_t& i) {
   return cp;
 }
 
-// Two characters the code page lacks keep their meaning in a near byte: the
-// narrow no-break space that groups digits, the minus sign before amounts.
+// Characters the code page lacks keep their meaning in a near byte: the
+// thin and narrow no-break spaces that group digits, the minus sign before
+// amounts.
 int nearestCp1251(char32_t cp) {
-  if (cp == 0x202F) return 0xA0;
+  if (cp == 0x202F || cp == 0x2009) return 0xA0;
   if (cp == 0x2212) return '-';
   return codePointToCp1251(cp);
 }

@@ -101,6 +101,34 @@ TEST_F(TableHelpers, ReadCellAmount) {
       {"-1e39", -FLT_MAX},
       {"1e39\r1e39", FLT_MAX},
       {"10\r\r5", 15.0f},  // an empty line adds 0
+      // No-break spaces before the figure are blanks.
+      {"\xA0"
+       "500",
+       500.0f},
+      {"$\xA0"
+       "500",
+       500.0f},
+      {"- 500", -500.0f},
+      // After a lone leading 0 the separator is the decimal point.
+      {"0,125", 0.125f},
+      {"0.005", 0.005f},
+      {"00,125", 125.0f},
+      // A full stop that ends the cell is punctuation, not a separator.
+      {"12,50.", 12.5f},
+      {"1.000.", 1000.0f},
+      {"12,50. USD", 1250.0f},
+      // Group marks join digits only before exactly three of them.
+      {"23'900", 23900.0f},
+      {"23\x92"
+       "900",
+       23900.0f},
+      {"1\xA0"
+       "2345",
+       1.0f},
+      {"1'2345", 1.0f},
+      {"1\xA0"
+       "23",
+       1.0f},
   };
   for (const auto& c : cases) {
     setCell(2, 2, c.text);
@@ -156,6 +184,17 @@ TEST_F(TableHelpers, CheckNumericCell) {
        "900",
        0},
       {"23900.00 USD", 0},
+      // Read as the amount is read.
+      {"- 500", 0},
+      {"\xA0"
+       "500",
+       0},
+      {"$\xA0"
+       "500",
+       0},
+      {"\xA0"
+       "abc",
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);

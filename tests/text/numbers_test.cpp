@@ -115,7 +115,7 @@ TEST(Cp1251, RoundTripsAndReplacesWhatTheCodePageLacks) {
   EXPECT_EQ(utf16ToCp1251(cp1251ToUtf16(bytes)), bytes);
 }
 
-// Two characters outside the code page keep their meaning in amounts.
+// Characters outside the code page keep their meaning in amounts.
 TEST(Cp1251, NarrowNoBreakSpaceAndMinusSignBecomeTheirNearBytes) {
   const std::pair<const char*, const char*> cases[] = {
       {"23\u202F900",
@@ -131,7 +131,10 @@ TEST(Cp1251, NarrowNoBreakSpaceAndMinusSignBecomeTheirNearBytes) {
        "500",
        "\x96"
        "500"},
-      {"\u2009", "?"},  // a thin space has no near byte
+      {"23\u2009900",
+       "23\xA0"
+       "900"},  // a thin space groups digits as a no-break space does
+      {"\u200A", "?"},  // a hair space has no near byte
   };
   for (const auto& [utf8, bytes] : cases) EXPECT_EQ(utf8ToCp1251(utf8), bytes) << utf8;
   EXPECT_EQ(utf16ToCp1251(u"23\u202F900 \u2212"
