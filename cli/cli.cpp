@@ -340,14 +340,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     o.err += "prodex-check: " + path + ": " +
              oneLineOf("the validation mark could not be saved: " + r.markWrite.detail + "; your file is unchanged") +
              "\n";
-  o.status = !r.copySaved || markTrouble ? kExitNotWritten : st.errorCount > 0 ? kExitErrors : kExitClean;
+  o.status = validatedFileStatus(r.copySaved && !markTrouble, st.errorCount > 0);
   return o;
-}
-
-// The status of the most serious trouble wins: 2 before 3 before 1 before 0.
-int worse(int a, int b) {
-  auto rank = [](int s) { return s == kExitNotChecked ? 3 : s == kExitNotWritten ? 2 : s == kExitErrors ? 1 : 0; };
-  return rank(b) > rank(a) ? b : a;
 }
 
 // The copies' folder must be a folder we may write into, named itself and
@@ -393,7 +387,7 @@ int validateFiles(const std::vector<std::string>& files, const Settings& setting
     io.out.flush();
     io.err << o.err;
     if (terminal && jobs > 1) *terminal << "prodex-check: [" << n + 1 << "/" << files.size() << "] done" << std::flush;
-    status = worse(status, o.status);
+    status = worseStatus(status, o.status);
     ++summary.counts[static_cast<int>(o.verdict)];
   }
   if (terminal && jobs > 1) *terminal << "\r\033[K" << std::flush;

@@ -8,17 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "cli/exit_status.h"
+
 namespace prodex {
 
 class OfficeWordProcessor;
-
-enum ExitStatus {
-  kExitClean = 0,       // no file has errors (warnings allowed)
-  kExitErrors = 1,      // some file has errors
-  kExitNotChecked = 2,  // some file could not be validated
-  kExitNotWritten = 3,  // validated, but its copy or its validation mark could not be written
-  kExitUsage = 64,
-};
 
 struct CliStreams {
   std::ostream& out;

@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string_view>
+#include <tuple>
 
 #include "catalogues/messages.h"
 #include "catalogues/sections.h"
 #include "catalogues/technology_areas.h"
 #include "catalogues/weapon_expertise.h"
 #include "tests/fixtures/sample_proposal.h"
+#include "text/cp1251.h"
 
 namespace prodex::test {
 
@@ -152,6 +157,64 @@ TEST(SectionNames, NumberAndTitleInBothLanguages) {
     EXPECT_NE(sectionName(0, id).number, "") << number(id);
     EXPECT_NE(sectionName(1, id).title, "") << number(id);
   }
+}
+
+// Every text and code the catalogues hold, byte for byte, against the form's
+// own texts kept apart from them (tests/catalogues/catalogue_texts.txt). The
+// in-memory sample builds its headers from the catalogue, so a slip in a
+// title would pass every run; only this reference notices it.
+TEST(CatalogueTexts, EqualTheFormsOwnTextsByteForByte) {
+  std::ifstream in(PRODEX_CATALOGUE_TEXTS, std::ios::binary);
+  ASSERT_TRUE(in) << PRODEX_CATALOGUE_TEXTS;
+  // (kind, number, language) -> text in cp1251; language -1 for the codes.
+  std::map<std::tuple<std::string, int, int>, std::string> reference;
+  std::string line;
+  for (int n = 1; std::getline(in, line); ++n) {
+    if (line.empty() || line[0] == '#') continue;
+    SCOPED_TRACE("line " + std::to_string(n) + ": " + line);
+    const size_t open = line.find('"'), close = line.rfind('"');
+    ASSERT_TRUE(open != std::string::npos && close > open);
+    std::istringstream head(line.substr(0, open));
+    std::string kind, language;
+    int number = 0;
+    ASSERT_TRUE(head >> kind >> number);
+    head >> language;
+    std::string utf8;
+    for (size_t i = open + 1; i < close; ++i) {
+      if (line[i] != '\\') {
+        utf8 += line[i];
+        continue;
+      }
+      const char e = line[++i];
+      ASSERT_TRUE(e == 'r' || e == 'n' || e == 't' || e == '\\') << e;
+      utf8 += e == 'r' ? '\r' : e == 'n' ? '\n' : e == 't' ? '\t' : '\\';
+    }
+    const std::string bytes = utf8ToCp1251(utf8);
+    ASSERT_EQ(cp1251ToUtf8(bytes), utf8);  // nothing lost on the way to cp1251
+    const int lang = language == "en" ? 0 : language == "ru" ? 1 : -1;
+    ASSERT_TRUE(reference.emplace(std::tuple{kind, number, lang}, bytes).second) << "twice";
+  }
+
+  size_t compared = 0;
+  const auto expect = [&](const std::string& kind, int number, int language, const std::string& actual) {
+    const auto it = reference.find({kind, number, language});
+    if (it == reference.end()) {
+      ADD_FAILURE() << kind << " " << number << " (" << language << ") is not in the reference";
+      return;
+    }
+    ++compared;
+    EXPECT_EQ(actual, it->second) << kind << " " << number << " (" << language
+                                  << ")\n  catalogue: " << cp1251ToUtf8(actual)
+                                  << "\n  form:      " << cp1251ToUtf8(it->second);
+  };
+  for (const Entry e : catalogueEntries())
+    for (int language : {0, 1}) expect("message", number(e), language, messageText(language, e));
+  for (const SectionId id : allSections())
+    for (int language : {0, 1}) expect("section", number(id), language, sectionTitle(language, id));
+  for (int i = 1; i <= technologyAreaCount; ++i) expect("technology-area", i, -1, technologyAreaCodes()[i]);
+  for (int i = 1; i <= weaponExpertiseCount; ++i) expect("weapon-expertise", i, -1, weaponExpertiseCodes()[i]);
+  // Nothing in the reference that the catalogues lack.
+  EXPECT_EQ(compared, reference.size());
 }
 
 }  // namespace prodex::test

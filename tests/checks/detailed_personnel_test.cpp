@@ -74,6 +74,13 @@ TEST(CategoryIPersonnel, RatesDaysAndGrants) {
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 594 )")};
        },
        {"38 highlight 3,8", "38 highlight 5,2"}},
+      {"440 days: all of the project's working days",
+       [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "440"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 13200 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 990 )")};
+       },
+       {"38 highlight 3,8", "38 highlight 5,2"}},
       {"441 days: more than the project's working days",
        [](DetailedRun& r) { r.set(kCategoryI, 3, 7, "441"); },
        [](const DetailedRun& r) {
@@ -90,6 +97,13 @@ TEST(CategoryIPersonnel, RatesDaysAndGrants) {
                       r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 850.5 )")};
        },
        {"38 highlight 3,7", "38 highlight 3,8", "38 highlight 5,2"}},
+      {"the project manager at exactly half of the working days",
+       [](DetailedRun& r) { r.set(kCategoryI, 2, 7, "220"); },
+       [](const DetailedRun& r) {
+         return Lines{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 10500 - != 7700 )"),
+                      r.error(Entry::WrongTotal, kCategoryI, " ( ?= 850 - != 770 )")};
+       },
+       {"38 highlight 2,8", "38 highlight 5,2"}},
       {"the project manager below half of the working days",
        [](DetailedRun& r) { r.set(kCategoryI, 2, 7, "219"); },
        [](const DetailedRun& r) {

@@ -6,8 +6,10 @@
 #include <fstream>
 #include <iterator>
 
+#include "checks/findings.h"
 #include "engine/review_comments.h"
 #include "tests/checks/detailed_test_support.h"
+#include "tests/support/recording_ui.h"
 
 namespace prodex::test {
 namespace {
@@ -66,6 +68,15 @@ TEST(ReviewComments, EachKindOfFindingIsCommentedWhereItPoints) {
        [](const DetailedRun& r) {
          return std::pair{r.error(Entry::DurationOutOfRange, SectionId::ProjectDuration, " ( 40 )") + "\nfound 40",
                           Where{.paragraph = r.title(SectionId::ProjectDuration)}};
+       }},
+      {"a section's header typed twice: at its first", 0,
+       [](DetailedRun& r) {
+         const int text = r.doc.findParagraph(sectionTitle(0, SectionId::ExpectedIncome)) + 1;
+         r.doc.setParagraphText(text, sectionTitle(0, SectionId::ExpectedIncome) + "\t");
+       },
+       [](const DetailedRun& r) {
+         return std::pair{r.error(Entry::SectionWithoutText, SectionId::ExpectedIncome),
+                          Where{.paragraph = r.title(SectionId::ExpectedIncome)}};
        }},
       {"a line of the walk at that line", 0,
        [](DetailedRun& r) {
@@ -146,6 +157,35 @@ TEST(ReviewComments, OnlyTheCopyHasThem) {
             "WARNING : " + cp1251ToUtf8(messageText(0, Entry::PartTwoTooLong)) + " 21\nfound 21; expected 20");
   EXPECT_EQ(v->doc->comments()[0].paragraphText, sectionTitle(0, SectionId::DetailedProjectInformation));
   fs::remove_all(dir);
+}
+
+// A hostile document can have a finding on every line: past the cap no
+// comment is added, and no place is kept for a finding on a line.
+TEST(ReviewComments, NoneBeyondTheCap) {
+  for (const size_t findings : {kMaxReviewComments, kMaxReviewComments + 1}) {
+    SCOPED_TRACE(findings);
+    ModelDocument doc;
+    doc.addTable({{"cell"}});
+    doc.addParagraph("a line");
+    RunState st;
+    st.reviewComments = true;
+    RecordingUi ui;
+    RunContext run{st, doc, ui};
+    for (size_t i = 0; i < findings; ++i)
+      raise(run, {.entry = Entry::EmptyCell, .at = {SectionId::ProjectTitle, 1, 1, 1}});
+    addReviewComments(run);
+    EXPECT_EQ(doc.comments().size(), kMaxReviewComments);
+  }
+  ModelDocument doc;
+  doc.addParagraph("a line");
+  RunState st;
+  st.reviewComments = true;
+  RecordingUi ui;
+  RunContext run{st, doc, ui};
+  for (size_t i = 0; i <= kMaxReviewComments; ++i)
+    raise(run, {.entry = Entry::InvalidTableFont, .at = {.section = SectionId::ProjectTitle, .page = 1, .line = 1}});
+  EXPECT_NE(st.findings[kMaxReviewComments - 1].place, 0);
+  EXPECT_EQ(st.findings[kMaxReviewComments].place, 0);
 }
 
 TEST(ReviewComments, TextOfAFindingNotInTheReport) {

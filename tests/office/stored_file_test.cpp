@@ -58,6 +58,31 @@ TEST_F(StoredFileTest, WholeDocumentsPassAndDamagedOnesAreRefused) {
   }
 }
 
+std::uint32_t le32(const std::string& b, size_t at) {
+  std::uint32_t v = 0;
+  for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<unsigned char>(b[at + static_cast<size_t>(i)]);
+  return v;
+}
+
+// A package part may reach the directory that follows the parts, not one
+// byte into it: the first entry's compressed size is set to end exactly
+// there, then one byte further.
+TEST_F(StoredFileTest, APackagePartEndsBeforeTheDirectory) {
+  const std::string good = slurp(writeSample("sample.docx"));
+  const size_t end = good.rfind(std::string("PK\x05\x06", 4));
+  ASSERT_NE(end, std::string::npos);
+  const std::uint32_t directory = le32(good, end + 16);
+  const std::uint32_t local = le32(good, directory + 42);
+  for (const std::uint32_t beyond : {0u, 1u}) {
+    SCOPED_TRACE(beyond);
+    std::string b = good;
+    const std::uint32_t compressed = directory - local - 30 + beyond;
+    for (size_t i = 0; i < 4; ++i) b[directory + 20 + i] = static_cast<char>(compressed >> (8 * i) & 0xFF);
+    std::string why;
+    EXPECT_EQ(whole(b, &why), beyond == 0) << why;
+  }
+}
+
 TEST_F(StoredFileTest, RtfMustEndWithItsBrace) {
   std::string why;
   EXPECT_TRUE(whole("{\\rtf1\\ansi Hello}\r\n", &why)) << why;

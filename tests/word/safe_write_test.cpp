@@ -93,6 +93,20 @@ TEST_F(SafeWriteTest, ReplacementKeepsTheModeAndAFailedFillLeavesTheOldFile) {
   EXPECT_EQ(names(), std::set<std::string>{"p.doc"});
 }
 
+// The user's word processor saves by a rename too: a save made while we
+// write is what stands at the name, and must not be replaced.
+TEST_F(SafeWriteTest, ASaveMadeMeanwhileIsNotReplaced) {
+  std::ofstream(at("p.doc")) << "the author's bytes";
+  const WriteResult w = writeFileWhole(at("p.doc"), Replace::RegularFile, [this](int fd) {
+    std::ofstream(at("saved.tmp")) << "the author's new save";
+    fs::rename(at("saved.tmp"), at("p.doc"));
+    return writeAll(fd, "marked");
+  });
+  EXPECT_EQ(w.problem, P::Exists);
+  EXPECT_EQ(read(at("p.doc")), "the author's new save");
+  EXPECT_EQ(names(), std::set<std::string>{"p.doc"});
+}
+
 TEST_F(SafeWriteTest, TheProposalItselfIsNeverTheCopy) {
   std::ofstream(at("p")) << "proposal";
   fs::create_hard_link(at("p"), at("p_ready"));
