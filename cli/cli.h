@@ -16,7 +16,7 @@ enum ExitStatus {
   kExitClean = 0,       // no file has errors (warnings allowed)
   kExitErrors = 1,      // some file has errors
   kExitNotChecked = 2,  // some file could not be validated
-  kExitNotWritten = 3,  // validated, but its copy or its validation mark could not be written
+  kExitNotWritten = 3,  // validated, but its copy, its validation mark or the report could not be written
   kExitUsage = 64,
 };
 
@@ -31,6 +31,7 @@ struct CliStreams {
 int runCheck(const std::vector<std::string>& args, CliStreams streams,
              const std::function<std::unique_ptr<OfficeWordProcessor>()>& office);
 
-std::string usageText();
+// The help, in English or (language 1) in Russian.
+std::string usageText(int language = 0);
 
 }  // namespace prodex

@@ -117,7 +117,7 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
   appendSummary(st, run.ui);
   // The original is saved with its mark before any comment is added: only
   // the copy carries them.
-  if (st.errorCount == 0 && readCellText(run, 1, 1, 3).size() < 4) markValidated(run, result);
+  if (st.markFile && st.errorCount == 0 && readCellText(run, 1, 1, 3).size() < 4) markValidated(run, result);
   doc.cursorToDocumentStart();
   doc.typeText(st.reportText + "\n");
   addReviewComments(run);
