@@ -256,7 +256,8 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
                        const std::string& reportPath) {
   const int L = language;
   const auto count = [&](FileVerdict v) { return summary.counts[static_cast<int>(v)]; };
-  std::string o = "<!DOCTYPE html>\n<html lang=\"" + std::string(L ? "ru" : "en") + "\">\n<head>\n<meta charset=\"utf-8\">\n";
+  std::string o =
+      "<!DOCTYPE html>\n<html lang=\"" + std::string(L ? "ru" : "en") + "\">\n<head>\n<meta charset=\"utf-8\">\n";
   o += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   // Nothing from outside, not even by mistake: the page lives in a mail or on a disk.
   o += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
@@ -278,7 +279,9 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
   } counts[] = {
       {"all", summary.files, {"files", "файлов"}},
       {"ready", count(FileVerdict::Ready), {"ready", "готовы"}},
-      {"ready-with-warnings", count(FileVerdict::ReadyWithWarnings), {"ready with warnings", "готовы, есть предупреждения"}},
+      {"ready-with-warnings",
+       count(FileVerdict::ReadyWithWarnings),
+       {"ready with warnings", "готовы, есть предупреждения"}},
       {"errors", count(FileVerdict::Errors), {"with errors", "с ошибками"}},
       {"not-validated", count(FileVerdict::NotValidated), {"not validated", "не проверены"}},
       {"skipped", count(FileVerdict::Skipped), {"skipped", "пропущены"}},
@@ -300,8 +303,9 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
     const FileReport& f = files[i];
     const std::string n = std::to_string(i + 1);
     const bool checked = validated(f.verdict);
-    o += "<tr class=\"" + verdictClass(f.verdict) + "\" data-verdict=\"" + verdictName(f.verdict) + "\"><td class=\"num\">" +
-         n + "</td><td class=\"file\"><a href=\"#file-" + n + "\">" + html(f.path) + "</a></td>";
+    o += "<tr class=\"" + verdictClass(f.verdict) + "\" data-verdict=\"" + verdictName(f.verdict) +
+         "\"><td class=\"num\">" + n + "</td><td class=\"file\"><a href=\"#file-" + n + "\">" + html(f.path) +
+         "</a></td>";
     o += "<td class=\"verdict\"><span class=\"badge " + verdictClass(f.verdict) + "\">" + verdictText(L, f.verdict) +
          "</span></td>";
     o += "<td class=\"num errors\">" + (checked ? std::to_string(f.errors) : std::string("–")) + "</td>";
@@ -363,10 +367,10 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
     }
     o += "</tbody>\n</table>\n</section>\n";
   }
-  o += "<footer>" +
-       tr(L, {"Exit status ", "Код выхода "}) + std::to_string(summary.exitStatus) + ". " +
+  o += "<footer>" + tr(L, {"Exit status ", "Код выхода "}) + std::to_string(summary.exitStatus) + ". " +
        tr(L, {"Marked copies carry a review comment at each finding. Rule names as in docs/rules.md.",
-              "В копиях с пометками у каждого замечания есть комментарий рецензента. Имена правил — как в docs/rules.md."}) +
+              "В копиях с пометками у каждого замечания есть комментарий рецензента. Имена правил — как в "
+              "docs/rules.md."}) +
        "</footer>\n</main>\n</body>\n</html>\n";
   return o;
 }

@@ -305,10 +305,10 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   report.language = settings_.language;
   if (plan.skip) {
     report.verdict = FileVerdict::Skipped;
-    return told(report, kExitClean,
-                said(settings_.language,
-                     "skipped: named as a copy made by prodex-check (--include-copies validates it)",
-                     "пропущен: назван как копия, сделанная prodex-check (--include-copies проверит и его)"));
+    return told(
+        report, kExitClean,
+        said(settings_.language, "skipped: named as a copy made by prodex-check (--include-copies validates it)",
+             "пропущен: назван как копия, сделанная prodex-check (--include-copies проверит и его)"));
   }
   {
     std::unique_lock lock(mutex_);
@@ -319,10 +319,11 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
       const auto earlier = copiesWritten_.find(nameKey(copyPathFor(path, suffix, settings_.outDir)));
       if (earlier != copiesWritten_.end())
         return told(report, kExitNotChecked,
-                    settings_.language ? "не проверен: его копия заменила бы " + earlier->second +
-                                             ", копию более раннего файла этого вызова; проверьте его отдельно"
-                                       : "not validated: its copy would replace " + earlier->second +
-                                             ", the copy made from an earlier file of this call; validate it on its own");
+                    settings_.language
+                        ? "не проверен: его копия заменила бы " + earlier->second +
+                              ", копию более раннего файла этого вызова; проверьте его отдельно"
+                        : "not validated: its copy would replace " + earlier->second +
+                              ", the copy made from an earlier file of this call; validate it on its own");
     }
   }
   const auto fileStarted = std::chrono::steady_clock::now();
@@ -343,8 +344,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     // Steps are worth a call back from the office only to a terminal.
     r = runProposal(st, session, ui, path, terminal ? Progress::Live : Progress::AfterRun);
     if (r.outcome == RunOutcome::NotOpened) {
-      failure = failureInLanguage(language,
-                                  !session.failureDetail.empty() ? session.failureDetail : "cannot be opened");
+      failure =
+          failureInLanguage(language, !session.failureDetail.empty() ? session.failureDetail : "cannot be opened");
     } else if (r.outcome == RunOutcome::NotProposal) {
       failure = oneLineOf(cp1251ToUtf8(messageText(language, Entry::NotBasedOnForm)));
     }
@@ -386,8 +387,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
              "\n";
   if (markTrouble)
     o.err += "prodex-check: " + path + ": " +
-             oneLineOf(said(language, "the validation mark could not be saved: ",
-                            "отметку о проверке не удалось сохранить: ") +
+             oneLineOf(said(language,
+                            "the validation mark could not be saved: ", "отметку о проверке не удалось сохранить: ") +
                        r.markWrite.detail + said(language, "; your file is unchanged", "; ваш файл не изменен")) +
              "\n";
   o.status = !r.copySaved || markTrouble ? kExitNotWritten : st.errorCount > 0 ? kExitErrors : kExitClean;
@@ -429,9 +430,11 @@ std::string reportTrouble(const Settings& settings, const std::vector<std::strin
   const std::string key = nameKey(report);
   for (const std::string& f : files) {
     const FileId input = fileIdOf(f);
-    const bool same = nameKey(f) == key || (id.known && input.known && id.device == input.device &&
-                                            id.inode == input.inode);
-    if (same) return said(L, "one of the files to validate; give another name", "один из проверяемых файлов; укажите другое имя");
+    const bool same =
+        nameKey(f) == key || (id.known && input.known && id.device == input.device && id.inode == input.inode);
+    if (same)
+      return said(L, "one of the files to validate; give another name",
+                  "один из проверяемых файлов; укажите другое имя");
     for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"})
       if (nameKey(copyPathFor(f, suffix, settings.outDir)) == key)
         return said(L, "the name of a copy this call may write; give another name",
@@ -556,43 +559,42 @@ int printVersion(std::ostream& out) {
 
 std::string usageText(int language) {
   std::string text =
-      language
-          ? "использование: prodex-check [параметры] ФАЙЛ...\n"
-            "  Проверяет каждую заявку, пишет рядом копию с пометками и выводит отчет.\n"
-            "  --lang en|ru      язык отчета и сообщений (по умолчанию en, английский)\n"
-            "  --json            по объекту JSON на строку для каждого файла, затем итог (docs/json.md)\n"
-            "  -j N, --jobs N    N офисов параллельно (по умолчанию по одному на ядро); вывод как при -j 1\n"
-            "  --out-dir DIR     копии пишутся в существующую папку DIR (по умолчанию рядом с файлом)\n"
-            "  --no-mark         не открывать заявку для записи: без отметки о проверке (по умолчанию\n"
-            "                    готовая заявка получает отметку); копия пишется как обычно\n"
-            "  --report FILE     отчет по всем файлам: FILE.html (страница) или FILE.csv (таблица)\n"
-            "  --no-comments     без комментариев рецензента в копии (по умолчанию они есть)\n"
-            "  --include-copies  проверять и файлы, названные как копии (_error, _warns, _ready)\n"
-            "  -q, --quiet       только файлы с замечаниями, проблемы и итог\n"
-            "  --stats           вызовы офиса и время (в stderr и в --json)\n"
-            "  --version         версии программы и офиса\n"
-            "  -h, --help        эта справка\n"
-            "  Если файлов больше одного, stderr заканчивается подсчетом результатов.\n"
-            "  Код выхода: 0 ошибок нет, 1 найдены ошибки, 2 файл не удалось проверить,\n"
-            "  3 проверен, но копию, отметку или отчет не удалось записать, 64 неверный вызов.\n"
-          : "usage: prodex-check [options] FILE...\n"
-            "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
-            "  --lang en|ru      language of the report and the messages (default: en, English)\n"
-            "  --json            one JSON object a line per file, then a summary (docs/json.md)\n"
-            "  -j N, --jobs N    N offices side by side (default: one per core); output as with -j 1\n"
-            "  --out-dir DIR     the copies go into the existing folder DIR (default: beside each file)\n"
-            "  --no-mark         never open a proposal for writing: no validation mark (default: a\n"
-            "                    ready proposal is marked); the copy is written as usual\n"
-            "  --report FILE     a report of the whole call: FILE.html (a page) or FILE.csv (a table)\n"
-            "  --no-comments     no review comments in the copy (default: a comment at each finding)\n"
-            "  --include-copies  also validate files named as copies (_error, _warns, _ready)\n"
-            "  -q, --quiet       only the files with findings, the problems and the summary\n"
-            "  --stats           office calls and times (on standard error, and in --json)\n"
-            "  --version         this program's version and the office's\n"
-            "  -h, --help        this help\n"
-            "  With more than one file, a count of the verdicts ends standard error.\n"
-            "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated,\n"
-            "  3 validated but its copy, its validation mark or the report could not be written, 64 usage.\n";
+      language ? "использование: prodex-check [параметры] ФАЙЛ...\n"
+                 "  Проверяет каждую заявку, пишет рядом копию с пометками и выводит отчет.\n"
+                 "  --lang en|ru      язык отчета и сообщений (по умолчанию en, английский)\n"
+                 "  --json            по объекту JSON на строку для каждого файла, затем итог (docs/json.md)\n"
+                 "  -j N, --jobs N    N офисов параллельно (по умолчанию по одному на ядро); вывод как при -j 1\n"
+                 "  --out-dir DIR     копии пишутся в существующую папку DIR (по умолчанию рядом с файлом)\n"
+                 "  --no-mark         не открывать заявку для записи: без отметки о проверке (по умолчанию\n"
+                 "                    готовая заявка получает отметку); копия пишется как обычно\n"
+                 "  --report FILE     отчет по всем файлам: FILE.html (страница) или FILE.csv (таблица)\n"
+                 "  --no-comments     без комментариев рецензента в копии (по умолчанию они есть)\n"
+                 "  --include-copies  проверять и файлы, названные как копии (_error, _warns, _ready)\n"
+                 "  -q, --quiet       только файлы с замечаниями, проблемы и итог\n"
+                 "  --stats           вызовы офиса и время (в stderr и в --json)\n"
+                 "  --version         версии программы и офиса\n"
+                 "  -h, --help        эта справка\n"
+                 "  Если файлов больше одного, stderr заканчивается подсчетом результатов.\n"
+                 "  Код выхода: 0 ошибок нет, 1 найдены ошибки, 2 файл не удалось проверить,\n"
+                 "  3 проверен, но копию, отметку или отчет не удалось записать, 64 неверный вызов.\n"
+               : "usage: prodex-check [options] FILE...\n"
+                 "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
+                 "  --lang en|ru      language of the report and the messages (default: en, English)\n"
+                 "  --json            one JSON object a line per file, then a summary (docs/json.md)\n"
+                 "  -j N, --jobs N    N offices side by side (default: one per core); output as with -j 1\n"
+                 "  --out-dir DIR     the copies go into the existing folder DIR (default: beside each file)\n"
+                 "  --no-mark         never open a proposal for writing: no validation mark (default: a\n"
+                 "                    ready proposal is marked); the copy is written as usual\n"
+                 "  --report FILE     a report of the whole call: FILE.html (a page) or FILE.csv (a table)\n"
+                 "  --no-comments     no review comments in the copy (default: a comment at each finding)\n"
+                 "  --include-copies  also validate files named as copies (_error, _warns, _ready)\n"
+                 "  -q, --quiet       only the files with findings, the problems and the summary\n"
+                 "  --stats           office calls and times (on standard error, and in --json)\n"
+                 "  --version         this program's version and the office's\n"
+                 "  -h, --help        this help\n"
+                 "  With more than one file, a count of the verdicts ends standard error.\n"
+                 "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated,\n"
+                 "  3 validated but its copy, its validation mark or the report could not be written, 64 usage.\n";
 #ifdef PRODEX_HAVE_EMBEDDED
   text += language ? "       prodex-check [--force] --write-template en|ru ПУТЬ\n"
                      "       prodex-check [--force] --write-guide preparation|formatting en|ru [ПУТЬ]\n"
@@ -674,10 +676,10 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       unsigned jobs = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
       if (missing || ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 64)
-        return usageError(io.err, L0,
-                          said(L0, "-j needs a number of offices from 1 to 64, not '",
-                               "-j требует число офисов от 1 до 64, а не '") +
-                              value + "'");
+        return usageError(
+            io.err, L0,
+            said(L0, "-j needs a number of offices from 1 to 64, not '", "-j требует число офисов от 1 до 64, а не '") +
+                value + "'");
       settings.jobs = jobs;
     } else if (valued(a, "--out-dir")) {
       if (missing || value.empty())
@@ -693,8 +695,10 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
     } else if (a == "--write-template") {
       int lang = 0;
       if (i + 2 >= args.size() || !languageOf(args[i + 1], &lang))
-        return usageError(io.err, L0, said(L0, "--write-template needs en|ru and a path", "--write-template требует en|ru и путь"));
-      if (writeDocument) return usageError(io.err, L0, said(L0, "one document at a time", "по одному документу за раз"));
+        return usageError(io.err, L0,
+                          said(L0, "--write-template needs en|ru and a path", "--write-template требует en|ru и путь"));
+      if (writeDocument)
+        return usageError(io.err, L0, said(L0, "one document at a time", "по одному документу за раз"));
       const std::string& target = args[i + 2];
       writeDocument = [=, &force, &io] { return writeEmbedded(EmbeddedDocument::Template, lang, target, force, io); };
       i += 2;
@@ -705,7 +709,8 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
         return usageError(io.err, L0,
                           said(L0, "--write-guide needs preparation|formatting and en|ru",
                                "--write-guide требует preparation|formatting и en|ru"));
-      if (writeDocument) return usageError(io.err, L0, said(L0, "one document at a time", "по одному документу за раз"));
+      if (writeDocument)
+        return usageError(io.err, L0, said(L0, "one document at a time", "по одному документу за раз"));
       const auto which = args[i + 1] == "preparation" ? EmbeddedDocument::Preparation : EmbeddedDocument::Formatting;
       std::string target;
       if (i + 3 < args.size() && (args[i + 3].empty() || args[i + 3][0] != '-')) target = args[i + 3];

@@ -180,8 +180,7 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     // waits for this job there.
     rtl::Reference<MainThreadRun> run(new MainThreadRun);
     const bool wantEvents = listener.is();
-    run->work = [context = context_, run_ = run.get(), path, language, comments, copyFolder, mark,
-                 wantEvents] {
+    run->work = [context = context_, run_ = run.get(), path, language, comments, copyFolder, mark, wantEvents] {
       CallCounter calls;
       LocalOffice office(context, calls);
       std::function<void(const UiEvent&)> forward;
