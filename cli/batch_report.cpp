@@ -147,7 +147,7 @@ main{max-width:1100px;margin:0 auto;padding:28px 32px 40px;background:#fff;min-h
 h1{font-size:24px;margin:0 0 2px}
 .sub{color:var(--muted);margin:0 0 20px}
 h2{font-size:18px;margin:30px 0 10px;padding-bottom:4px;border-bottom:2px solid var(--line)}
-h3{font-size:15px;margin:22px 0 6px;overflow-wrap:anywhere}
+h3{font-size:15px;margin:22px 0 6px;overflow-wrap:break-word}
 .counts{display:flex;flex-wrap:wrap;gap:10px;list-style:none;padding:0;margin:0 0 8px}
 .counts li{flex:1 1 120px;border:1px solid var(--line);border-left-width:6px;border-radius:6px;padding:8px 12px}
 .counts .n{display:block;font-size:26px;font-weight:700;line-height:1.1}
@@ -160,7 +160,7 @@ table{width:100%;border-collapse:collapse;margin:6px 0 10px}
 th,td{text-align:left;vertical-align:top;padding:6px 8px;border-bottom:1px solid var(--line)}
 th{background:#eef1f5;font-size:12px;text-transform:uppercase;letter-spacing:.03em;color:#3a4350}
 td.num,th.num{text-align:right;font-variant-numeric:tabular-nums;white-space:nowrap}
-td.file,td.copy{overflow-wrap:anywhere}
+td.file,td.copy{overflow-wrap:break-word;word-break:normal}
 .badge{display:inline-block;padding:1px 8px;border-radius:10px;font-size:12px;font-weight:600;color:#fff;white-space:nowrap;-webkit-print-color-adjust:exact;print-color-adjust:exact}
 .badge.ready{background:var(--ready)}.badge.ready-with-warnings{background:var(--warn)}.badge.errors{background:var(--err)}
 .badge.not-validated{background:var(--gray)}.badge.skipped{background:#9aa3ae}
@@ -248,7 +248,12 @@ std::vector<RuleCount> rulesFailingMost(const std::vector<FileReport>& files) {
   }
   std::vector<RuleCount> out;
   for (auto& [rule, c] : byRule) out.push_back(c);
-  std::stable_sort(out.begin(), out.end(), [](const RuleCount& a, const RuleCount& b) { return a.files > b.files; });
+  // Most files first; of as many, the rules with errors before those with
+  // warnings only, then by name.
+  std::stable_sort(out.begin(), out.end(), [](const RuleCount& a, const RuleCount& b) {
+    if (a.files != b.files) return a.files > b.files;
+    return a.error && !b.error;
+  });
   return out;
 }
 

@@ -32,7 +32,8 @@ std::string csvReport(const std::vector<FileReport>& files, int language);
 std::string csvField(const std::string& utf8);
 
 // The rules with an error or a warning, by the number of files they fail
-// in, most first (ties by name); notes are left out.
+// in, most first (of as many, those with an error first, then by name);
+// notes are left out.
 struct RuleCount {
   std::string rule;
   int files = 0;

@@ -76,21 +76,24 @@ TEST(BatchReport, CsvHasBomHeaderAndARowPerFinding) {
 }
 
 // A rule counts once per file however often it fails there; notes never.
+// Of as many files, a rule with errors comes before one with warnings only.
 TEST(BatchReport, ChartRanksRulesByFiles) {
   const std::vector<Finding> a = {finding("empty-cell", Severity::Error), finding("empty-cell", Severity::Error),
                                   finding("whole-dollars", Severity::Warning), finding("line-font", Severity::Bare)};
   const std::vector<Finding> b = {finding("whole-dollars", Severity::Warning), finding("line-font", Severity::Bare)};
   const std::vector<Finding> c = {finding("whole-dollars", Severity::Error), finding("line-font", Severity::Bare)};
-  const std::vector<FileReport> files = {file("a", FileVerdict::Errors, &a),
-                                         file("b", FileVerdict::ReadyWithWarnings, &b),
-                                         file("c", FileVerdict::Errors, &c)};
+  const std::vector<Finding> d = {finding("cell-not-number", Severity::Warning)};
+  const std::vector<FileReport> files = {
+      file("a", FileVerdict::Errors, &a), file("b", FileVerdict::ReadyWithWarnings, &b),
+      file("c", FileVerdict::Errors, &c), file("d", FileVerdict::ReadyWithWarnings, &d)};
   const std::vector<RuleCount> rules = rulesFailingMost(files);
-  ASSERT_EQ(rules.size(), 2u);
+  ASSERT_EQ(rules.size(), 3u);
   EXPECT_EQ(rules[0].rule, "whole-dollars");
   EXPECT_EQ(rules[0].files, 3);
   EXPECT_TRUE(rules[0].error);
   EXPECT_EQ(rules[1].rule, "empty-cell");
   EXPECT_EQ(rules[1].files, 1);
+  EXPECT_EQ(rules[2].rule, "cell-not-number");  // as many files, warnings only: after the error
 }
 
 TEST(BatchReport, PageIsSelfContainedAndEscaped) {
