@@ -2,6 +2,8 @@
 // stages, finish.
 #include "engine/validate.h"
 
+#include "word/safe_write.h"
+
 #include "checks/findings.h"
 #include "checks/table_helpers.h"
 #include "engine/finish.h"
@@ -43,6 +45,9 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   RunResult result;
   const std::string shownPath = utf8ToCp1251(path);
   resetRunState(st, shownPath);
+  // The folders this run may write into, as they are now.
+  keepFolderOf(path);
+  if (!st.copyFolder.empty()) keepFolderOf(st.copyFolder + (st.copyFolder.back() == '/' ? "copy" : "/copy"));
 
   if (openProposal(st, session, ui, path)) return result;
   ui.showStatus(shownPath);

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 
@@ -35,13 +37,16 @@ struct Fd {
 void splitPath(const std::string& path, std::string* folder, std::string* name) {
   const size_t slash = path.find_last_of('/');
   if (slash == std::string::npos) {
-    *folder = ".";
-    *name = path;
+    folder->assign(".");
+    name->assign(path);
   } else {
-    *folder = slash == 0 ? "/" : path.substr(0, slash);
-    *name = path.substr(slash + 1);
+    folder->assign(path, 0, slash == 0 ? 1 : slash);
+    name->assign(path, slash + 1, std::string::npos);
   }
 }
+
+std::mutex gKeptMutex;
+std::map<std::string, std::pair<dev_t, ino_t>> gKeptFolders;
 
 // The folder of path, opened, and the file's name in it.
 WriteResult openFolderOf(const std::string& path, std::string* name, int* dirfd) {
@@ -51,6 +56,18 @@ WriteResult openFolderOf(const std::string& path, std::string* name, int* dirfd)
     return WriteResult::failure(WriteResult::Problem::NotAFile, "no file name given");
   *dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (*dirfd < 0) return writeFailure(errno, "cannot open the folder");
+  std::optional<std::pair<dev_t, ino_t>> kept;
+  {
+    std::lock_guard<std::mutex> lock(gKeptMutex);
+    if (auto it = gKeptFolders.find(folder); it != gKeptFolders.end()) kept = it->second;
+  }
+  struct stat st {};
+  if (kept && (::fstat(*dirfd, &st) != 0 || st.st_dev != kept->first || st.st_ino != kept->second)) {
+    ::close(*dirfd);
+    *dirfd = -1;
+    return WriteResult::failure(WriteResult::Problem::FolderMoved,
+                                "the folder was moved or replaced while it was being checked; nothing was written there");
+  }
   return {};
 }
 
@@ -310,6 +327,23 @@ FileState fileStateOf(const std::string& path) {
   struct stat after {};
   if (::fstat(in.fd, &after) != 0 || after.st_size != st.st_size || mtimeNsOf(after) != mtimeNsOf(st)) return {};
   return FileState{st.st_dev, st.st_ino, st.st_size, mtimeNsOf(st), *h, true};
+}
+
+void keepFolderOf(const std::string& path) {
+  std::string folder, name;
+  splitPath(path, &folder, &name);
+  struct stat st {};
+  std::lock_guard<std::mutex> lock(gKeptMutex);
+  if (::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+    gKeptFolders[folder] = {st.st_dev, st.st_ino};
+  else
+    gKeptFolders.erase(folder);
+}
+
+WriteResult checkFolderOf(const std::string& path) {
+  std::string name;
+  Fd dir;
+  return openFolderOf(path, &name, &dir.fd);
 }
 
 FileId fileIdOf(const std::string& path) {

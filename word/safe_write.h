@@ -27,6 +27,7 @@ enum class WriteProblem {
   Exists,             // the name was to be new and is taken
   Incomplete,         // what was to be put in place was not whole
   Changed,            // the file at the name is no longer the one that was read
+  FolderMoved,        // the folder is no longer the one the run started with
   Other,
 };
 using WriteResult = Result<void, WriteProblem>;
@@ -74,6 +75,14 @@ WriteResult writeBytesWhole(const std::string& path, std::string_view bytes, Rep
 // Copies the regular file from to path.
 WriteResult copyFileWhole(const std::string& from, const std::string& path, Replace policy, FileId keep = {},
                           const FileState& expect = {});
+
+// Records what the folder of path is now (device and inode). Until it is
+// recorded again, a write into a folder of that name goes only into that
+// very folder: one moved away and replaced, by a link or another folder,
+// is never written through.
+void keepFolderOf(const std::string& path);
+// Whether the folder of path is still the one recorded (FolderMoved if not).
+WriteResult checkFolderOf(const std::string& path);
 
 // All of bytes to fd, retrying short writes; the failure in words.
 WriteResult writeAll(int fd, std::string_view bytes);

@@ -132,14 +132,22 @@ TEST_F(OfficeRunTest, ValidSampleGivesTheExpectedReportAndCopy) {
       ASSERT_TRUE(originalOpened) << originalOpened.detail();
       auto original = originalOpened.take();
       const auto mark = cellTextProps(*original, 1, 1, 3);
-      EXPECT_EQ(ouStringToUtf8(Reference<css::text::XTextRange>(mark, UNO_QUERY_THROW)->getString()), " ");
+      // A package gets its mark in its main part alone: a no-break blank,
+      // which the office keeps when it reads the file again, and nothing
+      // else. The office's own save of a .doc also keeps the empty
+      // paragraph made above the title table; the report is never saved.
+      const bool package = std::string(c.name).ends_with(".docx");
+      EXPECT_EQ(ouStringToUtf8(Reference<css::text::XTextRange>(mark, UNO_QUERY_THROW)->getString()),
+                package ? "\u00A0" : " ");
       EXPECT_EQ(prop<sal_Int32>(mark, "CharColor"), 0xFFFFFF);
-      // The empty paragraph made above the title table is saved with the
-      // mark; the report is not.
       const auto originalParas = bodyParagraphs(*original);
       ASSERT_GE(originalParas.size(), 2u);
-      EXPECT_EQ(originalParas[0], "");
-      EXPECT_EQ(originalParas[1], "<table>");
+      if (package) {
+        EXPECT_EQ(originalParas[0], "<table>");
+      } else {
+        EXPECT_EQ(originalParas[0], "");
+        EXPECT_EQ(originalParas[1], "<table>");
+      }
       sharedOffice().closeDocument(std::move(original));
 
       // The in-memory run writes its own files: it comes last.

@@ -336,5 +336,43 @@ TEST_F(ProducersTest, ANewerSaveDuringTheMarkIsKept) {
   }
 }
 
+// The folder is moved away and a link to another folder put in its place
+// while the run is going: neither the mark nor the copy is written through
+// the link, and the other folder's files stay as they were.
+TEST_F(ProducersTest, AFolderSwappedForALinkIsNeverWrittenThrough) {
+  struct Case {
+    const char* name;
+    bool withErrors;  // a ready proposal is marked, one with errors is not
+  } cases[] = {{"the mark", false}, {"the copy", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path docs = folder_ / (std::string("docs ") + c.name), victim = folder_ / (std::string("victim ") + c.name);
+    fs::create_directories(docs);
+    fs::create_directories(victim);
+    const std::string path = (docs / "P.docx").string();
+    produce("python-docx", "en", "paragraph", c.withErrors ? "tracked deletion of a section's text" : "", path);
+    if (HasFatalFailure()) return;
+    const std::string theirs = "someone else's file";
+    for (const char* name : {"P.docx", "p_error.docx", "p_ready.docx"})
+      std::ofstream(victim / name, std::ios::binary) << theirs;
+    gAtMarkStart = [&] {
+      fs::rename(docs, fs::path(docs.string() + ".old"));
+      fs::create_directory_symlink(victim, docs);
+    };
+    const RunOutput run = runBy(Route::Calls, path, 0);
+    gAtMarkStart = nullptr;
+    ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
+    if (c.withErrors) {
+      EXPECT_FALSE(run.result.copySaved);
+      EXPECT_EQ(run.result.copyWrite.problem, WriteProblem::FolderMoved) << run.result.copyWrite.detail;
+    } else {
+      EXPECT_FALSE(run.result.markSaved);
+      EXPECT_EQ(run.result.markWrite.problem, WriteProblem::FolderMoved) << run.result.markWrite.detail;
+    }
+    for (const char* name : {"P.docx", "p_error.docx", "p_ready.docx"})
+      EXPECT_TRUE(slurp(victim / name) == theirs) << name << " was written through the link";
+  }
+}
+
 }  // namespace
 }  // namespace prodex::test

@@ -349,7 +349,49 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
             bytes.replace(bytes.find(word), word.size(), sheet);
           }
         });
+    // The same paragraph in a main part kept outside word/, found through
+    // the package's relationships.
+    rewritePackage(original("base.docx"), original("moved main part.docx"),
+                   [](const std::string& name, std::string& bytes) {
+                     auto replaceAll = [&](const std::string& from, const std::string& to) {
+                       for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+                         bytes.replace(at, from.size(), to);
+                     };
+                     if (name == "[Content_Types].xml") replaceAll("/word/document.xml", "/content/main.xml");
+                     if (name == "_rels/.rels") replaceAll("word/document.xml", "content/main.xml");
+                   });
+    {
+      // rewritePackage keeps names: the parts move by a second pass.
+      std::string moved = slurp(original("moved main part.docx"));
+      fs::remove(original("moved main part.docx"));
+      std::ofstream(original("moved source.docx"), std::ios::binary) << moved;
+      int error = 0;
+      zip_t* zip = zip_open(original("moved source.docx").c_str(), 0, &error);
+      ASSERT_TRUE(zip);
+      const zip_int64_t main = zip_name_locate(zip, "word/document.xml", 0);
+      const zip_int64_t rels = zip_name_locate(zip, "word/_rels/document.xml.rels", 0);
+      ASSERT_GE(main, 0);
+      ASSERT_EQ(zip_file_rename(zip, static_cast<zip_uint64_t>(main), "content/main.xml", 0), 0);
+      if (rels >= 0) ASSERT_EQ(zip_file_rename(zip, static_cast<zip_uint64_t>(rels), "content/_rels/main.xml.rels", 0), 0);
+      ASSERT_EQ(zip_close(zip), 0);
+      rewritePackage(original("moved source.docx"), original("moved main part.docx"),
+                     [](const std::string& name, std::string& bytes) {
+                       if (name == "content/main.xml")
+                         insertIntoBody(bytes, "<w:p><w:r><w:t>" + repeatText(1900u << 10) + "</w:t></w:r></w:p>");
+                     });
+      fs::remove(original("moved source.docx"));
+    }
     fs::remove(original("base.docx"));
+  }
+  {
+    // An RTF file with one paragraph of 100 KB, and one of 3 MB of text in
+    // short paragraphs: its text counts, its markup does not.
+    std::string paragraph = "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 " + repeatText(100u << 10) + "\\par}";
+    std::ofstream(original("long paragraph.rtf"), std::ios::binary) << paragraph;
+    std::string many = "{\\rtf1\\ansi ";
+    while (many.size() < (3u << 20)) many += repeatText(2000) + "\\par\n";
+    many += "}";
+    std::ofstream(original("long text.rtf"), std::ios::binary) << many;
   }
   {
     // A Word binary declaring 5 MB of main text in its file information block.
@@ -375,6 +417,9 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
       {"picture.doc", "not a Word document (it is a PNG picture)"},
       {"bomb.docx", "word/document.xml would unpack to 1000 MB"},
       {"long paragraph.docx", "a paragraph of more than 64 KB of text"},
+      {"moved main part.docx", "a paragraph of more than 64 KB of text"},
+      {"long paragraph.rtf", "a paragraph of more than 64 KB of text"},
+      {"long text.rtf", "more than 2 MB of text, far more than a proposal has"},
       {"long text.doc", "more than 2 MB of text, far more than a proposal has"},
       {"spreadsheet.docx", "not a Word document (an Office package of another kind)"},
   };

@@ -67,7 +67,9 @@ TEST_F(SafeWriteTest, WhatStandsAtTheNameDecides) {
     EXPECT_EQ(checkWritable(at(c.name), c.policy).problem, c.expected);
     const WriteResult w = writeBytesWhole(at(c.name), "new", c.policy);
     EXPECT_EQ(w.problem, c.expected) << w.detail;
-    if (w.ok()) EXPECT_EQ(read(at(c.name)), "new");
+    if (w.ok()) {
+      EXPECT_EQ(read(at(c.name)), "new");
+    }
   }
   EXPECT_EQ(read(at("protected")), "old");
   EXPECT_TRUE(fs::is_symlink(at("link")));

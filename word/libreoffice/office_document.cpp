@@ -1352,6 +1352,7 @@ WriteResult OfficeDocument::savePackageMark() {
   using P = WriteResult::Problem;
   PrivateFolder folder;
   if (folder.path.empty()) return writeFailure(errno, "cannot make a private folder to save into");
+  if (WriteResult r = checkFolderOf(ownPath_); !r.ok()) return r;
   std::ifstream in(ownPath_, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) return WriteResult::failure(P::Other, "it cannot be read again");
@@ -1390,6 +1391,7 @@ bool OfficeDocument::fileHoldsMark() {
 WriteResult OfficeDocument::saveDocument() {
   if (!canStore_ || ownPath_.empty())
     return WriteResult::failure(WriteResult::Problem::Other, "this document is not saved where it came from");
+  if (WriteResult r = checkFolderOf(ownPath_); !r.ok()) return r;
   if (!loaded_.known)
     return WriteResult::failure(WriteResult::Problem::Changed, "it was being changed while it was being checked");
   if (format_ == WordFormat::Package) return savePackageMark();
