@@ -20,6 +20,7 @@ struct CheckRun {
 
 struct SpawnLimits {
   long long fileSize = -1;  // RLIMIT_FSIZE for the program and the office it starts; -1 none
+  std::string tmpdir;       // TMPDIR for the program; "" keeps ours
 };
 
 std::string slurp(const std::filesystem::path& p);
