@@ -23,7 +23,8 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-int spawnCheck(const std::vector<std::string>& args, const fs::path& out, const fs::path& err, SpawnLimits limits) {
+int spawnCheck(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
+               const SpawnLimits& limits) {
   std::vector<std::string> all = {PRODEX_CHECK_BIN};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -114,7 +115,7 @@ std::string jsonSchemaProblems(const std::string& out) {
   return status == 0 ? std::string() : problems;
 }
 
-CheckRun CheckProcessTest::check(const std::vector<std::string>& args, SpawnLimits limits) {
+CheckRun CheckProcessTest::check(const std::vector<std::string>& args, const SpawnLimits& limits) {
   const int pid = spawnCheck(args, outPath(), errPath(), limits);
   EXPECT_GT(pid, 0);
   CheckRun r = finish(pid);
