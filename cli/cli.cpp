@@ -378,7 +378,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
              oneLineOf("the copy could not be saved as " + r.copyPath + ": " + r.copyWrite.detail) + "\n";
   if (markTrouble)
     o.err += "prodex-check: " + path + ": " +
-             oneLineOf("the validation mark could not be saved: " + r.markWrite.detail + "; your file is unchanged") +
+             oneLineOf("the validation mark could not be saved: " + r.markWrite.detail +
+                       (r.markWrite.problem == WriteProblem::Changed ? "" : "; your file is unchanged")) +
              "\n";
   o.status = validatedFileStatus(r.copySaved && !markTrouble, st.errorCount > 0);
   return o;

@@ -20,6 +20,9 @@ std::string writeProblemText(int language, const WriteResult& w) {
       break;
     case P::WriteProtected:
       return language ? utf8ToCp1251("файл защищен от записи") : std::string("the file is write-protected");
+    case P::Changed:
+      return language ? utf8ToCp1251("файл изменили во время проверки")
+                      : std::string("the file was changed while it was being checked");
     case P::FolderNotWritable:
       return language ? utf8ToCp1251("в папку нельзя записывать (") + utf8ToCp1251(w.detail) + ")"
                       : "the folder cannot be written to (" + w.detail + ")";
@@ -39,9 +42,12 @@ std::string copyNotSavedText(int language, const std::string& copyPath, const Wr
 
 std::string markNotSavedText(int language, const WriteResult& why) {
   const std::string reason = writeProblemText(language, why);
+  // A file changed meanwhile is the user's newer one: it stays as they saved it.
+  const bool newer = why.problem == WriteResult::Problem::Changed;
   return language ? utf8ToCp1251("Не удалось сохранить отметку о проверке: ") + reason +
-                        utf8ToCp1251("; ваш файл не изменен.")
-                  : "The validation mark could not be saved: " + reason + "; your file is unchanged.";
+                        utf8ToCp1251(newer ? "; ваш более новый файл сохранен как есть." : "; ваш файл не изменен.")
+                  : "The validation mark could not be saved: " + reason +
+                        (newer ? "; your newer file is kept as it is." : "; your file is unchanged.");
 }
 
 // A clean run marks a file that has no mark yet: a white blank typed at the
@@ -116,8 +122,13 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
   Document& doc = run.doc;
   appendSummary(st, run.ui);
   // The original is saved with its mark before any comment is added: only
-  // the copy carries them.
-  if (st.errorCount == 0 && readCellText(run, 1, 1, 3).size() < 4) markValidated(run, result);
+  // the copy carries them. A blank in the cell (a no-break one where the
+  // mark went into a package) is the mark of an earlier run: a proposal is
+  // marked once.
+  if (st.errorCount == 0 && readCellText(run, 1, 1, 3).size() < 4 &&
+      run.doc.selectionText().find_first_of(std::string_view(" \xA0", 2)) == std::string::npos &&
+      !run.doc.fileHoldsMark())
+    markValidated(run, result);
   doc.cursorToDocumentStart();
   doc.typeText(st.reportText + "\n");
   addReviewComments(run);

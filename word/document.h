@@ -72,6 +72,9 @@ class Document {
   // takes a native (UTF-8) path whose extension chooses the format, and
   // never replaces the document's own file. Both write whole or not at all.
   virtual WriteResult saveDocument() = 0;
+  // The file already holds the validation mark where its text cannot show
+  // it (an office that drops a blank ending a paragraph).
+  virtual bool fileHoldsMark() { return false; }
   virtual WriteResult saveDocumentAs(const std::string& path) = 0;
 };
 

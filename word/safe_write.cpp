@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <random>
 
 namespace prodex {
@@ -113,14 +114,56 @@ WriteResult checkTarget(int dirfd, const std::string& name, Replace policy, File
 
 enum class TempKind { Unnamed, Named };
 
+constexpr const char* kChanged = "it was changed while it was being checked; your newer file is kept";
+
+long long mtimeNsOf(const struct stat& st) {
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+bool sameAsRead(const struct stat& st, const FileState& expect) {
+  return st.st_dev == expect.device && st.st_ino == expect.inode && st.st_size == expect.size &&
+         mtimeNsOf(st) == expect.mtimeNs;
+}
+
+// The hash of what an open descriptor reads from its start; nullopt when it
+// cannot be read whole.
+std::optional<std::uint64_t> hashOfFd(int fd) {
+  std::uint64_t h = 14695981039346656037ull;
+  char buf[1 << 16];
+  off_t at = 0;
+  for (;;) {
+    const ssize_t n = ::pread(fd, buf, sizeof buf, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return std::nullopt;
+    }
+    if (n == 0) return h;
+    for (ssize_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(buf[i])) * 1099511628211ull;
+    at += n;
+  }
+}
+
+// The name still holds the file that was read: the same file, size and
+// time, and the same bytes.
+bool stillAsRead(int dirfd, const std::string& name, const FileState& expect) {
+  struct stat st {};
+  if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !sameAsRead(st, expect)) return false;
+  Fd in(::openat(dirfd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  if (in.fd < 0) return false;
+  const auto h = hashOfFd(in.fd);
+  return h && *h == expect.hash;
+}
+
 // One attempt: the new file, filled, flushed and named. unsupported is set
 // when an unnamed file cannot be made or named here, so a named one is tried.
-WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId keep,
+WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId keep, const FileState& expect,
                     const std::function<WriteResult(int)>& fill, TempKind kind, bool* unsupported) {
   *unsupported = false;
   struct stat old {};
   bool exists = false;
   if (WriteResult r = checkTarget(dirfd, name, policy, keep, &old, &exists); !r.ok()) return r;
+  if (expect.known && (!exists || !sameAsRead(old, expect)))
+    return WriteResult::failure(WriteResult::Problem::Changed, exists ? kChanged : "it was moved away while it was being checked");
   const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
 
   std::string temp;
@@ -208,12 +251,18 @@ WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId k
     return {};
   }
 
-  // Replacing: what stands at the name must still be what was checked.
+  // Replacing: what stands at the name must still be what was checked,
+  // and, where the caller read it, exactly what was read.
   struct stat now {};
   if (::fstatat(dirfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != old.st_dev ||
       now.st_ino != old.st_ino) {
     dropTemp();
+    if (expect.known) return WriteResult::failure(WriteResult::Problem::Changed, kChanged);
     return WriteResult::failure(WriteResult::Problem::Exists, "the file was changed by someone else meanwhile");
+  }
+  if (expect.known && !stillAsRead(dirfd, name, expect)) {
+    dropTemp();
+    return WriteResult::failure(WriteResult::Problem::Changed, kChanged);
   }
   if (::renameat(dirfd, temp.c_str(), dirfd, name.c_str()) != 0) {
     const int e = errno;
@@ -225,6 +274,24 @@ WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId k
 }
 
 }  // namespace
+
+std::uint64_t hashOfBytes(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return h;
+}
+
+FileState fileStateOf(const std::string& path) {
+  Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  const auto h = hashOfFd(in.fd);
+  if (!h) return {};
+  // Written to while it was read: nothing sure is known of it.
+  struct stat after {};
+  if (::fstat(in.fd, &after) != 0 || after.st_size != st.st_size || mtimeNsOf(after) != mtimeNsOf(st)) return {};
+  return FileState{st.st_dev, st.st_ino, st.st_size, mtimeNsOf(st), *h, true};
+}
 
 FileId fileIdOf(const std::string& path) {
   struct stat st {};
@@ -274,14 +341,14 @@ WriteResult checkWritable(const std::string& path, Replace policy, FileId keep) 
 }
 
 WriteResult writeFileWhole(const std::string& path, Replace policy, const std::function<WriteResult(int)>& fill,
-                           FileId keep) {
+                           FileId keep, const FileState& expect) {
   std::string name;
   Fd dir;
   if (WriteResult r = openFolderOf(path, &name, &dir.fd); !r.ok()) return r;
   removeStaleTemps(dir.fd);
   bool unsupported = false;
-  WriteResult r = attempt(dir.fd, name, policy, keep, fill, TempKind::Unnamed, &unsupported);
-  if (unsupported) r = attempt(dir.fd, name, policy, keep, fill, TempKind::Named, &unsupported);
+  WriteResult r = attempt(dir.fd, name, policy, keep, expect, fill, TempKind::Unnamed, &unsupported);
+  if (unsupported) r = attempt(dir.fd, name, policy, keep, expect, fill, TempKind::Named, &unsupported);
   return r;
 }
 
@@ -294,7 +361,8 @@ WriteResult writeBytesWhole(const std::string& path, std::string_view bytes, Rep
   return writeFileWhole(path, policy, [&](int fd) { return writeAll(fd, bytes); });
 }
 
-WriteResult copyFileWhole(const std::string& from, const std::string& path, Replace policy, FileId keep) {
+WriteResult copyFileWhole(const std::string& from, const std::string& path, Replace policy, FileId keep,
+                          const FileState& expect) {
   return writeFileWhole(
       path, policy,
       [&](int fd) -> WriteResult {
@@ -320,7 +388,7 @@ WriteResult copyFileWhole(const std::string& from, const std::string& path, Repl
           return WriteResult::failure(WriteResult::Problem::Incomplete, "the new file came out shorter than it should");
         return {};
       },
-      keep);
+      keep, expect);
 }
 
 }  // namespace prodex

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
+
 #include <functional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@ enum class WriteProblem {
   NotAFile,           // a link, a folder or something else stands at the name
   Exists,             // the name was to be new and is taken
   Incomplete,         // what was to be put in place was not whole
+  Changed,            // the file at the name is no longer the one that was read
   Other,
 };
 using WriteResult = Result<void, WriteProblem>;
@@ -42,6 +45,21 @@ struct FileId {
 };
 FileId fileIdOf(const std::string& path);  // of the path itself, not of a link's target
 
+// A file as it was read: where it is, its size, its time and its bytes'
+// hash. A replacement made against it goes ahead only while the name still
+// holds exactly that file, up to the rename.
+struct FileState {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  long long mtimeNs = 0;
+  std::uint64_t hash = 0;
+  bool known = false;
+};
+FileState fileStateOf(const std::string& path);  // unknown for anything but a regular file
+// The hash of a file's bytes as fileStateOf takes it.
+std::uint64_t hashOfBytes(std::string_view bytes);
+
 // Would writing path under the policy fail before any byte is written?
 // Catches a taken or protected name and an unwritable folder at once.
 WriteResult checkWritable(const std::string& path, Replace policy, FileId keep = {});
@@ -49,11 +67,13 @@ WriteResult checkWritable(const std::string& path, Replace policy, FileId keep =
 // Writes what fill writes into the descriptor, then puts it at path. fill
 // returns false with a reason on failure; errno-style reasons come from the
 // writes it makes with writeAll.
+// With expect known, only the file it describes is replaced (Changed otherwise).
 WriteResult writeFileWhole(const std::string& path, Replace policy, const std::function<WriteResult(int fd)>& fill,
-                           FileId keep = {});
+                           FileId keep = {}, const FileState& expect = {});
 WriteResult writeBytesWhole(const std::string& path, std::string_view bytes, Replace policy);
 // Copies the regular file from to path.
-WriteResult copyFileWhole(const std::string& from, const std::string& path, Replace policy, FileId keep = {});
+WriteResult copyFileWhole(const std::string& from, const std::string& path, Replace policy, FileId keep = {},
+                          const FileState& expect = {});
 
 // All of bytes to fd, retrying short writes; the failure in words.
 WriteResult writeAll(int fd, std::string_view bytes);

@@ -270,16 +270,10 @@ TEST_F(OfficeRunTest, MarksSurviveSavingAsDocAndDocx) {
 TEST_F(OfficeRunTest, LineWalkReadsEveryLineOnce) {
   ModelDocument model = sampleProposal(kEnglishForm, file("walk.docx"));
   const std::string path = writeModel(model, "walk.docx");
-  // A page break stands before the paragraph mark of the paragraph before
-  // it, where Word keeps the break character.
+  // A paragraph's page break before it is layout: no line shows it.
   std::string expected;
-  const auto& blocks = model.blocks();
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    if (blocks[i].isTable) continue;
-    const bool breakFollows =
-        i + 1 < blocks.size() && !blocks[i + 1].isTable && blocks[i + 1].paragraph.pageBreakBefore;
-    expected += blocks[i].paragraph.text + (breakFollows ? "\x0C\r" : "\r");
-  }
+  for (const auto& block : model.blocks())
+    if (!block.isTable) expected += block.paragraph.text + "\r";
   auto docOpened = sharedOffice().openDocument(path);
   ASSERT_TRUE(docOpened) << docOpened.detail();
   auto doc = docOpened.take();

@@ -161,6 +161,8 @@ struct RealChange {
   bool (*kept)(const Component& doc);
   // What Word's reading makes of the change; none for a ready proposal.
   std::vector<Expected> findings = {};
+  // Why a .doc keeps no mark: the office's save would change it otherwise.
+  const char* docMarkRefused = nullptr;
 };
 
 const RealChange kChanges[] = {
@@ -182,11 +184,10 @@ const RealChange kChanges[] = {
        at->collapseToEnd();
        bodyOf(doc)->insertString(up<XTextRange>(at), OUString(" for every site"), false);
      },
-     [](const Component& doc) -> bool {
-       return Reference<css::container::XEnumerationAccess>(
-                  Reference<css::document::XRedlinesSupplier>(doc, UNO_QUERY_THROW)->getRedlines(), UNO_QUERY_THROW)
-           ->hasElements();
-     }},
+     // Opened for a run, the change is accepted: its text is there.
+     [](const Component& doc) { return find(doc, "at great cost for every site").is(); },
+     {},
+     "it holds tracked changes, which the office would accept in saving it"},
     {"footnote", kEnglishForm,
      [](const Component& doc, const std::filesystem::path&) {
        Reference<XTextCursor> at = find(doc, "a public data set");
@@ -366,7 +367,12 @@ TEST_P(RealChangesTest, ReadyOrWordsOwnFinding) {
         EXPECT_EQ(run.state.warningCount, 0);
         const std::string stem = path.substr(0, path.size() - std::string(ext).size());
         EXPECT_EQ(run.result.copyPath, stem + "_ready" + ext);
-        EXPECT_TRUE(run.result.markSaved);
+        if (c.docMarkRefused && std::string(ext) == ".doc") {
+          EXPECT_FALSE(run.result.markSaved);
+          EXPECT_EQ(run.result.markWrite.detail, c.docMarkRefused);
+        } else {
+          EXPECT_TRUE(run.result.markSaved) << run.result.markWrite.detail;
+        }
       }
     }
   }

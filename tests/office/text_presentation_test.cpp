@@ -186,14 +186,21 @@ TEST_F(TextPresentationTest, TypedWordCharactersReadBack) {
 TEST_F(TextPresentationTest, FieldResultsAndBreaks) {
   ModelDocument model(file("breaks source.docx"));
   model.addParagraph("Page ");
-  model.addParagraph("before the page break\x0C");
+  model.addParagraph("before the page break");
+  // A paragraph that holds only a page break: the office keeps an empty
+  // paragraph and marks the next one.
+  model.addParagraph("\x0C");
   model.addParagraph("on the next page");
-  model.addParagraph("in the second column");
+  // An empty paragraph, a table, then a page break before a paragraph:
+  // nothing is carried across the table.
+  model.addParagraph("");
+  model.addTable({{"cell"}});
+  model.addPageBreak();
+  model.addParagraph("after the table");
   const std::string source = writeModel(model, "breaks source.docx");
   saveChanged(source,
               [](const Reference<css::lang::XComponent>& component) {
-                // The page number after "Page ", and a column break in two
-                // columns: the formats drop one without columns.
+                // The page number after "Page ".
                 Reference<css::text::XTextDocument> text(component, UNO_QUERY_THROW);
                 Reference<css::lang::XMultiServiceFactory> factory(component, UNO_QUERY_THROW);
                 Reference<css::text::XTextContent> field(
@@ -206,34 +213,27 @@ TEST_F(TextPresentationTest, FieldResultsAndBreaks) {
                 at->gotoStart(false);
                 at->goRight(5, false);
                 text->getText()->insertTextContent(up<css::text::XTextRange>(at), field, false);
-                Reference<css::style::XStyleFamiliesSupplier> styles(component, UNO_QUERY_THROW);
-                Reference<css::container::XNameAccess> pages(styles->getStyleFamilies()->getByName("PageStyles"),
-                                                             UNO_QUERY_THROW);
-                Reference<css::beans::XPropertySet> page(pages->getByName("Standard"), UNO_QUERY_THROW);
-                Reference<css::text::XTextColumns> columns(page->getPropertyValue("TextColumns"), UNO_QUERY_THROW);
-                columns->setColumnCount(2);
-                page->setPropertyValue("TextColumns", uno::Any(columns));
-                at->gotoEnd(false);
-                Reference<css::beans::XPropertySet>(at, UNO_QUERY_THROW)
-                    ->setPropertyValue("BreakType", uno::Any(css::style::BreakType_COLUMN_BEFORE));
               },
               {"breaks.doc", "breaks.docx"});
-  const std::vector<std::string> expected = {shown("Page 1\r"), shown("before the page break\x0C\r"),
-                                             shown("on the next page\x0E\r"), shown("in the second column\r")};
+  // Word's text shows a break only where a break character stands; a
+  // paragraph's break before it is layout. A text line never gets one.
+  const std::vector<std::string> expected = {shown("Page 1\r"), shown("before the page break\r"), shown("\x0C\r"),
+                                             shown("on the next page\r"), shown("\r"), shown("\r"),
+                                             shown("after the table\r")};
   for (const char* name : {"breaks.doc", "breaks.docx"}) {
     SCOPED_TRACE(name);
     auto docOpened = sharedOffice().openDocument(file(name));
     ASSERT_TRUE(docOpened) << docOpened.detail();
     auto doc = docOpened.take();
     EXPECT_EQ(walkLines(*doc), expected);
-    EXPECT_EQ(doc->selectionInfo(SelectionInfo::PageCount), 2);
+    EXPECT_EQ(doc->selectionInfo(SelectionInfo::PageCount), 3);
     sharedOffice().closeDocument(std::move(doc));
   }
 }
 
-// Word's text holds a footnote's or endnote's mark as chr(2) and a comment's
-// as chr(5), after the text it comments on; the office gives the note's
-// number and nothing for a comment. Cells read at once and lines alike.
+// A footnote's, endnote's or comment's mark takes no part in the text the
+// checks compare, measure or find empty: lines and cells read as if the
+// marks were not there, read at once and one by one alike.
 TEST_F(TextPresentationTest, NoteAndCommentMarks) {
   ModelDocument model(file("marks source.docx"));
   model.addParagraph("A footnote here.");
@@ -280,9 +280,9 @@ TEST_F(TextPresentationTest, NoteAndCommentMarks) {
         }
       },
       {"marks.doc", "marks.docx"});
-  const std::vector<std::string> lines = {shown("A footnote here\x02.\r"), shown("A comment\x05 here.\r"),
-                                          shown("A comment on these words\x05.\r"), shown("An endnote\x02.\r")};
-  const std::string cells[] = {"5,000\x02\r\x07", "Label:\x05\r\x07", "plain\r\x07"};
+  const std::vector<std::string> lines = {shown("A footnote here.\r"), shown("A comment here.\r"),
+                                          shown("A comment on these words.\r"), shown("An endnote.\r")};
+  const std::string cells[] = {"5,000\r\x07", "Label:\r\x07", "plain\r\x07"};
   for (const char* name : {"marks.doc", "marks.docx"}) {
     SCOPED_TRACE(name);
     auto docOpened = sharedOffice().openDocument(file(name));

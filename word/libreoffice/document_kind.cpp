@@ -345,6 +345,12 @@ constexpr zip_uint64_t kMaxStylesBytes = 16u << 20;
 
 }  // namespace
 
+std::string packageMainPart(const std::string& path) {
+  int error = 0;
+  std::unique_ptr<zip_t, ZipCloser> zip(zip_open(path.c_str(), ZIP_RDONLY, &error));
+  return zip ? mainPart(zip.get()) : std::string();
+}
+
 bool packageNamesDefaultFont(const std::string& path) {
   int error = 0;
   std::unique_ptr<zip_t, ZipCloser> zip(zip_open(path.c_str(), ZIP_RDONLY, &error));

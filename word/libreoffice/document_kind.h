@@ -48,4 +48,8 @@ std::optional<WordFormat> lookAtWordFile(const std::string& path, std::string* w
 // applies, not the office's.
 bool packageNamesDefaultFont(const std::string& path);
 
+// The name of a package's main part as its relationships give it, "" when
+// they give none.
+std::string packageMainPart(const std::string& path);
+
 }  // namespace prodex::office

@@ -7,7 +7,9 @@
 #include <com/sun/star/container/XEnumeration.hpp>
 #include <com/sun/star/container/XEnumerationAccess.hpp>
 #include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/text/XTextEmbeddedObjectsSupplier.hpp>
 #include <com/sun/star/document/XRedlinesSupplier.hpp>
+#include <com/sun/star/container/XNameAccess.hpp>
 #include <com/sun/star/frame/DispatchHelper.hpp>
 #include <com/sun/star/frame/XDispatchProvider.hpp>
 #include <com/sun/star/frame/XFrame.hpp>
@@ -40,8 +42,11 @@
 #include <cerrno>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "word/libreoffice/office.h"
+#include "word/libreoffice/package_mark.h"
 #include "word/libreoffice/stored_file.h"
 
 namespace prodex::office {
@@ -1095,7 +1100,8 @@ void OfficeDocument::typeText(const std::string& typed) {
 // file: its own save leaves lu*.tmp files there when it is killed, and on a
 // full disk it has put a cut-off file in place. What it stored is checked
 // and then written into place whole by us.
-WriteResult OfficeDocument::storeThroughPrivateFile(const std::string& target, const OUString& filter, FileId keep) {
+WriteResult OfficeDocument::storeThroughPrivateFile(const std::string& target, const OUString& filter, FileId keep,
+                                                    const FileState& expect) {
   using P = WriteResult::Problem;
   if (WriteResult r = checkWritable(target, Replace::RegularFile, keep); !r.ok()) return r;
   std::error_code ec;
@@ -1119,7 +1125,7 @@ WriteResult OfficeDocument::storeThroughPrivateFile(const std::string& target, c
       result = WriteResult::failure(P::Incomplete,
                                     "the office could not save it completely, perhaps the disk is full (" + why + ")");
     else
-      result = copyFileWhole(stored, target, Replace::RegularFile, keep);
+      result = copyFileWhole(stored, target, Replace::RegularFile, keep, expect);
   } catch (const css::lang::DisposedException&) {
     result = WriteResult::failure(P::Other, "the office ended while saving it");
   } catch (const uno::Exception& e) {
@@ -1158,12 +1164,71 @@ void OfficeDocument::acceptTrackedChanges(const Reference<uno::XComponentContext
   textChanged();
 }
 
+// A private folder of ours for one save, removed after it.
+namespace {
+struct PrivateFolder {
+  std::string path;
+  PrivateFolder() {
+    std::error_code ec;
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / ("prodex-office-" + std::to_string(::getpid()) + "-save-XXXXXX"))
+            .string();
+    if (::mkdtemp(pattern.data())) path = pattern;
+  }
+  ~PrivateFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+}  // namespace
+
+// The package itself gets the mark; the office's copy of it is not saved.
+WriteResult OfficeDocument::savePackageMark() {
+  using P = WriteResult::Problem;
+  PrivateFolder folder;
+  if (folder.path.empty()) return writeFailure(errno, "cannot make a private folder to save into");
+  std::ifstream in(ownPath_, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) return WriteResult::failure(P::Other, "it cannot be read again");
+  if (hashOfBytes(bytes) != loaded_.hash || static_cast<off_t>(bytes.size()) != loaded_.size)
+    return WriteResult::failure(P::Changed, "it was changed while it was being checked; your newer file is kept");
+  const std::string marked = folder.path + "/marked";
+  if (WriteResult r = writeMarkedPackage(bytes, marked); !r.ok()) return r;
+  return copyFileWhole(marked, ownPath_, Replace::RegularFile, {}, loaded_);
+}
+
+// Why saving the document through the office would lose what the file
+// holds; nullopt when it would keep it.
+std::optional<std::string> OfficeDocument::whyNotResaved() {
+  if (trackedChangesAccepted_) return "it holds tracked changes, which the office would accept in saving it";
+  Reference<XTextEmbeddedObjectsSupplier> objects(model_, UNO_QUERY);
+  calls_.add();
+  if (objects.is()) {
+    Reference<css::container::XNameAccess> all = objects->getEmbeddedObjects();
+    calls_.add(2);
+    if (all.is() && all->hasElements()) return "it holds embedded objects, which the office may not save as they were";
+  }
+  if (format_ == WordFormat::Rtf) {
+    // An object the office could not read is gone from its copy.
+    std::ifstream in(ownPath_, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.find("\\object") != std::string::npos || bytes.find("\\objdata") != std::string::npos)
+      return "it holds embedded objects, which the office may not save as they were";
+  }
+  return std::nullopt;
+}
+
+bool OfficeDocument::fileHoldsMark() {
+  return format_ == WordFormat::Package && !ownPath_.empty() && packageHoldsMark(ownPath_);
+}
+
 WriteResult OfficeDocument::saveDocument() {
   if (!canStore_ || ownPath_.empty())
     return WriteResult::failure(WriteResult::Problem::Other, "this document is not saved where it came from");
-  if (trackedChangesAccepted_)
-    return WriteResult::failure(WriteResult::Problem::Other,
-                                "it holds tracked changes, which the office would accept in saving it");
+  if (!loaded_.known)
+    return WriteResult::failure(WriteResult::Problem::Changed, "it was being changed while it was being checked");
+  if (format_ == WordFormat::Package) return savePackageMark();
+  if (auto why = whyNotResaved()) return WriteResult::failure(WriteResult::Problem::Other, *why);
   OUString filter;
   try {
     for (const auto& p : model_->getArgs())
@@ -1175,7 +1240,7 @@ WriteResult OfficeDocument::saveDocument() {
   }
   if (filter.isEmpty())
     return WriteResult::failure(WriteResult::Problem::Other, "the office does not say the document's format");
-  return storeThroughPrivateFile(ownPath_, filter, {});
+  return storeThroughPrivateFile(ownPath_, filter, {}, loaded_);
 }
 
 WriteResult OfficeDocument::saveDocumentAs(const std::string& path) {

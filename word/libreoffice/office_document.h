@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "word/document.h"
+#include "word/libreoffice/document_kind.h"
+#include "word/safe_write.h"
 #include "word/libreoffice/office_uno.h"
 
 namespace prodex::office {
@@ -56,9 +58,15 @@ class OfficeDocument : public Document {
   int keepPlace() override;
   bool addComment(const CommentAnchor& at, const std::string& author, const std::string& text) override;
   WriteResult saveDocument() override;
+  bool fileHoldsMark() override;
   WriteResult saveDocumentAs(const std::string& path) override;
-  // The native path the document was opened from, where the mark is saved.
-  void setOwnPath(const std::string& path) { ownPath_ = path; }
+  // The native path the document was opened from, where the mark is saved,
+  // its format and the file as it was before the office read it.
+  void setOwnPath(const std::string& path, WordFormat format, const FileState& loaded) {
+    ownPath_ = path;
+    format_ = format;
+    loaded_ = loaded;
+  }
   // Word reads a document under review as it will stand: every tracked
   // change is accepted in the loaded document (never in the file).
   void acceptTrackedChanges(const Reference<uno::XComponentContext>& context);
@@ -114,10 +122,15 @@ class OfficeDocument : public Document {
   Reference<css::view::XViewCursor> viewCursor_;
   Reference<css::text::XPageCursor> pageCursor_;
   Reference<css::beans::XPropertySet> cursorProps_;
-  WriteResult storeThroughPrivateFile(const std::string& target, const OUString& filter, FileId keep);
+  WriteResult storeThroughPrivateFile(const std::string& target, const OUString& filter, FileId keep,
+                                      const FileState& expect = {});
+  WriteResult savePackageMark();
+  std::optional<std::string> whyNotResaved();
 
   bool ready_ = false;
   std::string ownPath_;
+  WordFormat format_ = WordFormat::Binary;
+  FileState loaded_;
   bool canStore_ = true;
 
   Mode mode_ = Mode::Caret;

@@ -141,6 +141,8 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
   Reference<css::frame::XFrame2> frame;
   // The URL carries the path's bytes as they are, whatever their encoding.
   const OUString url = utf8ToOUString(fileUrlOf(path));
+  // What the office is about to read: the mark replaces exactly this file.
+  const FileState loaded = fileStateOf(path);
   OUString filter;
   try {
     filter = detectedFilter(context, url, calls);
@@ -211,7 +213,7 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
       return out;
     }
     auto doc = std::make_unique<OfficeDocument>(component, calls, true);
-    doc->setOwnPath(path);
+    doc->setOwnPath(path, format, loaded);
     if (!doc->ready()) {
       closeOfficeComponent(component, calls);
       out.why = "the office opened it but offers no text view of it";
