@@ -269,6 +269,28 @@ bool removeInBackground(const std::string& folder) {
 
 }  // namespace
 
+std::string makePrivateFolder(const std::string& tag, std::string* why) {
+  std::error_code ec;
+  const std::string pattern =
+      (fs::temp_directory_path(ec) / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-" +
+                                      (tag.empty() ? std::string() : tag + "-") + "XXXXXX"))
+          .string();
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) {
+    if (why) *why = std::string("cannot create a private temporary folder: ") + std::strerror(errno);
+    return {};
+  }
+  const std::string folder = buf.data();
+  if (!writeMark(folder)) {
+    const int error = errno;
+    fs::remove_all(folder, ec);
+    if (why) *why = std::string("cannot mark a private temporary folder as ours: ") + std::strerror(error);
+    return {};
+  }
+  return folder;
+}
+
 OfficeProcess::~OfficeProcess() {
   kill();
   removeLeftovers();
@@ -323,22 +345,8 @@ bool OfficeProcess::start(std::string* why) {
   joinLauncher();
   if (folder_.empty()) {
     std::error_code ec;
-    const std::string pattern =
-        (fs::temp_directory_path(ec) / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) {
-      if (why) *why = std::string("cannot create a private temporary folder: ") + std::strerror(errno);
-      return false;
-    }
-    folder_ = buf.data();
-    if (!writeMark(folder_)) {
-      const int error = errno;
-      fs::remove_all(folder_, ec);
-      folder_.clear();
-      if (why) *why = std::string("cannot mark the private temporary folder as ours: ") + std::strerror(error);
-      return false;
-    }
+    folder_ = makePrivateFolder("", why);
+    if (folder_.empty()) return false;
     fs::create_directories(folder_ + "/tmp", ec);
     fromTemplate_ = false;
     if (templateUsable(templatePath())) {

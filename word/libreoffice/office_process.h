@@ -30,6 +30,11 @@ inline constexpr const char* kPrivateFolderMarkName = "prodex-private";
 inline constexpr std::string_view kPrivateFolderMarkText =
     "a private folder of prodex, removed when its process ends\n";
 
+// A new private folder in $TMPDIR, "prodex-office-<pid>-[<tag>-]XXXXXX",
+// readable by us alone and marked as ours, so that should we be killed
+// the next run removes it; "" with a reason when it cannot be made.
+std::string makePrivateFolder(const std::string& tag, std::string* why);
+
 class OfficeProcess {
  public:
   OfficeProcess() = default;
