@@ -16,9 +16,12 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/file_dialogs.h"
 #include "app/instructions.h"
@@ -201,8 +204,9 @@ MainWindow::MainWindow(WordProcessorFactory wordProcessor, FileDialogs& dialogs,
   languages->addButton(russian_);
   english_->setChecked(true);
 
-  // Offered inside the panel while it lists a run's findings.
-  openCopy_ = new QPushButton(panel_);
+  // Offered below the panel while it lists a run's findings; the panel
+  // gives up the room, so the button covers none of the findings.
+  openCopy_ = new QPushButton(this);
   openCopy_->setObjectName(QStringLiteral("openCopy"));
   openCopy_->setAutoDefault(false);
   openCopy_->hide();
@@ -432,12 +436,17 @@ void MainWindow::showFindings(const QString& copyPath, bool copySaved) {
   copyPath_ = copyPath;
   if (!copySaved) return;
   openCopy_->setText(tr2(L, "Open the marked copy", "Открыть копию с пометками"));
-  const QSize size(units_.x(90), units_.y(12));
-  const QRect room = panel_->viewport()->geometry();
-  openCopy_->setGeometry(room.right() - size.width() - units_.x(2), room.bottom() - size.height() - units_.y(2),
-                         size.width(), size.height());
+  // As wide as its words need in this font, the style's margins included.
+  QStyleOptionButton option;
+  option.initFrom(openCopy_);
+  option.text = openCopy_->text();
+  const QSize needed = openCopy_->style()->sizeFromContents(
+      QStyle::CT_PushButton, &option, openCopy_->fontMetrics().size(Qt::TextShowMnemonic, option.text), openCopy_);
+  const int width = std::max(units_.x(90), needed.width() + units_.x(4));
+  const QRect panel = units_.rect(6, 65, 378, 175);
+  panel_->setGeometry(units_.rect(6, 65, 378, 160));
+  openCopy_->setGeometry(panel.right() + 1 - width, units_.rect(6, 226, 1, 12).top(), width, units_.y(12));
   openCopy_->show();
-  openCopy_->raise();
 }
 
 // A command brings the instructions back, as before the run.
@@ -445,6 +454,7 @@ void MainWindow::leaveFindings() {
   if (!findingsShown_) return;
   findingsShown_ = false;
   openCopy_->hide();
+  panel_->setGeometry(units_.rect(6, 65, 378, 175));
   showInstructions();
 }
 

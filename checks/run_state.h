@@ -107,6 +107,10 @@ struct RunState {
   // The folder the report copy goes into (native path); "" beside the
   // chosen file. Like language, chosen by the caller and kept by the reset.
   std::string copyFolder;
+  // Whether a clean run writes the validation mark into the chosen file
+  // itself. An option of the run, kept by the reset: false leaves the file
+  // as it came, for whoever must not change what they received.
+  bool markFile = true;
   int formLanguage = 0;  // 0 English form, 1 Russian form
 
   std::string reportText;
@@ -167,6 +171,7 @@ inline void resetForRun(RunState& st) {
   fresh.language = st.language;
   fresh.reviewComments = st.reviewComments;
   fresh.copyFolder = std::move(st.copyFolder);
+  fresh.markFile = st.markFile;
   st = std::move(fresh);
 }
 

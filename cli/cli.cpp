@@ -18,12 +18,14 @@
 #include <thread>
 
 #include "catalogues/messages.h"
+#include "cli/batch_report.h"
 #include "cli/json_text.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
 #include "inoffice/run_proposal.h"
 #include "text/cp1251.h"
 #include "word/libreoffice/office.h"
+#include "word/safe_write.h"
 
 #ifdef PRODEX_HAVE_EMBEDDED
 #include "embedded/embedded_documents.h"
@@ -116,9 +118,37 @@ bool languageOf(const std::string& s, int* language) {
 }
 #endif
 
-int usageError(std::ostream& err, const std::string& what) {
-  err << "prodex-check: " << what << "\n" << usageText();
+// The tool's own words in the user's language: English, Russian with --lang ru.
+std::string said(int language, const char* english, const char* russian) {
+  return language ? russian : english;
+}
+
+int usageError(std::ostream& err, int language, const std::string& what) {
+  err << "prodex-check: " << what << "\n" << usageText(language);
   return kExitUsage;
+}
+
+// Why the office layer would not take a file, in Russian where it says it
+// in words of its own; anything else stays as the layer wrote it.
+std::string failureInLanguage(int language, const std::string& why) {
+  if (!language) return why;
+  static const struct {
+    const char* english;
+    const char* russian;
+  } known[] = {
+      {"no such file", "нет такого файла"},
+      {"a folder, not a document", "папка, а не документ"},
+      {"not a regular file", "не обычный файл"},
+      {"the file is empty", "файл пуст"},
+      {"cannot be read: ", "не читается: "},
+      {"cannot be opened", "не открывается"},
+      {"not a Word document", "не документ Word"},
+      {"the office cannot open it (damaged, protected by a password, or not a document)",
+       "офис не может его открыть (поврежден, защищен паролем или не документ)"},
+  };
+  for (const auto& k : known)
+    if (why.rfind(k.english, 0) == 0) return k.russian + why.substr(std::strlen(k.english));
+  return why;
 }
 
 // What a call that validates asks for.
@@ -130,6 +160,9 @@ struct Settings {
   bool comments = true;        // a review comment at each finding in the copy
   unsigned jobs = 0;           // offices side by side; 0 one per core
   std::string outDir;          // the copies' folder; "" beside each file
+  bool mark = true;            // a clean run marks the file itself; --no-mark never writes it
+  bool quiet = false;          // -q: only the files with findings, the problems and the summary
+  std::string report;          // --report FILE: the batch report, its kind by the extension
 };
 
 // Whether a file is named as a copy of ours: "_error", "_warns" or "_ready"
@@ -182,6 +215,10 @@ struct FileOutcome {
   std::string out, err;
   int status = kExitClean;
   FileVerdict verdict = FileVerdict::NotValidated;
+  // What its --json line says, kept for the batch report; report.findings
+  // is pointed at findings when used.
+  FileReport report;
+  std::vector<Finding> findings;
 };
 
 // The files of one call, the work on them shared by the offices that run
@@ -289,6 +326,7 @@ FileOutcome Batch::told(FileReport& report, int status, const std::string& line)
   report.reason = line;
   if (settings_.json) o.out = fileJson(report) + "\n";
   o.err = "prodex-check: " + report.path + ": " + line + "\n";
+  o.report = report;
   return o;
 }
 
@@ -301,13 +339,18 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   report.language = settings_.language;
   if (plan.skip) {
     report.verdict = FileVerdict::Skipped;
-    return told(report, kExitClean, "skipped: named as a copy made by prodex-check (--include-copies validates it)");
+    return told(
+        report, kExitClean,
+        said(settings_.language, "skipped: named as a copy made by prodex-check (--include-copies validates it)",
+             "пропущен: назван как копия, сделанная prodex-check (--include-copies проверит и его)"));
   }
   // Validated once: a second run would mark it again, and its copy would
   // replace the first one's.
   if (plan.sameAs) {
     report.verdict = FileVerdict::NotValidated;
-    return told(report, kExitNotChecked, "not validated: the same file as " + plan_[*plan.sameAs].path);
+    return told(report, kExitNotChecked,
+                said(settings_.language, "not validated: the same file as ", "не проверен: тот же файл, что и ") +
+                    plan_[*plan.sameAs].path);
   }
   {
     std::unique_lock lock(mutex_);
@@ -318,8 +361,11 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
       const auto earlier = copiesWritten_.find(placeKey(copyPathFor(path, suffix, settings_.outDir)));
       if (earlier != copiesWritten_.end())
         return told(report, kExitNotChecked,
-                    "not validated: its copy would replace " + earlier->second +
-                        ", the copy made from an earlier file of this call; validate it on its own");
+                    settings_.language
+                        ? "не проверен: его копия заменила бы " + earlier->second +
+                              ", копию более раннего файла этого вызова; проверьте его отдельно"
+                        : "not validated: its copy would replace " + earlier->second +
+                              ", the copy made from an earlier file of this call; validate it on its own");
     }
   }
   const auto fileStarted = std::chrono::steady_clock::now();
@@ -332,6 +378,7 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     st.language = language;
     st.reviewComments = settings_.comments;
     st.copyFolder = settings_.outDir;
+    st.markFile = settings_.mark;
     CollectingUi ui(terminal,
                     "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(plan_.size()) + "] " + path);
     WordSession session;
@@ -339,7 +386,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     // Steps are worth a call back from the office only to a terminal.
     r = runProposal(st, session, ui, path, terminal ? Progress::Live : Progress::AfterRun);
     if (r.outcome == RunOutcome::NotOpened) {
-      failure = !session.failureDetail.empty() ? session.failureDetail : "cannot be opened";
+      failure =
+          failureInLanguage(language, !session.failureDetail.empty() ? session.failureDetail : "cannot be opened");
     } else if (r.outcome == RunOutcome::NotProposal) {
       failure = oneLineOf(cp1251ToUtf8(messageText(language, Entry::NotBasedOnForm)));
     }
@@ -367,6 +415,7 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   report.copyPath = r.copyPath;
   report.copySaved = r.copySaved;
   report.copyError = r.copyWrite.detail;
+  report.markAsked = settings_.mark;
   report.markDue = r.markDue;
   report.markSaved = r.markSaved;
   report.markError = r.markWrite.detail;
@@ -375,38 +424,104 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   const bool markTrouble = r.markDue && !r.markSaved;
   if (!r.copySaved)
     o.err += "prodex-check: " + path + ": " +
-             oneLineOf("the copy could not be saved as " + r.copyPath + ": " + r.copyWrite.detail) + "\n";
+             oneLineOf(said(language, "the copy could not be saved as ", "копию не удалось сохранить как ") +
+                       r.copyPath + ": " + r.copyWrite.detail) +
+             "\n";
   if (markTrouble)
     o.err += "prodex-check: " + path + ": " +
-             oneLineOf("the validation mark could not be saved: " + r.markWrite.detail +
-                       (r.markWrite.problem == WriteProblem::Changed ? "" : "; your file is unchanged")) +
+             oneLineOf(said(language,
+                            "the validation mark could not be saved: ", "отметку о проверке не удалось сохранить: ") +
+                       r.markWrite.detail +
+                       (r.markWrite.problem == WriteProblem::Changed
+                            ? std::string()
+                            : said(language, "; your file is unchanged", "; ваш файл не изменен"))) +
              "\n";
   o.status = validatedFileStatus(r.copySaved && !markTrouble, st.errorCount > 0);
+  o.findings = std::move(st.findings);
+  report.findings = nullptr;
+  o.report = report;
   return o;
 }
 
 // The copies' folder must be a folder we may write into, named itself and
 // not through a link; "" when it is, else why not.
-std::string outDirTrouble(const std::string& dir) {
+std::string outDirTrouble(const std::string& dir, int language) {
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0)
-    return errno == ENOENT ? "no such folder" : std::string("cannot be reached: ") + std::strerror(errno);
-  if (S_ISLNK(st.st_mode)) return "a link; give the folder itself";
-  if (!S_ISDIR(st.st_mode)) return "not a folder";
-  if (::access(dir.c_str(), W_OK | X_OK) != 0) return "a folder we may not write into";
+    return errno == ENOENT ? said(language, "no such folder", "нет такой папки")
+                           : said(language, "cannot be reached: ", "недоступна: ") + std::strerror(errno);
+  if (S_ISLNK(st.st_mode)) return said(language, "a link; give the folder itself", "ссылка; укажите саму папку");
+  if (!S_ISDIR(st.st_mode)) return said(language, "not a folder", "не папка");
+  if (::access(dir.c_str(), W_OK | X_OK) != 0)
+    return said(language, "a folder we may not write into", "папка, в которую нельзя записывать");
   return {};
+}
+
+// Whether the report may be written at its name: never over one of the
+// inputs or a copy this call may make, never through a link; "" when it may.
+std::string reportTrouble(const Settings& settings, const std::vector<std::string>& files) {
+  const int L = settings.language;
+  const std::string& report = settings.report;
+  if (!reportKindOf(report))
+    return said(L, "the report's name must end in .html, .htm or .csv",
+                "имя отчета должно оканчиваться на .html, .htm или .csv");
+  const FileId id = fileIdOf(report);
+  const std::string key = nameKey(report);
+  for (const std::string& f : files) {
+    const FileId input = fileIdOf(f);
+    const bool same =
+        nameKey(f) == key || (id.known && input.known && id.device == input.device && id.inode == input.inode);
+    if (same)
+      return said(L, "one of the files to validate; give another name",
+                  "один из проверяемых файлов; укажите другое имя");
+    for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"})
+      if (nameKey(copyPathFor(f, suffix, settings.outDir)) == key)
+        return said(L, "the name of a copy this call may write; give another name",
+                    "имя копии, которую может записать этот вызов; укажите другое имя");
+  }
+  const WriteResult w = checkWritable(report, Replace::RegularFile);
+  if (!w.ok()) return said(L, "cannot be written: ", "не может быть записан: ") + w.detail;
+  return {};
+}
+
+// Writes the report whole or not at all; the status it adds.
+int writeReport(const Settings& settings, const std::vector<const FileOutcome*>& outcomes, const BatchSummary& summary,
+                CliStreams& io) {
+  const int L = settings.language;
+  std::vector<FileReport> reports;
+  for (const FileOutcome* o : outcomes) {
+    reports.push_back(o->report);
+    reports.back().findings = &o->findings;
+  }
+  const bool existed = fileIdOf(settings.report).known;
+  const std::string bytes = *reportKindOf(settings.report) == ReportKind::Csv
+                                ? csvReport(reports, L)
+                                : htmlReport(reports, summary, L, settings.report);
+  const WriteResult w = writeBytesWhole(settings.report, bytes, Replace::RegularFile);
+  if (!w.ok()) {
+    io.err << "prodex-check: --report " << settings.report << ": "
+           << oneLineOf(said(L, "could not be written: ", "не удалось записать: ") + w.detail)
+           << (existed ? said(L, "; the earlier report is unchanged", "; прежний отчет не изменен")
+                       : said(L, "; no report was written", "; отчет не записан"))
+           << "\n";
+    return kExitNotWritten;
+  }
+  if (!settings.quiet)
+    io.err << "prodex-check: " << said(L, "report written to ", "отчет записан в ") << settings.report << "\n";
+  return kExitClean;
 }
 
 int validateFiles(const std::vector<std::string>& files, const Settings& settings, CliStreams& io,
                   const std::function<std::unique_ptr<OfficeWordProcessor>()>& office) {
   const auto started = std::chrono::steady_clock::now();
+  const int L = settings.language;
   Batch batch(files, settings);
   unsigned jobs = settings.jobs ? settings.jobs : std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<size_t>(jobs, files.size()));
   // With one office, the files are validated here, the progress on the
   // terminal step by step; with more, each office has a thread of its own
-  // and the terminal shows the files done.
-  std::ostream* terminal = io.progress ? &io.err : nullptr;
+  // and the terminal shows the files done. Quiet shows no progress.
+  std::ostream* terminal = io.progress && !settings.quiet ? &io.err : nullptr;
   std::vector<std::thread> workers;
   std::unique_ptr<OfficeWordProcessor> here;
   if (jobs > 1) {
@@ -420,13 +535,17 @@ int validateFiles(const std::vector<std::string>& files, const Settings& setting
   int status = kExitClean;
   BatchSummary summary;
   summary.files = static_cast<int>(files.size());
+  std::vector<const FileOutcome*> outcomes;
   for (size_t n = 0; n < batch.size(); ++n) {
     if (jobs <= 1) batch.done(n, batch.check(n, here, office, terminal));
     const FileOutcome& o = batch.outcome(n);
+    outcomes.push_back(&o);
     if (terminal && jobs > 1) *terminal << "\r\033[K";
-    io.out << o.out;
+    // Quiet leaves out the reports of ready files and the skip notes; the
+    // JSON lines stay whole, for the scripts that read them.
+    if (!settings.quiet || settings.json || o.verdict != FileVerdict::Ready) io.out << o.out;
     io.out.flush();
-    io.err << o.err;
+    if (!settings.quiet || o.verdict != FileVerdict::Skipped) io.err << o.err;
     if (terminal && jobs > 1) *terminal << "prodex-check: [" << n + 1 << "/" << files.size() << "] done" << std::flush;
     status = worseStatus(status, o.status);
     ++summary.counts[static_cast<int>(o.verdict)];
@@ -436,15 +555,25 @@ int validateFiles(const std::vector<std::string>& files, const Settings& setting
   if (here) batch.countCalls(*here);
   here.reset();
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  if (files.size() > 1) {
-    const auto count = [&](FileVerdict v) { return summary.counts[static_cast<int>(v)]; };
-    io.err << "prodex-check: " << files.size() << " files: " << count(FileVerdict::Ready) << " ready, "
-           << count(FileVerdict::ReadyWithWarnings) << " ready with warnings, " << count(FileVerdict::Errors)
-           << " with errors, " << count(FileVerdict::NotValidated) << " not validated, " << count(FileVerdict::Skipped)
-           << " skipped\n";
-  }
   summary.exitStatus = status;
   if (settings.stats) summary.seconds = seconds;
+  if (!settings.report.empty()) {
+    status = worseStatus(status, writeReport(settings, outcomes, summary, io));
+    summary.exitStatus = status;
+  }
+  if (files.size() > 1) {
+    const auto count = [&](FileVerdict v) { return summary.counts[static_cast<int>(v)]; };
+    if (L)
+      io.err << "prodex-check: файлов: " << files.size() << "; готовы: " << count(FileVerdict::Ready)
+             << "; готовы с предупреждениями: " << count(FileVerdict::ReadyWithWarnings)
+             << "; с ошибками: " << count(FileVerdict::Errors) << "; не проверены: " << count(FileVerdict::NotValidated)
+             << "; пропущены: " << count(FileVerdict::Skipped) << "\n";
+    else
+      io.err << "prodex-check: " << files.size() << " files: " << count(FileVerdict::Ready) << " ready, "
+             << count(FileVerdict::ReadyWithWarnings) << " ready with warnings, " << count(FileVerdict::Errors)
+             << " with errors, " << count(FileVerdict::NotValidated) << " not validated, "
+             << count(FileVerdict::Skipped) << " skipped\n";
+  }
   if (settings.json) {
     io.out << summaryJson(summary) << "\n";
     io.out.flush();
@@ -455,27 +584,63 @@ int validateFiles(const std::vector<std::string>& files, const Settings& setting
   return status;
 }
 
+int printVersion(std::ostream& out) {
+  const std::string office = officeVersion();
+  const std::string component = inOfficeComponentLibrary();
+  out << "prodex-check " << PRODEX_VERSION << "\n"
+      << "office: " << (office.empty() ? "not found (install libreoffice-writer)" : office) << "\n"
+      << "in-office component: "
+      << (component.empty() ? "not found (runs are made call by call, slower)" : "found, " + component) << "\n";
+  return kExitClean;
+}
+
 }  // namespace
 
-std::string usageText() {
+std::string usageText(int language) {
   std::string text =
-      "usage: prodex-check [--lang en|ru] [--json] [-j N] [--out-dir DIR] [--include-copies] [--no-comments]\n"
-      "                    [--stats] FILE...\n"
-      "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
-      "  The copy has a review comment at each finding, unless --no-comments.\n"
-      "  --json            one JSON object a line per file, then a summary (docs/json.md)\n"
-      "  -j N, --jobs N    N offices side by side (default: one per core); output as with -j 1\n"
-      "  --out-dir DIR     the copies go into the existing folder DIR instead\n"
-      "  --include-copies  also validate files named as copies (_error, _warns, _ready)\n"
-      "  --stats           office calls and times (on standard error, and in --json)\n"
-      "  With more than one file, a count of the verdicts ends standard error.\n"
-      "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated,\n"
-      "  3 validated but its copy or its validation mark could not be written, 64 usage.\n";
+      language ? "использование: prodex-check [параметры] ФАЙЛ...\n"
+                 "  Проверяет каждую заявку, пишет рядом копию с пометками и выводит отчет.\n"
+                 "  --lang en|ru      язык отчета и сообщений (по умолчанию en, английский)\n"
+                 "  --json            по объекту JSON на строку для каждого файла, затем итог (docs/json.md)\n"
+                 "  -j N, --jobs N    N офисов параллельно (по умолчанию по одному на ядро); вывод как при -j 1\n"
+                 "  --out-dir DIR     копии пишутся в существующую папку DIR (по умолчанию рядом с файлом)\n"
+                 "  --no-mark         не открывать заявку для записи: без отметки о проверке (по умолчанию\n"
+                 "                    готовая заявка получает отметку); копия пишется как обычно\n"
+                 "  --report FILE     отчет по всем файлам: FILE.html (страница) или FILE.csv (таблица)\n"
+                 "  --no-comments     без комментариев рецензента в копии (по умолчанию они есть)\n"
+                 "  --include-copies  проверять и файлы, названные как копии (_error, _warns, _ready)\n"
+                 "  -q, --quiet       только файлы с замечаниями, проблемы и итог\n"
+                 "  --stats           вызовы офиса и время (в stderr и в --json)\n"
+                 "  --version         версии программы и офиса\n"
+                 "  -h, --help        эта справка\n"
+                 "  Если файлов больше одного, stderr заканчивается подсчетом результатов.\n"
+                 "  Код выхода: 0 ошибок нет, 1 найдены ошибки, 2 файл не удалось проверить,\n"
+                 "  3 проверен, но копию, отметку или отчет не удалось записать, 64 неверный вызов.\n"
+               : "usage: prodex-check [options] FILE...\n"
+                 "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
+                 "  --lang en|ru      language of the report and the messages (default: en, English)\n"
+                 "  --json            one JSON object a line per file, then a summary (docs/json.md)\n"
+                 "  -j N, --jobs N    N offices side by side (default: one per core); output as with -j 1\n"
+                 "  --out-dir DIR     the copies go into the existing folder DIR (default: beside each file)\n"
+                 "  --no-mark         never open a proposal for writing: no validation mark (default: a\n"
+                 "                    ready proposal is marked); the copy is written as usual\n"
+                 "  --report FILE     a report of the whole call: FILE.html (a page) or FILE.csv (a table)\n"
+                 "  --no-comments     no review comments in the copy (default: a comment at each finding)\n"
+                 "  --include-copies  also validate files named as copies (_error, _warns, _ready)\n"
+                 "  -q, --quiet       only the files with findings, the problems and the summary\n"
+                 "  --stats           office calls and times (on standard error, and in --json)\n"
+                 "  --version         this program's version and the office's\n"
+                 "  -h, --help        this help\n"
+                 "  With more than one file, a count of the verdicts ends standard error.\n"
+                 "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated,\n"
+                 "  3 validated but its copy, its validation mark or the report could not be written, 64 usage.\n";
 #ifdef PRODEX_HAVE_EMBEDDED
-  text +=
-      "       prodex-check [--force] --write-template en|ru PATH\n"
-      "       prodex-check [--force] --write-guide preparation|formatting en|ru [PATH]\n"
-      "  Writes a blank form or a guide; an existing file is replaced only with --force.\n";
+  text += language ? "       prodex-check [--force] --write-template en|ru ПУТЬ\n"
+                     "       prodex-check [--force] --write-guide preparation|formatting en|ru [ПУТЬ]\n"
+                     "  Пишет пустую форму или руководство; существующий файл заменяется только с --force.\n"
+                   : "       prodex-check [--force] --write-template en|ru PATH\n"
+                     "       prodex-check [--force] --write-guide preparation|formatting en|ru [PATH]\n"
+                     "  Writes a blank form or a guide; an existing file is replaced only with --force.\n";
 #endif
   return text;
 }
@@ -483,6 +648,11 @@ std::string usageText() {
 int runCheck(const std::vector<std::string>& args, CliStreams io,
              const std::function<std::unique_ptr<OfficeWordProcessor>()>& office) {
   Settings settings;
+  // Messages before --lang is reached are already in its language.
+  for (size_t k = 0; k < args.size() && args[k] != "--"; ++k)
+    if (args[k] == "--lang=ru" || (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "ru"))
+      settings.language = 1;
+  const int L0 = settings.language;
   bool force = false;  // an existing file may be replaced by a form or a guide
   std::vector<std::string> files;
   std::function<int()> writeDocument;
@@ -514,8 +684,10 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
     } else if (a == "--") {
       optionsDone = true;
     } else if (a == "--help" || a == "-h") {
-      io.out << usageText();
+      io.out << usageText(L0);
       return kExitClean;
+    } else if (a == "--version") {
+      return printVersion(io.out);
     } else if (a == "--json") {
       settings.json = true;
     } else if (a == "--stats") {
@@ -526,29 +698,46 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       settings.includeCopies = true;
     } else if (a == "--no-comments") {
       settings.comments = false;
+    } else if (a == "--no-mark") {
+      settings.mark = false;
+    } else if (a == "-q" || a == "--quiet") {
+      settings.quiet = true;
     } else if (valued(a, "--lang")) {
-      if (missing) return usageError(io.err, "--lang needs en or ru");
+      if (missing) return usageError(io.err, L0, said(L0, "--lang needs en or ru", "--lang требует en или ru"));
       if (value == "en")
         settings.language = 0;
       else if (value == "ru")
         settings.language = 1;
       else
-        return usageError(io.err, "--lang needs en or ru, not '" + value + "'");
+        return usageError(io.err, L0,
+                          said(L0, "--lang needs en or ru, not '", "--lang требует en или ru, а не '") + value + "'");
     } else if (valued(a, "-j") || valued(a, "--jobs")) {
       unsigned jobs = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
       if (missing || ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 64)
-        return usageError(io.err, "-j needs a number of offices from 1 to 64, not '" + value + "'");
+        return usageError(
+            io.err, L0,
+            said(L0, "-j needs a number of offices from 1 to 64, not '", "-j требует число офисов от 1 до 64, а не '") +
+                value + "'");
       settings.jobs = jobs;
     } else if (valued(a, "--out-dir")) {
-      if (missing || value.empty()) return usageError(io.err, "--out-dir needs a folder");
+      if (missing || value.empty())
+        return usageError(io.err, L0, said(L0, "--out-dir needs a folder", "--out-dir требует папку"));
       settings.outDir = value;
+    } else if (valued(a, "--report")) {
+      if (missing || value.empty())
+        return usageError(io.err, L0,
+                          said(L0, "--report needs a file name ending in .html or .csv",
+                               "--report требует имя файла с окончанием .html или .csv"));
+      settings.report = value;
 #ifdef PRODEX_HAVE_EMBEDDED
     } else if (a == "--write-template") {
       int lang = 0;
       if (i + 2 >= args.size() || !languageOf(args[i + 1], &lang))
-        return usageError(io.err, "--write-template needs en|ru and a path");
-      if (writeDocument) return usageError(io.err, "one document at a time");
+        return usageError(io.err, L0,
+                          said(L0, "--write-template needs en|ru and a path", "--write-template требует en|ru и путь"));
+      if (writeDocument)
+        return usageError(io.err, L0, said(L0, "one document at a time", "по одному документу за раз"));
       const std::string& target = args[i + 2];
       writeDocument = [=, &force, &io] { return writeEmbedded(EmbeddedDocument::Template, lang, target, force, io); };
       i += 2;
@@ -556,8 +745,11 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       int lang = 0;
       if (i + 2 >= args.size() || (args[i + 1] != "preparation" && args[i + 1] != "formatting") ||
           !languageOf(args[i + 2], &lang))
-        return usageError(io.err, "--write-guide needs preparation|formatting and en|ru");
-      if (writeDocument) return usageError(io.err, "one document at a time");
+        return usageError(io.err, L0,
+                          said(L0, "--write-guide needs preparation|formatting and en|ru",
+                               "--write-guide требует preparation|formatting и en|ru"));
+      if (writeDocument)
+        return usageError(io.err, L0, said(L0, "one document at a time", "по одному документу за раз"));
       const auto which = args[i + 1] == "preparation" ? EmbeddedDocument::Preparation : EmbeddedDocument::Formatting;
       std::string target;
       if (i + 3 < args.size() && (args[i + 3].empty() || args[i + 3][0] != '-')) target = args[i + 3];
@@ -565,19 +757,33 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       i += target.empty() ? 2 : 3;
 #endif
     } else {
-      return usageError(io.err, "unknown option " + a);
+      return usageError(io.err, L0, said(L0, "unknown option ", "неизвестный параметр ") + a);
     }
   }
+  const int L = settings.language;
   if (writeDocument) {
-    if (!files.empty()) return usageError(io.err, "a form or a guide is written alone, without files to validate");
+    if (!files.empty())
+      return usageError(io.err, L,
+                        said(L, "a form or a guide is written alone, without files to validate",
+                             "форма или руководство пишется отдельно, без файлов для проверки"));
     return writeDocument();
   }
-  if (files.empty()) return usageError(io.err, "no file given");
+  if (files.empty()) return usageError(io.err, L, said(L, "no file given", "не указан файл"));
   if (!settings.outDir.empty()) {
     // Said plainly, without the usage: the folder is wrong, not the call.
-    const std::string trouble = outDirTrouble(settings.outDir);
+    const std::string trouble = outDirTrouble(settings.outDir, L);
     if (!trouble.empty()) {
-      io.err << "prodex-check: --out-dir " << settings.outDir << ": " << trouble << "; nothing was validated\n";
+      io.err << "prodex-check: --out-dir " << settings.outDir << ": " << trouble
+             << said(L, "; nothing was validated", "; ничего не проверено") << "\n";
+      return kExitUsage;
+    }
+  }
+  if (!settings.report.empty()) {
+    // Found before the batch, not after an hour of it.
+    const std::string trouble = reportTrouble(settings, files);
+    if (!trouble.empty()) {
+      io.err << "prodex-check: --report " << settings.report << ": " << trouble
+             << said(L, "; nothing was validated", "; ничего не проверено") << "\n";
       return kExitUsage;
     }
   }

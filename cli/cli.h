@@ -25,6 +25,7 @@ struct CliStreams {
 int runCheck(const std::vector<std::string>& args, CliStreams streams,
              const std::function<std::unique_ptr<OfficeWordProcessor>()>& office);
 
-std::string usageText();
+// The help, in English or (language 1) in Russian.
+std::string usageText(int language = 0);
 
 }  // namespace prodex

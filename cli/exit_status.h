@@ -8,7 +8,7 @@ enum ExitStatus {
   kExitClean = 0,       // no file has errors (warnings allowed)
   kExitErrors = 1,      // some file has errors
   kExitNotChecked = 2,  // some file could not be validated
-  kExitNotWritten = 3,  // validated, but its copy or its validation mark could not be written
+  kExitNotWritten = 3,  // validated, but its copy, its validation mark or the report could not be written
   kExitUsage = 64,
 };
 

@@ -53,6 +53,21 @@ bool isUtf8(std::string_view text) {
   return true;
 }
 
+std::string validUtf8(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const size_t n = sequenceAt(text, i);
+    if (n == 0) {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      out.append(text, i, n);
+      i += n;
+    }
+  }
+  return out;
+}
+
 std::string jsonString(std::string_view text) {
   std::string out = "\"";
   for (size_t i = 0; i < text.size();) {
@@ -106,6 +121,15 @@ std::string jsonNumber(double value) {
   return ec == std::errc() ? std::string(buf, end) : "null";
 }
 
+const char* severityName(Severity s) {
+  switch (s) {
+    case Severity::Error: return "error";
+    case Severity::Warning: return "warning";
+    case Severity::Bare: return "note";
+  }
+  return "note";
+}
+
 const char* verdictName(FileVerdict v) {
   switch (v) {
     case FileVerdict::Ready: return "ready";
@@ -118,15 +142,6 @@ const char* verdictName(FileVerdict v) {
 }
 
 namespace {
-
-const char* severityName(Severity s) {
-  switch (s) {
-    case Severity::Error: return "error";
-    case Severity::Warning: return "warning";
-    case Severity::Bare: return "note";
-  }
-  return "note";
-}
 
 // A count or a position that is 0 when not known.
 std::string known(int n) {
@@ -187,6 +202,11 @@ std::string findingJson(const Finding& f, int language) {
   return o + "}";
 }
 
+const char* markName(const FileReport& r) {
+  if (!r.markAsked) return "not asked";
+  return !r.markDue ? "not due" : r.markSaved ? "saved" : "not saved";
+}
+
 std::string fileJson(const FileReport& r) {
   const bool validated = r.verdict != FileVerdict::NotValidated && r.verdict != FileVerdict::Skipped;
   std::string o = "{\"kind\":\"file\"," + jsonPathMembers("path", r.path);
@@ -201,7 +221,7 @@ std::string fileJson(const FileReport& r) {
     o += "," + jsonPathMembers("copy", r.copyPath);
     o += std::string(",\"copy_saved\":") + (r.copySaved ? "true" : "false");
     o += ",\"copy_error\":" + (r.copySaved ? std::string("null") : jsonString(r.copyError));
-    o += ",\"mark\":\"" + std::string(!r.markDue ? "not due" : r.markSaved ? "saved" : "not saved") + "\"";
+    o += ",\"mark\":\"" + std::string(markName(r)) + "\"";
     o += ",\"mark_error\":" + (r.markDue && !r.markSaved ? jsonString(r.markError) : std::string("null"));
     o += ",\"findings\":[";
     if (r.findings)

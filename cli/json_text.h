@@ -22,6 +22,9 @@ bool isUtf8(std::string_view text);
 // escaped; every byte that is not part of well-formed UTF-8 becomes U+FFFD.
 std::string jsonString(std::string_view text);
 
+// text with every byte that is not part of well-formed UTF-8 as U+FFFD.
+std::string validUtf8(std::string_view text);
+
 // The member "name":"..." for a native path; when the path is not UTF-8 a
 // second member "name_hex" holds all its bytes in lower-case hex, so that
 // the path can be rebuilt exactly.
@@ -34,6 +37,7 @@ std::string jsonNumber(double value);
 // What became of one file of the call.
 enum class FileVerdict { Ready, ReadyWithWarnings, Errors, NotValidated, Skipped };
 const char* verdictName(FileVerdict v);  // as in JSON: "ready with warnings"
+const char* severityName(Severity s);    // as in JSON: "error", "warning", "note"
 
 // One file's object, all that its line says. Texts are UTF-8 except the
 // findings' (cp1251, as the run keeps them).
@@ -47,6 +51,7 @@ struct FileReport {
   std::string copyPath;
   bool copySaved = false;
   std::string copyError;
+  bool markAsked = true;  // false with --no-mark: the file is never written
   bool markDue = false;
   bool markSaved = false;
   std::string markError;
@@ -54,6 +59,9 @@ struct FileReport {
   int language = 0;               // of the section titles
   std::optional<double> seconds;  // --stats only: a run's time makes two runs differ
 };
+
+// The "mark" member: "saved", "not saved", "not due" or "not asked".
+const char* markName(const FileReport& r);
 
 // The last object: how many files came to each verdict.
 struct BatchSummary {

@@ -125,7 +125,7 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
   // the copy carries them. A blank in the cell (a no-break one where the
   // mark went into a package) is the mark of an earlier run: a proposal is
   // marked once.
-  if (st.errorCount == 0 && readCellText(run, 1, 1, 3).size() < 4 &&
+  if (st.markFile && st.errorCount == 0 && readCellText(run, 1, 1, 3).size() < 4 &&
       run.doc.selectionText().find_first_of(std::string_view(" \xA0", 2)) == std::string::npos &&
       !run.doc.fileHoldsMark())
     markValidated(run, result);

@@ -128,11 +128,13 @@ void replayEvent(const UiEvent& e, UserInterface& ui) {
 }
 
 InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language, bool comments,
-                          const std::string& copyFolder, const std::function<void(const UiEvent&)>& forward) {
+                          const std::string& copyFolder, bool mark,
+                          const std::function<void(const UiEvent&)>& forward) {
   RunState st;
   st.language = language;
   st.reviewComments = comments;
   st.copyFolder = copyFolder;
+  st.markFile = mark;
   RecordingUi ui;
   ui.forward = forward;
   WordSession session;

@@ -28,6 +28,9 @@ inline constexpr const char* kInOfficeListenerArgument = "Listener";
 inline constexpr const char* kInOfficeCommentsArgument = "Comments";
 // Optional: the folder the report copy goes into, as its bytes (RunState::copyFolder).
 inline constexpr const char* kInOfficeCopyFolderArgument = "CopyFolder";
+// Optional: whether a clean run marks the file itself (a boolean, true when
+// not given; RunState::markFile).
+inline constexpr const char* kInOfficeMarkArgument = "Mark";
 
 // One thing the run showed the user, to be shown again on our side.
 struct UiEvent {
@@ -57,7 +60,8 @@ struct InOfficeRun {
 // message, an error box, the instructions): that one and all after it are
 // kept in the list.
 InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language, bool comments,
-                          const std::string& copyFolder, const std::function<void(const UiEvent&)>& forward = {});
+                          const std::string& copyFolder, bool mark,
+                          const std::function<void(const UiEvent&)>& forward = {});
 
 // Shows one event of a run on our side.
 void replayEvent(const UiEvent& event, UserInterface& ui);

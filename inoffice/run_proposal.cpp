@@ -18,6 +18,7 @@ std::vector<JobArgument> jobArguments(const std::string& path, const RunState& s
       {office::kInOfficeLanguageArgument, state.language ? 1 : 0},
       {office::kInOfficeCommentsArgument, state.reviewComments},
       {office::kInOfficeCopyFolderArgument, state.copyFolder},
+      {office::kInOfficeMarkArgument, state.markFile},
   };
 }
 

@@ -143,6 +143,7 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     uno::Sequence<sal_Int8> pathBytes, copyFolderBytes;
     sal_Int32 language = 0;
     bool comments = true;
+    bool mark = true;
     Reference<css::beans::XPropertyChangeListener> listener;
     for (const auto& a : arguments) {
       if (a.Name.equalsAscii(kInOfficePathArgument))
@@ -155,6 +156,12 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
         a.Value >>= comments;
       else if (a.Name.equalsAscii(kInOfficeCopyFolderArgument))
         a.Value >>= copyFolderBytes;
+      else if (a.Name.equalsAscii(kInOfficeMarkArgument))
+        a.Value >>= mark;
+      else
+        // An option we do not know may be one that keeps us from writing:
+        // ignored, the run could write what the caller asked us not to.
+        throw css::lang::IllegalArgumentException("unknown argument " + a.Name, *this, 0);
     }
     const std::string path(reinterpret_cast<const char*>(pathBytes.getConstArray()),
                            static_cast<size_t>(pathBytes.getLength()));
@@ -173,12 +180,12 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     // waits for this job there.
     rtl::Reference<MainThreadRun> run(new MainThreadRun);
     const bool wantEvents = listener.is();
-    run->work = [context = context_, run_ = run.get(), path, language, comments, copyFolder, wantEvents] {
+    run->work = [context = context_, run_ = run.get(), path, language, comments, copyFolder, mark, wantEvents] {
       CallCounter calls;
       LocalOffice office(context, calls);
       std::function<void(const UiEvent&)> forward;
       if (wantEvents) forward = [run_](const UiEvent& e) { run_->post(e); };
-      InOfficeRun result = runValidation(office, path, static_cast<int>(language), comments, copyFolder, forward);
+      InOfficeRun result = runValidation(office, path, static_cast<int>(language), comments, copyFolder, mark, forward);
       result.officeCalls = calls.calls.load();
       return encodeRun(result);
     };

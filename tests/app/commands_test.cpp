@@ -248,6 +248,7 @@ class CommandsTest : public QObject {
     QFETCH(QString, place);
     QFETCH(QString, button);
     if (uiLanguage) QTest::mouseClick(this->button(1011), Qt::LeftButton);
+    const QRect panelAlone = window_->findChild<QPlainTextEdit*>(QStringLiteral("1001"))->geometry();
     QStringList opened;
     window_->setDocumentOpener([&opened](const QString& path) { opened << path; });
     dialogs_.answer = findingsPath();
@@ -277,6 +278,13 @@ class CommandsTest : public QObject {
     auto* open = window_->findChild<QPushButton*>(QStringLiteral("openCopy"));
     QVERIFY(open && open->isVisible());
     QCOMPARE(open->text(), button);
+    // Its words fit it, and it covers none of the findings.
+    const QStringList cut = test::captionsCutOff(window_.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    auto* panel = window_->findChild<QPlainTextEdit*>(QStringLiteral("1001"));
+    const QRect text(panel->viewport()->mapTo(window_.get(), QPoint(0, 0)), panel->viewport()->size());
+    QVERIFY(!open->geometry().intersects(text));
+    QVERIFY(window_->rect().contains(open->geometry()));
     QTest::mouseClick(open, Qt::LeftButton);
     QCOMPARE(opened, QStringList{copy});
     QVERIFY(window_->findingsShown());  // opening the copy is not a command
@@ -284,6 +292,7 @@ class CommandsTest : public QObject {
     QTest::mouseClick(this->button(1008), Qt::LeftButton);  // Technology Area
     QVERIFY(!window_->findingsShown());
     QVERIFY(!open->isVisible());
+    QCOMPARE(panel->geometry(), panelAlone);  // the room comes back
     QCOMPARE(window_->panelText(), withLineFeeds(fromCp1251(technologyAreaListing(uiLanguage))));
     QTest::mouseClick(this->button(uiLanguage ? 1011 : 1010), Qt::LeftButton);
     QCOMPARE(window_->panelText(), withLineFeeds(instructionText(uiLanguage)));

@@ -2,13 +2,19 @@
 // a driver that answers modal dialogs as they appear.
 #pragma once
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -89,5 +95,37 @@ class ModalDriver : public QObject {
   QElapsedTimer clock_;
   QTimer timer_;
 };
+
+// The captions of w's buttons and labels that do not fit their control, as
+// "name: text needs N px, has M": the text measured in the control's own
+// font, a button's frame and margins taken from its style. Only controls
+// shown with a text count.
+inline QStringList captionsCutOff(QWidget* w) {
+  QStringList cut;
+  for (QWidget* c : w->findChildren<QWidget*>()) {
+    if (!c->isVisibleTo(w)) continue;
+    QString text;
+    int room = 0;
+    if (auto* b = qobject_cast<QAbstractButton*>(c)) {
+      text = b->text();
+      QStyleOptionButton bare;
+      bare.initFrom(b);
+      const int frame =
+          b->style()->sizeFromContents(QStyle::CT_PushButton, &bare, QSize(0, b->fontMetrics().height()), b).width();
+      room = b->width() - frame;
+    } else if (auto* l = qobject_cast<QLabel*>(c)) {
+      if (l->wordWrap() || l->textFormat() == Qt::RichText) continue;
+      text = l->text();
+      room = l->contentsRect().width() - 2 * l->margin() - l->indent() * (l->indent() > 0);
+    }
+    if (text.isEmpty()) continue;
+    int needed = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+      needed = std::max(needed, QFontMetrics(c->font()).horizontalAdvance(QString(line).remove(QLatin1Char('&'))));
+    if (needed > room)
+      cut << QStringLiteral("%1 '%2': needs %3 px, has %4").arg(c->objectName(), text).arg(needed).arg(room);
+  }
+  return cut;
+}
 
 }  // namespace prodex::test

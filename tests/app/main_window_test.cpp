@@ -212,6 +212,15 @@ class MainWindowTest : public QObject {
     QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
   }
 
+  // Every caption fits its control in both languages, in the window's fonts.
+  void everyCaptionFitsItsControl() {
+    for (const int language : {1010, 1011}) {
+      QTest::mouseClick(button(language), Qt::LeftButton);
+      const QStringList cut = test::captionsCutOff(window_.get());
+      QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1String("; "))));
+    }
+  }
+
   void cataloguesFillThePanelInTheChosenLanguage() {
     for (int language : {0, 1}) {
       QTest::mouseClick(button(language ? 1011 : 1010), Qt::LeftButton);

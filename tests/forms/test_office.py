@@ -53,6 +53,12 @@ class ThroughTheOffice(unittest.TestCase):
         run = subprocess.run([CHECK, path], capture_output=True, text=True, timeout=600)
         return run, work
 
+    def test_examples_with_errors_have_them(self):
+        for tag in ("en", "ru"):
+            run, work = self.validate(f"examples/proposal_{tag}_errors.doc")
+            self.assertEqual(run.returncode, 1, run.stdout + run.stderr)
+            self.assertIn("ERROR :  1\nWARNING :  2\n", run.stdout)
+
     def test_examples_are_ready(self):
         for tag in ("en", "ru"):
             run, work = self.validate(f"examples/proposal_{tag}.doc")

@@ -93,6 +93,7 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
   state.language = 1;
   state.reviewComments = false;
   state.copyFolder = "/tmp/copies";
+  state.markFile = false;
   state.errorCount = 7;  // left from an earlier run
   WordSession session;
   session.app = &office;
@@ -120,10 +121,11 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
   // listener, and the options outlive the run's reset.
   EXPECT_FALSE(state.reviewComments);
   EXPECT_EQ(state.copyFolder, "/tmp/copies");
+  EXPECT_FALSE(state.markFile);
   for (size_t i = 0; i < office.jobs.size(); ++i) {
     EXPECT_EQ(office.paths[i], "/tmp/p.doc");
     const auto& args = office.jobs[i].arguments;
-    ASSERT_EQ(args.size(), 4u);
+    ASSERT_EQ(args.size(), 5u);
     EXPECT_EQ(args[0].name, office::kInOfficePathArgument);
     EXPECT_EQ(std::get<std::string>(args[0].value), "/tmp/p.doc");
     EXPECT_EQ(args[1].name, office::kInOfficeLanguageArgument);
@@ -132,6 +134,8 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
     EXPECT_FALSE(std::get<bool>(args[2].value));
     EXPECT_EQ(args[3].name, office::kInOfficeCopyFolderArgument);
     EXPECT_EQ(std::get<std::string>(args[3].value), "/tmp/copies");
+    EXPECT_EQ(args[4].name, office::kInOfficeMarkArgument);
+    EXPECT_FALSE(std::get<bool>(args[4].value));
     EXPECT_EQ(office.jobs[i].listenerArgument, office::kInOfficeListenerArgument);
   }
 }

@@ -50,9 +50,10 @@ OfficeWordProcessor& callsOffice() {
   return *office;
 }
 
-RunOutput runOn(WordProcessor& wp, const std::string& path, int language, Progress progress) {
+RunOutput runOn(WordProcessor& wp, const std::string& path, int language, Progress progress, bool mark) {
   RunOutput run;
   run.state.language = language;
+  run.state.markFile = mark;
   WordSession session;
   session.app = &wp;
   run.result = runProposal(run.state, session, run.ui, path, progress);
@@ -60,10 +61,11 @@ RunOutput runOn(WordProcessor& wp, const std::string& path, int language, Progre
   return run;
 }
 
-RunOutput runBy(Route route, const std::string& path, int language) {
+RunOutput runBy(Route route, const std::string& path, int language, bool mark) {
   OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
   const long before = office.inOfficeCalls();
-  RunOutput run = runOn(office, path, language, route == Route::InOfficeAfterRun ? Progress::AfterRun : Progress::Live);
+  RunOutput run =
+      runOn(office, path, language, route == Route::InOfficeAfterRun ? Progress::AfterRun : Progress::Live, mark);
   if (route != Route::Calls)
     EXPECT_GT(office.inOfficeCalls(), before) << "the run was not made in the office";
   else

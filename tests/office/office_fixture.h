@@ -30,7 +30,9 @@ struct RunOutput {
   RecordingUi ui;
 };
 
-RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0, Progress progress = Progress::Live);
+// mark false: a run with --no-mark, which never writes the file itself.
+RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0, Progress progress = Progress::Live,
+                bool mark = true);
 
 // Every run either makes one call per document operation or goes whole into
 // the office's own process.
@@ -41,7 +43,7 @@ inline const char* routeName(Route r) {
   return r == Route::Calls ? "calls" : r == Route::InOffice ? "in office" : "in office, steps after the run";
 }
 // A run by that route; it fails the test when the route was not taken.
-RunOutput runBy(Route route, const std::string& path, int language = 0);
+RunOutput runBy(Route route, const std::string& path, int language = 0, bool mark = true);
 
 class OfficeTest : public ::testing::Test {
  protected:

@@ -14,6 +14,12 @@
 #include "tests/support/office_builder.h"
 #include "word/libreoffice/office.h"
 
+constexpr const char* kUsage =
+    "usage: prodex-write-sample [--ru] [--long | --pages N] [--findings] PATH\n"
+    "  Writes the sample proposal (English form; --ru the Russian one) as PATH (.doc or .docx).\n"
+    "  --findings  one error and two warnings: a wrong grant and two empty cells of Category II\n"
+    "  --long      about twenty pages; --pages N about N pages\n";
+
 int main(int argc, char** argv) {
   int lang = prodex::test::kEnglishForm;
   // About ten paragraphs of the text below fill a page.
@@ -37,12 +43,19 @@ int main(int argc, char** argv) {
         return 64;
       }
       paragraphs = std::max(0, pages - kSamplePages) * kParagraphsPerPage;
+    } else if (a == "--help" || a == "-h") {
+      std::cout << kUsage;
+      return 0;
+    } else if (!a.empty() && a[0] == '-') {
+      // Never a file named as an option.
+      std::cerr << "prodex-write-sample: unknown option " << a << "\n" << kUsage;
+      return 64;
     } else {
       path = a;
     }
   }
   if (path.empty()) {
-    std::cerr << "usage: prodex-write-sample [--ru] [--long | --pages N] [--findings] PATH\n";
+    std::cerr << kUsage;
     return 64;
   }
   prodex::ModelDocument model = prodex::test::sampleProposal(lang, path);

@@ -93,6 +93,12 @@ class OfficeWordProcessor : public WordProcessor {
 std::unique_ptr<WordProcessor> makeOfficeWordProcessor();
 std::unique_ptr<OfficeWordProcessor> makeOfficeProcessor(const OfficeOptions& options = {});
 
+// The office's name and version as its installation gives them
+// ("LibreOffice 7.4.7.2"), without starting it; "" when not installed.
+std::string officeVersion();
+// The component library runs would load into the office; "" when it is not there.
+std::string inOfficeComponentLibrary(const OfficeOptions& options = {});
+
 // file:// URL of a native path for our office, whatever the bytes of its
 // name: each byte is one character of the office's single-byte locale, so
 // the office reaches exactly these bytes, UTF-8 or not. Every character

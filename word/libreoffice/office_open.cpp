@@ -56,8 +56,10 @@ OUString detectedFilter(const Reference<uno::XComponentContext>& context, const 
   Reference<css::document::XTypeDetection> detection(
       context->getServiceManager()->createInstanceWithContext("com.sun.star.document.TypeDetection", context),
       UNO_QUERY_THROW);
-  uno::Sequence<PropertyValue> descriptor(1);
+  // Read only here too: the detection opens the file as the loading would.
+  uno::Sequence<PropertyValue> descriptor(2);
   descriptor.getArray()[0] = property("URL", uno::Any(url));
+  descriptor.getArray()[1] = property("ReadOnly", uno::Any(true));
   const OUString type = detection->queryTypeByDescriptor(descriptor, true);
   calls.add(2);
   if (type.isEmpty()) return {};
@@ -156,9 +158,12 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
     }
     // Documents come from outsiders: read only by the filter chosen above,
     // never run their macros, never update their links; a template is
-    // opened as itself.
+    // opened as itself. The office opens the file for reading only: every
+    // save is ours, into a new file put in place, so the user's file is
+    // never open for writing in the office.
     PropertyValue args[] = {
         property("Hidden", uno::Any(true)),
+        property("ReadOnly", uno::Any(true)),
         property("MacroExecutionMode", uno::Any(css::document::MacroExecMode::NEVER_EXECUTE)),
         property("UpdateDocMode", uno::Any(css::document::UpdateDocMode::NO_UPDATE)),
         property("Silent", uno::Any(true)),

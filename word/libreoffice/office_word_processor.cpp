@@ -27,6 +27,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <mutex>
 #include <thread>
 
@@ -525,6 +526,29 @@ std::unique_ptr<OfficeWordProcessor> makeOfficeProcessor(const OfficeOptions& op
 
 std::unique_ptr<WordProcessor> makeOfficeWordProcessor() {
   return makeOfficeProcessor();
+}
+
+std::string officeVersion() {
+  // The office's own configuration data names it; read without starting it.
+  std::ifstream in(PRODEX_OFFICE_PROGRAM "/../share/registry/main.xcd", std::ios::binary);
+  if (!in) return {};
+  const std::string xcd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto value = [&](const std::string& prop) -> std::string {
+    const size_t at = xcd.find("<prop oor:name=\"" + prop + "\">");
+    if (at == std::string::npos) return {};
+    const size_t open = xcd.find("<value>", at);
+    const size_t close = xcd.find("</value>", open);
+    if (open == std::string::npos || close == std::string::npos || close - open > 80) return {};
+    return xcd.substr(open + 7, close - open - 7);
+  };
+  const std::string name = value("ooName"), version = value("ooSetupVersionAboutBox");
+  if (version.empty()) return {};
+  return (name.empty() ? std::string("office") : name) + " " + version;
+}
+
+std::string inOfficeComponentLibrary(const OfficeOptions& options) {
+  const std::string library = options.componentLibrary.empty() ? office::besideProgram() : options.componentLibrary;
+  return !library.empty() && ::access(library.c_str(), R_OK) == 0 ? library : std::string();
 }
 
 }  // namespace prodex
