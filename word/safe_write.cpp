@@ -2,6 +2,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <stdio.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -163,7 +165,8 @@ WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId k
   bool exists = false;
   if (WriteResult r = checkTarget(dirfd, name, policy, keep, &old, &exists); !r.ok()) return r;
   if (expect.known && (!exists || !sameAsRead(old, expect)))
-    return WriteResult::failure(WriteResult::Problem::Changed, exists ? kChanged : "it was moved away while it was being checked");
+    return WriteResult::failure(WriteResult::Problem::Changed,
+                                exists ? kChanged : "it was moved away while it was being checked");
   const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
 
   std::string temp;
@@ -263,6 +266,22 @@ WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId k
   if (expect.known && !stillAsRead(dirfd, name, expect)) {
     dropTemp();
     return WriteResult::failure(WriteResult::Problem::Changed, kChanged);
+  }
+  // Where the file system can swap two names at once, the swap is the
+  // compare-and-swap: what comes out must be the file that was read, or it
+  // goes back, so a save the user makes in the last instant is kept.
+  if (expect.known && ::renameat2(dirfd, temp.c_str(), dirfd, name.c_str(), RENAME_EXCHANGE) == 0) {
+    if (!stillAsRead(dirfd, temp, expect)) {
+      const bool back = ::renameat2(dirfd, temp.c_str(), dirfd, name.c_str(), RENAME_EXCHANGE) == 0;
+      if (back) dropTemp();
+      ::fsync(dirfd);
+      return WriteResult::failure(
+          WriteResult::Problem::Changed,
+          back ? kChanged : "it was changed while it was being saved; your newer file is kept as " + temp);
+    }
+    dropTemp();
+    ::fsync(dirfd);
+    return {};
   }
   if (::renameat(dirfd, temp.c_str(), dirfd, name.c_str()) != 0) {
     const int e = errno;

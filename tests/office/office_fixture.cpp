@@ -104,9 +104,14 @@ void OfficeTest::saveChanged(const std::string& source, const UnoChange& change,
   try {
     change(component);
     for (const std::string& name : names) {
-      const bool docx = name.size() > 5 && name.compare(name.size() - 5, 5, ".docx") == 0;
-      const css::beans::PropertyValue args[] = {
-          property("FilterName", uno::Any(OUString::createFromAscii(docx ? "MS Word 2007 XML" : "MS Word 97")))};
+      auto endsWith = [&](const char* ext) {
+        const size_t n = std::char_traits<char>::length(ext);
+        return name.size() > n && name.compare(name.size() - n, n, ext) == 0;
+      };
+      const char* filter = endsWith(".docx")  ? "MS Word 2007 XML"
+                           : endsWith(".rtf") ? "Rich Text Format"
+                                              : "MS Word 97";
+      const css::beans::PropertyValue args[] = {property("FilterName", uno::Any(OUString::createFromAscii(filter)))};
       Reference<css::frame::XStorable>(component, UNO_QUERY_THROW)
           ->storeToURL(utf8ToOUString(fileUrlOf(file(name))), uno::Sequence<css::beans::PropertyValue>(args, 1));
     }

@@ -54,7 +54,7 @@ class OfficeTest : public ::testing::Test {
   std::string writeSample(const std::string& name, int formLanguage = kEnglishForm);
   std::string writeModel(const ModelDocument& model, const std::string& name);
   // Opens source in the office, changes it there through UNO and saves the
-  // result in the folder under each name (.doc or .docx by the extension).
+  // result in the folder under each name (.doc, .docx or .rtf by the extension).
   using UnoChange = std::function<void(const office::Reference<office::css::lang::XComponent>&)>;
   void saveChanged(const std::string& source, const UnoChange& change, const std::vector<std::string>& names);
   std::filesystem::path folder_;

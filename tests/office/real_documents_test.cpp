@@ -177,7 +177,8 @@ const RealChange kChanges[] = {
        bodyOf(doc)->insertTextContent(up<XTextRange>(range), comment, true);
      },
      [](const Component& doc) { return hasField(doc, "com.sun.star.text.textfield.Annotation"); }},
-    {"tracked insertion", kEnglishForm,
+    {"tracked insertion",
+     kEnglishForm,
      [](const Component& doc, const std::filesystem::path&) {
        Reference<XPropertySet>(doc, UNO_QUERY_THROW)->setPropertyValue("RecordChanges", uno::Any(true));
        Reference<XTextCursor> at = find(doc, "at great cost");

@@ -216,10 +216,12 @@ TEST_F(TextPresentationTest, FieldResultsAndBreaks) {
               },
               {"breaks.doc", "breaks.docx"});
   // Word's text shows a break only where a break character stands; a
-  // paragraph's break before it is layout. A text line never gets one.
-  const std::vector<std::string> expected = {shown("Page 1\r"), shown("before the page break\r"), shown("\x0C\r"),
-                                             shown("on the next page\r"), shown("\r"), shown("\r"),
-                                             shown("after the table\r")};
+  // paragraph's break before it is layout. A text line never gets one. The
+  // office writes a break before an empty paragraph as a break character
+  // in the saved file, so Word shows that one too.
+  const std::vector<std::string> expected = {
+      shown("Page 1\r"), shown("before the page break\r"), shown("\x0C\r"), shown("on the next page\r"), shown("\r"),
+      shown("\x0C\r"),   shown("after the table\r")};
   for (const char* name : {"breaks.doc", "breaks.docx"}) {
     SCOPED_TRACE(name);
     auto docOpened = sharedOffice().openDocument(file(name));

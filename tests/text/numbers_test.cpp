@@ -133,7 +133,7 @@ TEST(Cp1251, NarrowNoBreakSpaceAndMinusSignBecomeTheirNearBytes) {
        "500"},
       {"23\u2009900",
        "23\xA0"
-       "900"},  // a thin space groups digits as a no-break space does
+       "900"},          // a thin space groups digits as a no-break space does
       {"\u200A", "?"},  // a hair space has no near byte
   };
   for (const auto& [utf8, bytes] : cases) EXPECT_EQ(utf8ToCp1251(utf8), bytes) << utf8;

@@ -387,15 +387,57 @@ def change_xml(xml, change, lang, comments):
     raise ValueError(f"unknown change {change!r}")
 
 
-CHANGES = ["tracked insertion", "tracked deletion", "tracked replacement of an amount",
+# Changes that add parts or settings rather than edit the text.
+PACKAGE_CHANGES = ["variables, custom XML and a glossary"]
+
+CHANGES = PACKAGE_CHANGES + ["tracked insertion", "tracked deletion", "tracked replacement of an amount",
            "tracked replacement of the placeholder", "tracked deletion of a section's text",
            "comments on a header, a label and an amount", "hidden text", "bookmarks", "a field",
            "runs split by revision ids", "proofing marks"]
 
 
+GLOSSARY = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:glossaryDocument xmlns:w="{W}"><w:docParts>'
+            '<w:docPart><w:docPartPr><w:name w:val="Disclaimer"/><w:category><w:name w:val="General"/>'
+            '<w:gallery w:val="autoTxt"/></w:category></w:docPartPr><w:docPartBody><w:p><w:r>'
+            '<w:t>Figures are estimates.</w:t></w:r></w:p></w:docPartBody></w:docPart></w:docParts>'
+            '</w:glossaryDocument>')
+
+
+def add_parts(parts):
+    """Document variables in the settings, a custom XML item and a glossary."""
+    out = []
+    for name, data in parts:
+        if name == "word/settings.xml":
+            text = data.decode("utf-8")
+            text = re.sub(r"(<w:settings[^>]*>)", r'\1<w:docVars><w:docVar w:name="ProjectId" w:val="K-2026-117"/>'
+                          "</w:docVars>", text, count=1) if "<w:docVars" not in text else text
+            data = text.encode("utf-8")
+        elif name == "[Content_Types].xml":
+            data = data.decode().replace(
+                "</Types>", '<Override PartName="/word/glossary/document.xml" ContentType="application/vnd.'
+                'openxmlformats-officedocument.wordprocessingml.document.glossary+xml"/>'
+                '<Override PartName="/customXml/item9.xml" ContentType="application/xml"/></Types>').encode()
+        elif name == "word/_rels/document.xml.rels":
+            data = data.decode().replace(
+                "</Relationships>", f'<Relationship Id="rIdGlossary" Type="{REL}/glossaryDocument" '
+                'Target="glossary/document.xml"/><Relationship Id="rIdItem9" Type="'
+                f'{REL}/customXml" Target="../customXml/item9.xml"/></Relationships>').encode()
+        out.append((name, data))
+    out.append(("word/glossary/document.xml", GLOSSARY.encode("utf-8")))
+    out.append(("customXml/item9.xml", b'<?xml version="1.0"?><proposal xmlns="urn:example:intake"><id>K-2026-117'
+                                       b'</id><received>2026-12-01</received></proposal>'))
+    return out
+
+
 def apply_change(path, change, lang):
     with zipfile.ZipFile(path) as z:
         parts = [(info, z.read(info.filename)) for info in z.infolist()]
+    if change in PACKAGE_CHANGES:
+        out = add_parts([(info.filename, data) for info, data in parts])
+        with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+            for name, data in out:
+                z.writestr(name, data)
+        return
     comments = []
     out = []
     for info, data in parts:

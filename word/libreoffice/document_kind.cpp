@@ -173,7 +173,8 @@ class TextMeasure {
       case State::Comment:
       case State::CData: {
         tail_ = (tail_ << 8 | static_cast<unsigned char>(c)) & 0xFFFFFF;
-        const std::uint32_t end = state_ == State::Comment ? ('-' << 16 | '-' << 8 | '>') : (']' << 16 | ']' << 8 | '>');
+        const std::uint32_t end =
+            state_ == State::Comment ? ('-' << 16 | '-' << 8 | '>') : (']' << 16 | ']' << 8 | '>');
         if (tail_ == end)
           state_ = State::Text;
         else if (state_ == State::CData && inText_)
@@ -203,8 +204,8 @@ std::optional<std::string> readSmallPart(zip_t* zip, const std::string& name) {
   const zip_int64_t index = zip_name_locate(zip, name.c_str(), ZIP_FL_NOCASE);
   zip_stat_t st;
   zip_stat_init(&st);
-  if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-      !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxContentTypesBytes)
+  if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+      st.size > kMaxContentTypesBytes)
     return std::nullopt;
   std::unique_ptr<zip_file_t, ZipFileCloser> part(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
   std::string text(static_cast<size_t>(st.size), '\0');
@@ -256,7 +257,9 @@ std::vector<Relationship> relationships(std::string_view xml) {
 std::string partName(const std::string& folder, const std::string& target) {
   std::string decoded;
   for (size_t i = 0; i < target.size(); ++i) {
-    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : (c | 32) >= 'a' && (c | 32) <= 'f' ? (c | 32) - 'a' + 10 : -1; };
+    auto hex = [](char c) {
+      return c >= '0' && c <= '9' ? c - '0' : (c | 32) >= 'a' && (c | 32) <= 'f' ? (c | 32) - 'a' + 10 : -1;
+    };
     if (target[i] == '%' && i + 2 < target.size() && hex(target[i + 1]) >= 0 && hex(target[i + 2]) >= 0) {
       decoded += static_cast<char>(hex(target[i + 1]) * 16 + hex(target[i + 2]));
       i += 2;
@@ -285,7 +288,8 @@ std::string partName(const std::string& folder, const std::string& target) {
 // Whether a relationship type (any namespace) ends in one of the words.
 bool typeIs(const std::string& type, std::initializer_list<std::string_view> words) {
   const size_t slash = type.find_last_of('/');
-  const std::string_view last = slash == std::string::npos ? std::string_view(type) : std::string_view(type).substr(slash + 1);
+  const std::string_view last =
+      slash == std::string::npos ? std::string_view(type) : std::string_view(type).substr(slash + 1);
   return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return last == w; });
 }
 
@@ -528,10 +532,25 @@ class RtfMeasure {
   }
 
   void wordDone() {
-    static constexpr std::string_view kSkipped[] = {
-        "fonttbl",   "colortbl", "stylesheet", "info",     "pict",    "themedata", "colorschememapping",
-        "latentstyles", "datastore", "listtable", "listoverridetable", "rsidtbl", "xmlnstbl", "objdata",
-        "generator", "filetbl",  "revtbl",     "pgdsctbl", "mmathPr"};
+    static constexpr std::string_view kSkipped[] = {"fonttbl",
+                                                    "colortbl",
+                                                    "stylesheet",
+                                                    "info",
+                                                    "pict",
+                                                    "themedata",
+                                                    "colorschememapping",
+                                                    "latentstyles",
+                                                    "datastore",
+                                                    "listtable",
+                                                    "listoverridetable",
+                                                    "rsidtbl",
+                                                    "xmlnstbl",
+                                                    "objdata",
+                                                    "generator",
+                                                    "filetbl",
+                                                    "revtbl",
+                                                    "pgdsctbl",
+                                                    "mmathPr"};
     const long n = hasNumber_ ? number_ * (negative_ ? -1 : 1) : 0;
     if (groupStart_ && skipFrom_ == 0 &&
         std::find(std::begin(kSkipped), std::end(kSkipped), word_) != std::end(kSkipped))
@@ -628,8 +647,10 @@ class RtfMeasure {
   void endWord(char c) {
     wordDone();
     state_ = binaryLeft_ > 0 ? State::Binary : State::Text;
-    if (c != ' ' && state_ == State::Text) step(c);
-    else if (c != ' ' && state_ == State::Binary) step(c);
+    if (c != ' ' && state_ == State::Text)
+      step(c);
+    else if (c != ' ' && state_ == State::Binary)
+      step(c);
   }
 
   State state_ = State::Text;

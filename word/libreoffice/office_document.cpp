@@ -10,9 +10,6 @@
 #include <com/sun/star/text/XTextEmbeddedObjectsSupplier.hpp>
 #include <com/sun/star/document/XRedlinesSupplier.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
-#include <com/sun/star/frame/DispatchHelper.hpp>
-#include <com/sun/star/frame/XDispatchProvider.hpp>
-#include <com/sun/star/frame/XFrame.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
@@ -402,7 +399,7 @@ std::string OfficeDocument::selectionText() {
       }
       Reference<XText> text = selectedCellText();
       if (!text.is()) return {};
-      selectionText_ = paragraphsText(text) + "\x07";
+      selectionText_ = paragraphsText(text, cellHoldsMark(selectedCell())) + "\x07";
       return *selectionText_;
     }
     if (mode_ == Mode::Caret) return {};
@@ -475,7 +472,7 @@ std::string OfficeDocument::breakAfterEmptyParagraph(const Reference<XTextCursor
 // The paragraphs of a cell as Word gives them, each ending in its mark; a
 // table inside gives its cells, each ending in CR and chr(7), and each
 // row's end the same.
-std::string OfficeDocument::paragraphsText(const Reference<XText>& text) {
+std::string OfficeDocument::paragraphsText(const Reference<XText>& text, bool withMarks) {
   std::string out;
   Reference<css::container::XEnumerationAccess> access(text, UNO_QUERY_THROW);
   Reference<css::container::XEnumeration> paragraphs = access->createEnumeration();
@@ -486,8 +483,7 @@ std::string OfficeDocument::paragraphsText(const Reference<XText>& text) {
     Reference<XTextRange> paragraph(element, UNO_QUERY);
     calls_.add();
     if (paragraph.is()) {
-      out += wordText(paragraph->getString()) + '\r';
-      calls_.add();
+      out += wordText(paragraphString(paragraph, withMarks)) + '\r';
       continue;
     }
     Reference<css::sheet::XCellRangeData> nested(element, UNO_QUERY);
@@ -506,12 +502,136 @@ std::string OfficeDocument::paragraphsText(const Reference<XText>& text) {
   return out;
 }
 
-// The part of one paragraph a line cursor covers. A comment's anchor and a
-// note's reference come back as nothing: they take no part in any reading
-// of the form's text, its lengths or its emptiness.
-OUString OfficeDocument::lineString(const Reference<XTextCursor>& line) {
+// The office's text of a paragraph. Where it holds a note's reference or
+// a comment, those take no part in the text the checks compare, measure or
+// find empty: the office's note number is left out, as the comment is.
+OUString OfficeDocument::paragraphString(const Reference<XTextRange>& paragraph, bool withMarks) {
   calls_.add();
-  return line->getString();
+  if (!withMarks) return paragraph->getString();
+  rtl::OUStringBuffer out;
+  Reference<css::container::XEnumeration> portions =
+      Reference<css::container::XEnumerationAccess>(paragraph, UNO_QUERY_THROW)->createEnumeration();
+  calls_.add();
+  while (portions->hasMoreElements()) {
+    Reference<XPropertySet> portion(portions->nextElement(), UNO_QUERY_THROW);
+    OUString type;
+    portion->getPropertyValue("TextPortionType") >>= type;
+    calls_.add(4);
+    if (type != "Footnote" && type != "AnnotationEnd" && type != "Annotation") {
+      out.append(Reference<XTextRange>(portion, UNO_QUERY_THROW)->getString());
+      calls_.add(2);
+    }
+  }
+  return out.makeStringAndClear();
+}
+
+// The part of one paragraph a line cursor covers: its paragraph enumeration
+// gives that part only.
+OUString OfficeDocument::lineString(const Reference<XTextCursor>& line) {
+  if (!lineHoldsMark(line)) {
+    calls_.add();
+    return line->getString();
+  }
+  rtl::OUStringBuffer out;
+  Reference<css::container::XEnumeration> paragraphs =
+      Reference<css::container::XEnumerationAccess>(line, UNO_QUERY_THROW)->createEnumeration();
+  calls_.add(2);
+  while (paragraphs->hasMoreElements()) {
+    Reference<XTextRange> paragraph(paragraphs->nextElement(), UNO_QUERY);
+    calls_.add(3);
+    if (paragraph.is()) out.append(paragraphString(paragraph, true));
+  }
+  return out.makeStringAndClear();
+}
+
+// Footnotes, endnotes and comments, found once: most documents have none,
+// and only text that holds one is read part by part.
+void OfficeDocument::findMarks() {
+  if (marksRead_) return;
+  marksRead_ = true;
+  std::vector<Reference<XTextRange>> anchors;
+  auto addNotes = [&](const Reference<css::container::XIndexAccess>& notes) {
+    const sal_Int32 n = notes.is() ? notes->getCount() : 0;
+    calls_.add();
+    for (sal_Int32 i = 0; i < n; ++i) {
+      Reference<XTextContent> note(notes->getByIndex(i), UNO_QUERY);
+      calls_.add(2);
+      if (note.is()) {
+        anchors.push_back(note->getAnchor());
+        calls_.add();
+      }
+    }
+  };
+  Reference<XFootnotesSupplier> footnotes(model_, UNO_QUERY);
+  Reference<XEndnotesSupplier> endnotes(model_, UNO_QUERY);
+  calls_.add(2);
+  if (footnotes.is()) addNotes(footnotes->getFootnotes());
+  if (endnotes.is()) addNotes(endnotes->getEndnotes());
+  calls_.add(2);
+  Reference<XTextFieldsSupplier> fields(model_, UNO_QUERY);
+  calls_.add();
+  if (fields.is()) {
+    Reference<css::container::XEnumeration> e = fields->getTextFields()->createEnumeration();
+    calls_.add(2);
+    while (e->hasMoreElements()) {
+      Reference<css::lang::XServiceInfo> field(e->nextElement(), UNO_QUERY);
+      calls_.add(3);
+      if (!field.is() || !field->supportsService("com.sun.star.text.textfield.Annotation")) continue;
+      calls_.add();
+      Reference<XTextRange> anchor = Reference<XTextContent>(field, UNO_QUERY_THROW)->getAnchor();
+      calls_.add(2);
+      // The mark follows the commented text.
+      anchors.push_back(anchor->getString().isEmpty() ? anchor : anchor->getEnd());
+      calls_.add(2);
+    }
+  }
+  for (const auto& anchor : anchors) {
+    if (anchor->getText() == body_) {
+      bodyMarks_.push_back(anchor);
+      calls_.add(3);
+      continue;
+    }
+    calls_.add(3);
+    Reference<XPropertySet> props(anchor, UNO_QUERY);
+    CellMark mark;
+    if (props.is()) {
+      props->getPropertyValue("Cell") >>= mark.cell;
+      props->getPropertyValue("TextTable") >>= mark.table;
+      calls_.add(3);
+    }
+    // Marks in headers, frames or notes: the walk never reads those.
+    if (!mark.cell.is() || !mark.table.is()) continue;
+    Reference<XPropertySet>(mark.cell, UNO_QUERY_THROW)->getPropertyValue("CellName") >>= mark.name;
+    calls_.add(2);
+    cellMarks_.push_back(std::move(mark));
+  }
+  std::stable_sort(bodyMarks_.begin(), bodyMarks_.end(), [this](const auto& a, const auto& b) {
+    calls_.add();
+    return bodyCompare_->compareRegionStarts(a, b) > 0;
+  });
+}
+
+bool OfficeDocument::lineHoldsMark(const Reference<XTextCursor>& line) {
+  findMarks();
+  if (bodyMarks_.empty() || line.get() != bodyCursor_.get()) return false;
+  const Reference<XTextRange> range = up<XTextRange>(line);
+  // The first mark not before the line's start, then whether it is within.
+  const auto first = std::partition_point(bodyMarks_.begin(), bodyMarks_.end(), [&](const auto& mark) {
+    calls_.add();
+    return bodyCompare_->compareRegionStarts(mark, range) > 0;
+  });
+  if (first == bodyMarks_.end()) return false;
+  calls_.add();
+  return bodyCompare_->compareRegionEnds(*first, range) >= 0;
+}
+
+bool OfficeDocument::cellHoldsMark(const Reference<css::table::XCell>& cell) {
+  findMarks();
+  for (const CellMark& mark : cellMarks_) {
+    calls_.add();
+    if (mark.cell == cell) return true;
+  }
+  return false;
 }
 
 int OfficeDocument::selectionInfo(SelectionInfo what) {
@@ -796,12 +916,26 @@ void OfficeDocument::readTableData(Table& t) {
       t.texts.push_back(std::move(texts));
     }
   };
+  // A cell that holds a note's or comment's mark is read on its own.
+  auto dropMarked = [&] {
+    findMarks();
+    for (const CellMark& mark : cellMarks_) {
+      calls_.add();
+      if (mark.table != t.table || mark.name.indexOf('.') >= 0) continue;
+      const int column = columnOfName(mark.name);
+      const int row = rowOfName(mark.name);
+      if (row >= 1 && row <= static_cast<int>(t.texts.size()) && column >= 1 &&
+          column <= static_cast<int>(t.texts[row - 1].size()))
+        t.texts[row - 1][column - 1].reset();
+    }
+  };
   try {
     Reference<css::sheet::XCellRangeData> data(t.table, UNO_QUERY);
     calls_.add();
     if (data.is()) {
       append(data->getDataArray());
       calls_.add();
+      dropMarked();
       return;
     }
     // Cells per row from the cell names ("C12"); split cells ("C12.1.1") give up.
@@ -828,6 +962,7 @@ void OfficeDocument::readTableData(Table& t) {
       calls_.add(3);
       first = last + 1;
     }
+    dropMarked();
   } catch (const uno::Exception&) {
     t.texts.clear();
   }
@@ -1148,7 +1283,7 @@ void OfficeDocument::useWordDefaultFont() {
   defaultFont_.reset();
 }
 
-void OfficeDocument::acceptTrackedChanges(const Reference<uno::XComponentContext>& context) {
+void OfficeDocument::acceptTrackedChanges(const Reference<uno::XComponentContext>&) {
   Reference<css::document::XRedlinesSupplier> supplier(model_, UNO_QUERY);
   calls_.add();
   if (!supplier.is()) return;
@@ -1157,9 +1292,39 @@ void OfficeDocument::acceptTrackedChanges(const Reference<uno::XComponentContext
   if (!redlines.is() || !redlines->hasElements()) return;
   // Our own edits in the copy are no tracked changes.
   Reference<XPropertySet>(model_, UNO_QUERY_THROW)->setPropertyValue("RecordChanges", uno::Any(false));
-  Reference<css::frame::XDispatchProvider> frame(model_->getCurrentController()->getFrame(), UNO_QUERY_THROW);
-  css::frame::DispatchHelper::create(context)->executeDispatch(frame, ".uno:AcceptAllTrackedChanges", "", 0, {});
-  calls_.add(6);
+  calls_.add(2);
+  // The document is open read-only, where the office offers no command to
+  // accept changes: deleted text is removed through the model, inserted
+  // text is there already.
+  std::vector<std::pair<Reference<XTextRange>, Reference<XTextRange>>> deletions;
+  Reference<css::container::XEnumeration> all = redlines->createEnumeration();
+  calls_.add();
+  while (all->hasMoreElements()) {
+    Reference<XPropertySet> redline(all->nextElement(), UNO_QUERY);
+    calls_.add(2);
+    if (!redline.is()) continue;
+    OUString type;
+    redline->getPropertyValue("RedlineType") >>= type;
+    calls_.add();
+    if (type != "Delete") continue;
+    Reference<XTextRange> start, end;
+    redline->getPropertyValue("RedlineStart") >>= start;
+    redline->getPropertyValue("RedlineEnd") >>= end;
+    calls_.add(2);
+    if (start.is() && end.is()) deletions.emplace_back(start, end);
+  }
+  for (const auto& [start, end] : deletions) {
+    try {
+      Reference<XText> text = start->getText();
+      Reference<XTextCursor> range = text->createTextCursorByRange(start);
+      range->gotoRange(end, true);
+      range->setString(OUString());
+      calls_.add(4);
+    } catch (const uno::Exception&) {
+      // A deletion across stories or tables stays; the rest are accepted.
+      calls_.add();
+    }
+  }
   trackedChangesAccepted_ = true;
   textChanged();
 }

@@ -106,7 +106,11 @@ class OfficeDocument : public Document {
   bool atTextEdge(bool end);
   void textChanged();
   std::string breakAfterEmptyParagraph(const Reference<css::text::XTextCursor>& line);
-  std::string paragraphsText(const Reference<css::text::XText>& text);
+  std::string paragraphsText(const Reference<css::text::XText>& text, bool withMarks);
+  void findMarks();
+  bool lineHoldsMark(const Reference<css::text::XTextCursor>& line);
+  bool cellHoldsMark(const Reference<css::table::XCell>& cell);
+  OUString paragraphString(const Reference<css::text::XTextRange>& paragraph, bool withMarks);
   OUString lineString(const Reference<css::text::XTextCursor>& line);
   void takePendingLineStart();
   Reference<css::text::XTextRange> commentPlace(const CommentAnchor& at);  // empty when not in the document
@@ -165,6 +169,16 @@ class OfficeDocument : public Document {
 
   bool tablesRead_ = false;
   std::vector<Table> tables_;
+
+  // Where the office's text holds a note's number or a comment.
+  bool marksRead_ = false;
+  std::vector<Reference<css::text::XTextRange>> bodyMarks_;  // in document order
+  struct CellMark {
+    Reference<css::text::XTextTable> table;
+    Reference<css::table::XCell> cell;
+    OUString name;
+  };
+  std::vector<CellMark> cellMarks_;
 
   // Tracked changes were accepted when the document was opened: the
   // office must not save it over the user's file.

@@ -123,11 +123,15 @@ std::optional<MarkPlace> markPlace(std::string_view xml) {
   if (!root) return std::nullopt;
   const auto prefix = mainPrefix(xml.substr(root->begin, root->end - root->begin));
   if (!prefix) return std::nullopt;
-  auto q = [&](std::string_view local) { return prefix->empty() ? std::string(local) : *prefix + ":" + std::string(local); };
-  const std::string tbl = q("tbl"), tr = q("tr"), tc = q("tc"), p = q("p"), r = q("r"), rPr = q("rPr"),
-                    pPr = q("pPr"), body = q("body"), document = q("document");
+  auto q = [&](std::string_view local) {
+    return prefix->empty() ? std::string(local) : *prefix + ":" + std::string(local);
+  };
+  const std::string tbl = q("tbl"), tr = q("tr"), tc = q("tc"), p = q("p"), r = q("r"), rPr = q("rPr"), pPr = q("pPr"),
+                    body = q("body"), document = q("document");
   const std::string wrappers[] = {q("sdt"), q("sdtContent"), q("customXml")};
-  auto isWrapper = [&](std::string_view n) { return std::find(std::begin(wrappers), std::end(wrappers), n) != std::end(wrappers); };
+  auto isWrapper = [&](std::string_view n) {
+    return std::find(std::begin(wrappers), std::end(wrappers), n) != std::end(wrappers);
+  };
 
   std::vector<std::string_view> stack;
   // Only wrappers stand between the element at depth `from` and the one
@@ -229,7 +233,9 @@ std::optional<std::string> mainPartWithMark(std::string_view xml) {
   const auto placed = markPlace(xml);
   if (!placed) return std::nullopt;
   const auto prefix = std::optional<std::string>(placed->prefix);
-  auto q = [&](std::string_view local) { return prefix->empty() ? std::string(local) : *prefix + ":" + std::string(local); };
+  auto q = [&](std::string_view local) {
+    return prefix->empty() ? std::string(local) : *prefix + ":" + std::string(local);
+  };
   const size_t insertAt = placed->insertAt;
   // The blank takes the font and size the cell's text has, in white.
   const std::string_view from = placed->runRPr.empty() ? placed->markRPr : placed->runRPr;
@@ -274,8 +280,8 @@ std::optional<std::string> readMainPart(zip_t* zip, const std::string& main) {
   const zip_int64_t index = zip_name_locate(zip, main.c_str(), ZIP_FL_NOCASE);
   zip_stat_t st;
   zip_stat_init(&st);
-  if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-      !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxMainPartBytes)
+  if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+      st.size > kMaxMainPartBytes)
     return std::nullopt;
   std::string xml(static_cast<size_t>(st.size), '\0');
   std::unique_ptr<zip_file_t, ZipFileCloser> part(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
@@ -326,7 +332,8 @@ WriteResult writeMarkedPackage(const std::string& bytes, const std::string& out)
   }
   zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(index), ZIP_CM_DEFLATE, 0);
   if (zip_close(zip.get()) != 0)
-    return WriteResult::failure(P::DiskFull, std::string("cannot write the marked package: ") + zip_strerror(zip.get()));
+    return WriteResult::failure(P::DiskFull,
+                                std::string("cannot write the marked package: ") + zip_strerror(zip.get()));
   zip.release();
   return {};
 }

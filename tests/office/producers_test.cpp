@@ -1,0 +1,340 @@
+// Valid proposals as other programs write them: Debian's python-docx with
+// its own template, a hand-written package with no styles, the office's
+// own saves as .doc, .docx and .rtf, part II on a new page made three ways,
+// and the changes people and word processors make. Each is ready, through
+// both routes, unless the change is a finding Word would make too. The
+// validation mark then costs the file nothing else and is written once.
+#include <com/sun/star/beans/XPropertySet.hpp>
+#include <com/sun/star/lang/XMultiServiceFactory.hpp>
+#include <com/sun/star/text/XText.hpp>
+#include <com/sun/star/text/XTextContent.hpp>
+#include <com/sun/star/text/XTextDocument.hpp>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "catalogues/sections.h"
+#include "tests/office/office_fixture.h"
+#include "text/cp1251.h"
+#include "word/libreoffice/package_mark.h"
+
+// The tests stand in for a user who saves a newer version over the
+// proposal at a chosen moment of the mark's save: the calls below are this
+// program's own, found before the C library's.
+namespace {
+std::function<void()> gAtMarkStart;     // when a save makes its private folder
+std::function<void()> gAtMarkExchange;  // when the new file is about to take the name
+}  // namespace
+
+extern "C" char* mkdtemp(char* pattern) {
+  static auto real = reinterpret_cast<char* (*)(char*)>(dlsym(RTLD_NEXT, "mkdtemp"));
+  if (gAtMarkStart && std::string(pattern).find("-save-") != std::string::npos) {
+    auto hook = std::move(gAtMarkStart);
+    gAtMarkStart = nullptr;
+    hook();
+  }
+  return real(pattern);
+}
+
+extern "C" int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+  static auto real =
+      reinterpret_cast<int (*)(int, const char*, int, const char*, unsigned int)>(dlsym(RTLD_NEXT, "renameat2"));
+  if (gAtMarkExchange) {
+    auto hook = std::move(gAtMarkExchange);
+    gAtMarkExchange = nullptr;
+    hook();
+  }
+  return real(fromDir, from, toDir, to, flags);
+}
+
+namespace prodex::test {
+namespace {
+
+namespace fs = std::filesystem;
+using office::Reference;
+using office::UNO_QUERY_THROW;
+namespace uno = office::uno;
+namespace css = office::css;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Writes the example proposal with a producer of tools/forms.
+void produce(const std::string& producer, const std::string& lang, const std::string& partTwo,
+             const std::string& change, const std::string& out) {
+  std::vector<std::string> args = {"/usr/bin/python3", PRODEX_SOURCE_DIR "/tools/forms/docx_producers.py",
+                                   "--producer",       producer,
+                                   "--lang",           lang,
+                                   "--part-two",       partTwo};
+  if (!change.empty()) {
+    args.push_back("--change");
+    args.push_back(change);
+  }
+  args.push_back(out);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the producer failed for " << out;
+}
+
+// The parts of a package, by name.
+std::map<std::string, std::string> partsOf(const std::string& path) {
+  std::map<std::string, std::string> parts;
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_RDONLY, &error);
+  if (!zip) return parts;
+  for (zip_int64_t i = 0; i < zip_get_num_entries(zip, 0); ++i) {
+    zip_stat_t st;
+    zip_stat_index(zip, static_cast<zip_uint64_t>(i), 0, &st);
+    std::string bytes(static_cast<size_t>(st.size), '\0');
+    zip_file_t* f = zip_fopen_index(zip, static_cast<zip_uint64_t>(i), 0);
+    zip_fread(f, bytes.data(), st.size);
+    zip_fclose(f);
+    parts[st.name] = std::move(bytes);
+  }
+  zip_discard(zip);
+  return parts;
+}
+
+struct Expected {
+  Severity severity;
+  Entry entry;
+  SectionId section;
+  bool operator==(const Expected&) const = default;
+};
+
+std::vector<Expected> findingsOf(const RunState& st) {
+  std::vector<Expected> out;
+  for (const Finding& f : st.findings)
+    if (f.severity != Severity::Bare) out.push_back({f.severity, f.entry, f.section});
+  return out;
+}
+
+void PrintTo(const Expected& e, std::ostream* out) {
+  *out << (e.severity == Severity::Error ? "error " : "warning ") << static_cast<int>(e.entry) << " in section "
+       << static_cast<int>(e.section);
+}
+
+class ProducersTest : public OfficeTest {
+ protected:
+  // A ready run: no finding, the copy and the mark saved.
+  void expectReady(Route route, const std::string& path) {
+    SCOPED_TRACE(std::string(routeName(route)) + ": " + path);
+    const RunOutput run = runBy(route, path, 0);
+    ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
+    EXPECT_EQ(findingsOf(run.state), std::vector<Expected>{}) << cp1251ToUtf8(run.state.reportText);
+    EXPECT_TRUE(run.result.copySaved) << run.result.copyWrite.detail;
+    EXPECT_TRUE(run.result.markSaved) << run.result.markWrite.detail;
+  }
+};
+
+struct Producer {
+  const char* name;
+  const char* producer;
+  const char* lang;
+  const char* partTwo;
+  const char* officeSave;  // the office saves it again in this format; "" keeps the producer's file
+};
+
+TEST_F(ProducersTest, EveryValidProposalIsReady) {
+  const Producer producers[] = {
+      {"python-docx, English", "python-docx", "en", "paragraph", ""},
+      {"python-docx, Russian", "python-docx", "ru", "paragraph", ""},
+      {"hand-written package, English", "plain", "en", "paragraph", ""},
+      {"hand-written package, Russian", "plain", "ru", "paragraph", ""},
+      {"office's .doc", "python-docx", "en", "paragraph", ".doc"},
+      {"office's .doc, Russian", "python-docx", "ru", "paragraph", ".doc"},
+      {"office's .docx", "python-docx", "en", "paragraph", ".docx"},
+      {"office's .rtf", "python-docx", "ru", "paragraph", ".rtf"},
+      {"part II after a section break", "python-docx", "en", "section", ""},
+      {"part II after a section break, hand-written", "plain", "ru", "section", ""},
+      {"part II after a section break, office's .doc", "python-docx", "en", "section", ".doc"},
+      {"part II by page break before", "python-docx", "ru", "before", ""},
+      {"part II by page break before, hand-written", "plain", "en", "before", ""},
+      {"part II by page break before, office's .doc", "python-docx", "en", "before", ".doc"},
+  };
+  int n = 0;
+  for (const Producer& p : producers) {
+    SCOPED_TRACE(p.name);
+    const std::string stem = "p" + std::to_string(++n);
+    const std::string produced = file(stem + " source.docx");
+    produce(p.producer, p.lang, p.partTwo, "", produced);
+    if (HasFatalFailure()) return;
+    const std::string ext = *p.officeSave ? p.officeSave : ".docx";
+    std::vector<std::string> names;
+    for (const Route route : kRoutes) names.push_back(stem + " " + routeName(route) + ext);
+    if (*p.officeSave) {
+      saveChanged(
+          produced, [](const Reference<css::lang::XComponent>&) {}, names);
+    } else {
+      for (const auto& name : names) fs::copy_file(produced, file(name));
+    }
+    for (size_t i = 0; i < names.size(); ++i) expectReady(kRoutes[i], file(names[i]));
+  }
+}
+
+struct Change {
+  const char* name;
+  std::vector<Expected> findings = {};
+};
+
+TEST_F(ProducersTest, ChangesPeopleMakeKeepItReady) {
+  const Change changes[] = {
+      {"tracked insertion"},
+      {"tracked deletion"},
+      {"tracked replacement of an amount"},
+      {"tracked replacement of the placeholder"},
+      // Word reads the section as it will stand: empty.
+      {"tracked deletion of a section's text",
+       {{Severity::Error, Entry::SectionWithoutText, SectionId::BusinessNetwork}}},
+      {"comments on a header, a label and an amount"},
+      {"hidden text"},
+      {"bookmarks"},
+      {"a field"},
+      {"runs split by revision ids"},
+      {"proofing marks"},
+      {"variables, custom XML and a glossary"},
+  };
+  struct Maker {
+    const char* producer;
+    const char* lang;
+    Route route;
+  };
+  const Maker makers[] = {{"python-docx", "en", Route::InOffice}, {"plain", "ru", Route::Calls}};
+  int n = 0;
+  for (const Change& c : changes) {
+    for (const Maker& m : makers) {
+      if (std::string(c.name).rfind("variables", 0) == 0 && std::string(m.producer) == "plain") continue;
+      const std::string path = file("c" + std::to_string(++n) + ".docx");
+      SCOPED_TRACE(std::string(c.name) + ", " + m.producer + ", " + m.lang + ", " + routeName(m.route));
+      produce(m.producer, m.lang, "paragraph", c.name, path);
+      if (HasFatalFailure()) return;
+      const RunOutput run = runBy(m.route, path, 0);
+      ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
+      EXPECT_EQ(findingsOf(run.state), c.findings) << cp1251ToUtf8(run.state.reportText);
+      EXPECT_EQ(run.result.markSaved, c.findings.empty()) << run.result.markWrite.detail;
+    }
+  }
+}
+
+// The mark adds one white blank to the main part and leaves every other
+// part as it was; a second run finds it and writes nothing.
+TEST_F(ProducersTest, TheMarkChangesNothingElseAndIsWrittenOnce) {
+  for (const Route route : kRoutes) {
+    SCOPED_TRACE(routeName(route));
+    const std::string path = file(std::string("marked ") + routeName(route) + ".docx");
+    produce("python-docx", "en", "paragraph", "variables, custom XML and a glossary", path);
+    if (HasFatalFailure()) return;
+    const auto before = partsOf(path);
+    ASSERT_TRUE(before.count("word/glossary/document.xml"));
+    const RunOutput first = runBy(route, path, 0);
+    ASSERT_TRUE(first.result.markSaved) << first.result.markWrite.detail;
+    const auto after = partsOf(path);
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before) {
+      SCOPED_TRACE(name);
+      if (name == "word/document.xml")
+        EXPECT_EQ(after.at(name), office::mainPartWithMark(bytes).value_or("no place for the mark"));
+      else
+        EXPECT_TRUE(after.at(name) == bytes);
+    }
+    const std::string marked = slurp(path);
+    const RunOutput second = runBy(route, path, 0);
+    EXPECT_EQ(second.state.errorCount, 0);
+    EXPECT_FALSE(second.result.markDue);
+    EXPECT_TRUE(slurp(path) == marked) << "marked again";
+  }
+}
+
+// A file the office's save cannot carry whole is left unmarked, with the
+// reason, and unchanged: an RTF file with an object the office drops.
+TEST_F(ProducersTest, NoMarkWhereTheOfficesSaveWouldLoseSomething) {
+  const std::string source = file("object source.docx");
+  produce("python-docx", "en", "paragraph", "", source);
+  if (HasFatalFailure()) return;
+  // An object in an RTF file that the office does not read.
+  saveChanged(source, [](const Reference<css::lang::XComponent>&) {}, {"plain.rtf"});
+  std::string rtf = slurp(file("plain.rtf"));
+  ASSERT_FALSE(rtf.empty());
+  rtf.insert(rtf.rfind('}'),
+             "{\\object\\objemb\\objw600\\objh600{\\*\\objclass Package}{\\*\\objdata "
+             "01050000020000000800000050616b6167650000000000000000000000}}");
+  std::ofstream(file("object.rtf"), std::ios::binary) << rtf;
+  for (const char* name : {"object.rtf"}) {
+    SCOPED_TRACE(name);
+    const std::string bytes = slurp(file(name));
+    const RunOutput run = runBy(Route::Calls, file(name), 0);
+    ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
+    EXPECT_EQ(run.state.errorCount, 0) << cp1251ToUtf8(run.state.reportText);
+    EXPECT_TRUE(run.result.markDue);
+    EXPECT_FALSE(run.result.markSaved);
+    EXPECT_EQ(run.result.markWrite.detail, "it holds embedded objects, which the office may not save as they were");
+    EXPECT_TRUE(slurp(file(name)) == bytes) << "the file changed";
+  }
+}
+
+// The user saves a newer version over the proposal while its mark is
+// being saved (as editors save: a new file renamed into place). The newer
+// file stays, and the run says so.
+TEST_F(ProducersTest, ANewerSaveDuringTheMarkIsKept) {
+  struct Moment {
+    const char* name;
+    std::function<void()>* hook;
+  } moments[] = {{"when the save starts", &gAtMarkStart}, {"at the rename", &gAtMarkExchange}};
+  const std::string newer = "a newer version the user just saved";
+  for (const Moment& m : moments) {
+    for (const char* ext : {".docx", ".doc"}) {
+      SCOPED_TRACE(std::string(m.name) + ", " + ext);
+      const std::string path = file(std::string("P ") + m.name + ext);
+      const std::string produced = file("produced.docx");
+      produce("python-docx", "en", "paragraph", "", produced);
+      if (HasFatalFailure()) return;
+      if (std::string(ext) == ".doc")
+        saveChanged(produced, [](const Reference<css::lang::XComponent>&) {}, {fs::path(path).filename().string()});
+      else
+        fs::copy_file(produced, path);
+      fs::remove(produced);
+      *m.hook = [&] {
+        const std::string temp = path + ".saving";
+        std::ofstream(temp, std::ios::binary) << newer;
+        ::rename(temp.c_str(), path.c_str());
+      };
+      const RunOutput run = runBy(Route::Calls, path, 0);
+      *m.hook = nullptr;
+      ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
+      EXPECT_TRUE(run.result.markDue);
+      EXPECT_FALSE(run.result.markSaved);
+      EXPECT_EQ(run.result.markWrite.problem, WriteProblem::Changed) << run.result.markWrite.detail;
+      EXPECT_NE(cp1251ToUtf8(run.result.message).find("your newer file is kept"), std::string::npos)
+          << cp1251ToUtf8(run.result.message);
+      EXPECT_TRUE(slurp(path) == newer) << "the newer file was replaced";
+      // Nothing of ours is left beside it.
+      for (const auto& e : fs::directory_iterator(folder_))
+        EXPECT_EQ(e.path().filename().string().rfind(".~prodex-", 0), std::string::npos) << e.path();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace prodex::test
