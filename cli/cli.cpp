@@ -179,11 +179,34 @@ bool namedAsCopy(const std::string& path) {
   return false;
 }
 
-// A name as the clash checks compare it.
+// A name as text, made absolute: the last resort of the keys below.
 std::string nameKey(const std::string& p) {
   std::error_code ec;
   const auto abs = std::filesystem::absolute(p, ec);
   return ec ? p : abs.lexically_normal().string();
+}
+
+std::string idKey(const char* kind, const struct stat& st) {
+  return std::string(kind) + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+}
+
+// The file a path leads to, by device and inode, however it is reached: a
+// linked folder, a hard link, a link to the file. "" when it is no regular
+// file (it then gets its own message).
+std::string fileKey(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return idKey("file ", st);
+}
+
+// A name in a folder, the folder by device and inode: two paths that reach
+// one folder give one key. As text when the folder cannot be looked at.
+std::string placeKey(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0) return "path " + nameKey(path);
+  return idKey("in ", st) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
 // What one file prints and how it ended. Whichever office validated it,
@@ -206,16 +229,25 @@ class Batch {
     // A file waits for each earlier one that may write or read a name it
     // may write or read: its own name and its copy's three. So the copies
     // and the clashes come out as in a run one file after the other.
+    // Files are known by device and inode, names by their folder's: two
+    // paths to one file or one folder are one.
     std::vector<std::vector<std::string>> keys;
+    std::map<std::string, size_t> firstOfFile;
     for (size_t n = 0; n < files.size(); ++n) {
       Planned p;
       p.path = files[n];
       p.skip = !settings.includeCopies && namedAsCopy(p.path);
-      std::vector<std::string> k = {nameKey(p.path)};
+      const std::string file = fileKey(p.path);
+      if (!p.skip && !file.empty()) {
+        const auto [first, isNew] = firstOfFile.emplace(file, n);
+        if (!isNew) p.sameAs = first->second;
+      }
+      std::vector<std::string> k = {placeKey(p.path)};
+      if (!file.empty()) k.push_back(file);
       for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"})
-        k.push_back(nameKey(copyPathFor(p.path, suffix, settings.outDir)));
-      for (size_t m = 0; m < n && !p.skip; ++m) {
-        if (plan_[m].skip) continue;
+        k.push_back(placeKey(copyPathFor(p.path, suffix, settings.outDir)));
+      for (size_t m = 0; m < n && !p.skip && !p.sameAs; ++m) {
+        if (plan_[m].skip || plan_[m].sameAs) continue;
         const bool shared = std::any_of(k.begin(), k.end(), [&](const std::string& key) {
           return std::find(keys[m].begin(), keys[m].end(), key) != keys[m].end();
         });
@@ -267,7 +299,8 @@ class Batch {
   struct Planned {
     std::string path;
     bool skip = false;
-    std::vector<size_t> after;  // earlier files that must be done first
+    std::optional<size_t> sameAs;  // the earlier file of the call that is this very file
+    std::vector<size_t> after;     // earlier files that must be done first
   };
   FileOutcome told(FileReport& report, int status, const std::string& line);
 
@@ -277,8 +310,9 @@ class Batch {
   std::condition_variable changed_;
   size_t next_ = 0;
   std::vector<std::optional<FileOutcome>> outcomes_;
-  // Copies written by this call, by name: a later file whose copy would
-  // take one of these names is refused rather than replacing it.
+  // Copies written by this call, by their place: a later file whose copy
+  // would take one of these names, by whatever path, is refused rather than
+  // replacing it.
   std::map<std::string, std::string> copiesWritten_;
   long remoteCalls_ = 0;
   long inOfficeCalls_ = 0;
@@ -310,13 +344,21 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
         said(settings_.language, "skipped: named as a copy made by prodex-check (--include-copies validates it)",
              "пропущен: назван как копия, сделанная prodex-check (--include-copies проверит и его)"));
   }
+  // Validated once: a second run would mark it again, and its copy would
+  // replace the first one's.
+  if (plan.sameAs) {
+    report.verdict = FileVerdict::NotValidated;
+    return told(report, kExitNotChecked,
+                said(settings_.language, "not validated: the same file as ", "не проверен: тот же файл, что и ") +
+                    plan_[*plan.sameAs].path);
+  }
   {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [&] {
       return std::all_of(plan.after.begin(), plan.after.end(), [&](size_t m) { return outcomes_[m].has_value(); });
     });
     for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"}) {
-      const auto earlier = copiesWritten_.find(nameKey(copyPathFor(path, suffix, settings_.outDir)));
+      const auto earlier = copiesWritten_.find(placeKey(copyPathFor(path, suffix, settings_.outDir)));
       if (earlier != copiesWritten_.end())
         return told(report, kExitNotChecked,
                     settings_.language
@@ -362,7 +404,7 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   }
   if (r.copySaved) {
     std::lock_guard lock(mutex_);
-    copiesWritten_[nameKey(r.copyPath)] = r.copyPath;
+    copiesWritten_[placeKey(r.copyPath)] = r.copyPath;
   }
   report.verdict = st.errorCount > 0     ? FileVerdict::Errors
                    : st.warningCount > 0 ? FileVerdict::ReadyWithWarnings

@@ -3,6 +3,7 @@
 #include "inoffice/in_office_run.h"
 #include "text/cp1251.h"
 #include "word/libreoffice/office.h"
+#include "word/safe_write.h"
 
 namespace prodex {
 namespace {
@@ -76,6 +77,10 @@ bool runInsideOffice(OfficeWordProcessor& office, RunState& state, WordSession& 
 
 RunResult runProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
                       Progress progress) {
+  // A write of ours into this folder that was killed at its rename left a
+  // whole hidden copy there; it goes now, whatever this run writes.
+  const size_t slash = path.find_last_of('/');
+  removeStaleTempsIn(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
   auto* office = dynamic_cast<OfficeWordProcessor*>(session.app);
   for (int attempt = 0;; ++attempt) {
     const bool lastTry = !office || attempt == 1;

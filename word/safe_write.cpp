@@ -405,6 +405,11 @@ WriteResult writeFileWhole(const std::string& path, Replace policy, const std::f
   return r;
 }
 
+void removeStaleTempsIn(const std::string& folder) {
+  Fd dir(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (dir.fd >= 0) removeStaleTemps(dir.fd);
+}
+
 WriteResult writeBytesWhole(const std::string& path, std::string_view bytes, Replace policy) {
   return writeFileWhole(path, policy, [&](int fd) { return writeAll(fd, bytes); });
 }

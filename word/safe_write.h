@@ -87,6 +87,12 @@ WriteResult checkFolderOf(const std::string& path);
 // All of bytes to fd, retrying short writes; the failure in words.
 WriteResult writeAll(int fd, std::string_view bytes);
 
+// Removes the hidden temporary files that writes of ours into folder left
+// when their process was killed before the rename: only regular files of
+// ours, named as ours, whose process has ended. Called as a run opens a
+// file, so a leftover beside it goes even when nothing is written there.
+void removeStaleTempsIn(const std::string& folder);
+
 // The failure an errno stands for, in words: ENOSPC is "disk full".
 WriteResult writeFailure(int error, const std::string& doing);
 

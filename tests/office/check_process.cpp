@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -22,7 +23,8 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-int spawnCheck(const std::vector<std::string>& args, const fs::path& out, const fs::path& err, SpawnLimits limits) {
+int spawnCheck(const std::vector<std::string>& args, const fs::path& out, const fs::path& err,
+               const SpawnLimits& limits) {
   std::vector<std::string> all = {PRODEX_CHECK_BIN};
   all.insert(all.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -30,6 +32,13 @@ int spawnCheck(const std::vector<std::string>& args, const fs::path& out, const 
   argv.push_back(nullptr);
   const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   const int errFd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  std::vector<std::string> env;
+  for (char** e = environ; e && *e; ++e)
+    if (limits.tmpdir.empty() || std::strncmp(*e, "TMPDIR=", 7) != 0) env.emplace_back(*e);
+  if (!limits.tmpdir.empty()) env.push_back("TMPDIR=" + limits.tmpdir);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
   const pid_t pid = ::fork();
   if (pid == 0) {
     ::dup2(outFd, 1);
@@ -38,7 +47,7 @@ int spawnCheck(const std::vector<std::string>& args, const fs::path& out, const 
       const rlimit lim{static_cast<rlim_t>(limits.fileSize), static_cast<rlim_t>(limits.fileSize)};
       ::setrlimit(RLIMIT_FSIZE, &lim);
     }
-    ::execve(argv[0], argv.data(), environ);
+    ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
   }
   ::close(outFd);
@@ -106,7 +115,7 @@ std::string jsonSchemaProblems(const std::string& out) {
   return status == 0 ? std::string() : problems;
 }
 
-CheckRun CheckProcessTest::check(const std::vector<std::string>& args, SpawnLimits limits) {
+CheckRun CheckProcessTest::check(const std::vector<std::string>& args, const SpawnLimits& limits) {
   const int pid = spawnCheck(args, outPath(), errPath(), limits);
   EXPECT_GT(pid, 0);
   CheckRun r = finish(pid);

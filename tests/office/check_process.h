@@ -20,13 +20,14 @@ struct CheckRun {
 
 struct SpawnLimits {
   long long fileSize = -1;  // RLIMIT_FSIZE for the program and the office it starts; -1 none
+  std::string tmpdir;       // TMPDIR for the program; "" keeps ours
 };
 
 std::string slurp(const std::filesystem::path& p);
 // Starts prodex-check without a shell, its output into the two files; the
 // caller waits. -1 when it cannot be started.
 int spawnCheck(const std::vector<std::string>& args, const std::filesystem::path& out, const std::filesystem::path& err,
-               SpawnLimits limits = {});
+               const SpawnLimits& limits = {});
 // Offices started by the prodex-check process pid that still run, and their pids.
 std::vector<int> officePidsOf(int pid);
 inline int officesOf(int pid) {
@@ -40,7 +41,7 @@ std::string jsonSchemaProblems(const std::string& out);
 
 class CheckProcessTest : public OfficeTest {
  protected:
-  CheckRun check(const std::vector<std::string>& args, SpawnLimits limits = {});
+  CheckRun check(const std::vector<std::string>& args, const SpawnLimits& limits = {});
   // Waits for a started run; the office must not outlive it.
   CheckRun finish(int pid, bool officeGoneAtOnce = true);
   std::filesystem::path outPath() const;

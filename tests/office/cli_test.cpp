@@ -214,7 +214,7 @@ std::string lastLine(const std::string& s) {
 
 // Files of every kind in one call: with 2 or 3 offices side by side the
 // call prints, writes and exits exactly as with one, the clashes of copy
-// names found in the order of the files.
+// names and a file given twice found in the order of the files.
 TEST_F(CliTest, SideBySideRunsEqualTheSerialRun) {
   // Made once, laid anew before each run: a run writes copies and marks.
   const fs::path inputs = folder_ / "inputs";
@@ -256,9 +256,7 @@ TEST_F(CliTest, SideBySideRunsEqualTheSerialRun) {
         EXPECT_NE(r.err.find(files[3] + ": not validated: its copy would replace " + (run / "a_ready.doc").string()),
                   std::string::npos)
             << r.err;
-        EXPECT_NE(r.err.find(files[7] + ": not validated: its copy would replace " + (run / "e_error.doc").string()),
-                  std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find(files[7] + ": not validated: the same file as " + files[1]), std::string::npos) << r.err;
         if (json) {
           EXPECT_EQ(lastLine(r.out),
                     "{\"kind\":\"summary\",\"format\":1,\"files\":8,\"ready\":2,\"ready_with_warnings\":0,\"errors\":1,"

@@ -127,6 +127,66 @@ long ownerPid(const std::string& name, const std::string& prefix) {
   return pid;
 }
 
+bool allOf(const std::string& s, size_t from, size_t to, int (*test)(int)) {
+  if (from >= to || to > s.size()) return false;
+  for (size_t i = from; i < to; ++i)
+    if (!test(static_cast<unsigned char>(s[i]))) return false;
+  return true;
+}
+
+// The pid in a name exactly as start() names an office's pipe,
+// "<prefix><pid>-<8 hex digits>-<generation>", or -1.
+long pipeOwnerPid(const std::string& name, const std::string& prefix) {
+  if (name.rfind(prefix, 0) != 0) return -1;
+  const size_t pidEnd = name.find('-', prefix.size());
+  if (pidEnd == std::string::npos || !allOf(name, prefix.size(), pidEnd, ::isdigit)) return -1;
+  const size_t tagEnd = pidEnd + 9;
+  if (tagEnd >= name.size() || name[tagEnd] != '-' || !allOf(name, pidEnd + 1, tagEnd, ::isxdigit) ||
+      !allOf(name, tagEnd + 1, name.size(), ::isdigit))
+    return -1;
+  return std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+}
+
+// Marks a private folder as ours as soon as it is made.
+bool writeMark(const std::string& folder) {
+  const int fd = ::open((folder + "/" + kPrivateFolderMarkName).c_str(),
+                        O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
+  const bool written = ::write(fd, kPrivateFolderMarkText.data(), kPrivateFolderMarkText.size()) ==
+                       static_cast<ssize_t>(kPrivateFolderMarkText.size());
+  return ::close(fd) == 0 && written;
+}
+
+// Whether the entry name in the folder dirfd is a private folder of ours:
+// a folder itself, not a link, ours and private, holding our mark, itself
+// a file of ours with exactly our text.
+bool markedFolderOfOurs(int dirfd, const std::string& name) {
+  struct stat st {};
+  if (::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(st.st_mode) ||
+      st.st_uid != ::getuid() || (st.st_mode & 077) != 0)
+    return false;
+  const int folder = ::openat(dirfd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (folder < 0) return false;
+  const int mark = ::openat(folder, kPrivateFolderMarkName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  ::close(folder);
+  if (mark < 0) return false;
+  struct stat ms {};
+  std::string text(kPrivateFolderMarkText.size() + 1, '\0');
+  const bool ours = ::fstat(mark, &ms) == 0 && S_ISREG(ms.st_mode) && ms.st_uid == ::getuid() &&
+                    ::read(mark, text.data(), text.size()) == static_cast<ssize_t>(kPrivateFolderMarkText.size()) &&
+                    text.compare(0, kPrivateFolderMarkText.size(), kPrivateFolderMarkText) == 0;
+  ::close(mark);
+  return ours;
+}
+
+// Whether the entry name in the folder dirfd is an office's pipe of ours:
+// a socket, ours, named exactly as we name them.
+bool pipeSocketOfOurs(int dirfd, const std::string& name) {
+  struct stat st {};
+  return ::fstatat(dirfd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISSOCK(st.st_mode) &&
+         st.st_uid == ::getuid();
+}
+
 // A profile kept between runs, private to this user: copied into each new
 // office's own folder, never used in place.
 fs::path templatePath() {
@@ -179,13 +239,14 @@ bool recordedOfficeRuns(const fs::path& folder) {
 // Removes a private folder in a process of its own, which nobody waits for:
 // deleting the hundred files of a profile took a quarter of a second here.
 // The remover first renames the folder after its own process id, so that
-// while it works no run takes the folder for a leftover, and should it be
-// killed the next run removes the rest as it removes any leftover. false
-// when it could not be started.
+// while it works no run takes the folder for a leftover, and removes our
+// mark last, so that should it be killed the next run removes the rest as
+// it removes any leftover. false when it could not be started.
 bool removeInBackground(const std::string& folder) {
   static const char* const kRemover =
-      "d=\"${0%/*}/prodex-office-$$-removing\"; mv -- \"$0\" \"$d\" && exec rm -rf -- \"$d\"";
-  std::vector<std::string> args = {"setsid", "--fork", "/bin/sh", "-c", kRemover, folder};
+      "d=\"${0%/*}/prodex-office-$$-removing\"; mv -- \"$0\" \"$d\" && "
+      "find \"$d\" -mindepth 1 -maxdepth 1 ! -name \"$1\" -exec rm -rf -- {} + ; exec rm -rf -- \"$d\"";
+  std::vector<std::string> args = {"setsid", "--fork", "/bin/sh", "-c", kRemover, folder, kPrivateFolderMarkName};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -207,6 +268,28 @@ bool removeInBackground(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string makePrivateFolder(const std::string& tag, std::string* why) {
+  std::error_code ec;
+  const std::string pattern =
+      (fs::temp_directory_path(ec) / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-" +
+                                      (tag.empty() ? std::string() : tag + "-") + "XXXXXX"))
+          .string();
+  std::vector<char> buf(pattern.begin(), pattern.end());
+  buf.push_back('\0');
+  if (!::mkdtemp(buf.data())) {
+    if (why) *why = std::string("cannot create a private temporary folder: ") + std::strerror(errno);
+    return {};
+  }
+  const std::string folder = buf.data();
+  if (!writeMark(folder)) {
+    const int error = errno;
+    fs::remove_all(folder, ec);
+    if (why) *why = std::string("cannot mark a private temporary folder as ours: ") + std::strerror(error);
+    return {};
+  }
+  return folder;
+}
 
 OfficeProcess::~OfficeProcess() {
   kill();
@@ -237,17 +320,23 @@ std::string OfficeProcess::ipcSocketFor(const std::string& profileUrl) {
 void OfficeProcess::removeStaleLeftovers() {
   std::error_code ec;
   for (const fs::path& dir : {fs::temp_directory_path(ec), fs::path("/tmp")}) {
+    const int dirfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd < 0) continue;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
       const std::string name = entry.path().filename().string();
-      long pid = ownerPid(name, kFolderPrefix);
-      if (pid < 0) pid = ownerPid(name, pipeSocketPrefix() + kPipePrefix);
-      std::error_code ignored;
-      // Ours by name, left by a process that is gone; an office it started
-      // that still runs on it keeps its folder until the next time.
-      if (!processGone(pid) || recordedOfficeRuns(entry.path())) continue;
-      removeRecordedIpcSockets(entry.path());
-      fs::remove_all(entry.path(), ignored);
+      // Ours, left by a process that is gone; an office it started that
+      // still runs on it keeps its folder until the next time. Whatever
+      // else is named like ours is not ours to remove.
+      if (const long pid = ownerPid(name, kFolderPrefix); pid > 0) {
+        if (!processGone(pid) || !markedFolderOfOurs(dirfd, name) || recordedOfficeRuns(entry.path())) continue;
+        removeRecordedIpcSockets(entry.path());
+        std::error_code ignored;
+        fs::remove_all(entry.path(), ignored);
+      } else if (const long pipePid = pipeOwnerPid(name, pipeSocketPrefix() + kPipePrefix); pipePid > 0) {
+        if (processGone(pipePid) && pipeSocketOfOurs(dirfd, name)) ::unlinkat(dirfd, name.c_str(), 0);
+      }
     }
+    ::close(dirfd);
   }
 }
 
@@ -256,15 +345,8 @@ bool OfficeProcess::start(std::string* why) {
   joinLauncher();
   if (folder_.empty()) {
     std::error_code ec;
-    const std::string pattern =
-        (fs::temp_directory_path(ec) / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-XXXXXX")).string();
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (!::mkdtemp(buf.data())) {
-      if (why) *why = std::string("cannot create a private temporary folder: ") + std::strerror(errno);
-      return false;
-    }
-    folder_ = buf.data();
+    folder_ = makePrivateFolder("", why);
+    if (folder_.empty()) return false;
     fs::create_directories(folder_ + "/tmp", ec);
     fromTemplate_ = false;
     if (templateUsable(templatePath())) {

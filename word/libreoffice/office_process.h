@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,18 @@ namespace prodex::office {
 // at a tenth of the machine's memory: the office then fails on that
 // document alone.
 inline constexpr unsigned long long kOfficeAddressSpaceBytes = 2ull << 30;
+
+// Written into each private folder as it is made: only a folder of ours
+// that holds this file with exactly this text is ever removed as a
+// leftover, never one merely named like ours.
+inline constexpr const char* kPrivateFolderMarkName = "prodex-private";
+inline constexpr std::string_view kPrivateFolderMarkText =
+    "a private folder of prodex, removed when its process ends\n";
+
+// A new private folder in $TMPDIR, "prodex-office-<pid>-[<tag>-]XXXXXX",
+// readable by us alone and marked as ours, so that should we be killed
+// the next run removes it; "" with a reason when it cannot be made.
+std::string makePrivateFolder(const std::string& tag, std::string* why);
 
 class OfficeProcess {
  public:
