@@ -372,7 +372,9 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
       const zip_int64_t rels = zip_name_locate(zip, "word/_rels/document.xml.rels", 0);
       ASSERT_GE(main, 0);
       ASSERT_EQ(zip_file_rename(zip, static_cast<zip_uint64_t>(main), "content/main.xml", 0), 0);
-      if (rels >= 0) ASSERT_EQ(zip_file_rename(zip, static_cast<zip_uint64_t>(rels), "content/_rels/main.xml.rels", 0), 0);
+      if (rels >= 0) {
+        ASSERT_EQ(zip_file_rename(zip, static_cast<zip_uint64_t>(rels), "content/_rels/main.xml.rels", 0), 0);
+      }
       ASSERT_EQ(zip_close(zip), 0);
       rewritePackage(original("moved source.docx"), original("moved main part.docx"),
                      [](const std::string& name, std::string& bytes) {

@@ -43,6 +43,7 @@
 #include <iterator>
 
 #include "word/libreoffice/office.h"
+#include "word/libreoffice/office_process.h"
 #include "word/libreoffice/package_mark.h"
 #include "word/libreoffice/stored_file.h"
 
@@ -1235,17 +1236,28 @@ void OfficeDocument::typeText(const std::string& typed) {
 // file: its own save leaves lu*.tmp files there when it is killed, and on a
 // full disk it has put a cut-off file in place. What it stored is checked
 // and then written into place whole by us.
+namespace {
+
+// A private folder of ours for one save, marked as ours so that the next
+// run removes it if we are killed, and removed after the save.
+struct PrivateFolder {
+  std::string path, why;
+  PrivateFolder() : path(makePrivateFolder("save", &why)) {}
+  ~PrivateFolder() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
+}  // namespace
+
 WriteResult OfficeDocument::storeThroughPrivateFile(const std::string& target, const OUString& filter, FileId keep,
                                                     const FileState& expect) {
   using P = WriteResult::Problem;
   if (WriteResult r = checkWritable(target, Replace::RegularFile, keep); !r.ok()) return r;
-  std::error_code ec;
-  std::string pattern =
-      (std::filesystem::temp_directory_path(ec) / ("prodex-office-" + std::to_string(::getpid()) + "-save-XXXXXX"))
-          .string();
-  if (!::mkdtemp(pattern.data())) return writeFailure(errno, "cannot make a private folder to save into");
-  const std::string folder = pattern;
-  const std::string stored = folder + "/stored";
+  PrivateFolder folder;
+  if (folder.path.empty()) return WriteResult::failure(P::Other, folder.why);
+  const std::string stored = folder.path + "/stored";
   WriteResult result;
   try {
     css::beans::PropertyValue args[] = {property("FilterName", uno::Any(filter)),
@@ -1269,7 +1281,6 @@ WriteResult OfficeDocument::storeThroughPrivateFile(const std::string& target, c
     result = WriteResult::failure(P::Other,
                                   "the office could not save it" + (detail.empty() ? std::string() : ": " + detail));
   }
-  std::filesystem::remove_all(folder, ec);
   return result;
 }
 
@@ -1329,29 +1340,12 @@ void OfficeDocument::acceptTrackedChanges(const Reference<uno::XComponentContext
   textChanged();
 }
 
-// A private folder of ours for one save, removed after it.
-namespace {
-struct PrivateFolder {
-  std::string path;
-  PrivateFolder() {
-    std::error_code ec;
-    std::string pattern =
-        (std::filesystem::temp_directory_path(ec) / ("prodex-office-" + std::to_string(::getpid()) + "-save-XXXXXX"))
-            .string();
-    if (::mkdtemp(pattern.data())) path = pattern;
-  }
-  ~PrivateFolder() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-};
-}  // namespace
 
 // The package itself gets the mark; the office's copy of it is not saved.
 WriteResult OfficeDocument::savePackageMark() {
   using P = WriteResult::Problem;
   PrivateFolder folder;
-  if (folder.path.empty()) return writeFailure(errno, "cannot make a private folder to save into");
+  if (folder.path.empty()) return WriteResult::failure(P::Other, folder.why);
   if (WriteResult r = checkFolderOf(ownPath_); !r.ok()) return r;
   std::ifstream in(ownPath_, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
