@@ -267,6 +267,25 @@ TEST_F(ProducersTest, TheMarkChangesNothingElseAndIsWrittenOnce) {
   }
 }
 
+// A .doc or RTF file marked by the office's save is not marked again: its
+// blank is read back in the title table.
+TEST_F(ProducersTest, ADocOrRtfIsMarkedOnce) {
+  const std::string source = file("once source.docx");
+  produce("python-docx", "ru", "paragraph", "", source);
+  if (HasFatalFailure()) return;
+  saveChanged(source, [](const Reference<css::lang::XComponent>&) {}, {"once.doc", "once.rtf"});
+  for (const char* name : {"once.doc", "once.rtf"}) {
+    SCOPED_TRACE(name);
+    const RunOutput first = runBy(Route::InOffice, file(name), 0);
+    ASSERT_TRUE(first.result.markSaved) << first.result.markWrite.detail;
+    const std::string marked = slurp(file(name));
+    const RunOutput second = runBy(Route::InOffice, file(name), 0);
+    EXPECT_EQ(second.state.errorCount, 0);
+    EXPECT_FALSE(second.result.markDue);
+    EXPECT_TRUE(slurp(file(name)) == marked) << "marked again";
+  }
+}
+
 // A file the office's save cannot carry whole is left unmarked, with the
 // reason, and unchanged: an RTF file with an object the office drops.
 TEST_F(ProducersTest, NoMarkWhereTheOfficesSaveWouldLoseSomething) {
@@ -346,7 +365,8 @@ TEST_F(ProducersTest, AFolderSwappedForALinkIsNeverWrittenThrough) {
   } cases[] = {{"the mark", false}, {"the copy", true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const fs::path docs = folder_ / (std::string("docs ") + c.name), victim = folder_ / (std::string("victim ") + c.name);
+    const fs::path docs = folder_ / (std::string("docs ") + c.name),
+                   victim = folder_ / (std::string("victim ") + c.name);
     fs::create_directories(docs);
     fs::create_directories(victim);
     const std::string path = (docs / "P.docx").string();

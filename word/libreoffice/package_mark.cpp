@@ -113,8 +113,9 @@ namespace {
 
 struct MarkPlace {
   std::string prefix;
-  size_t paragraphBegin = 0;  // after the paragraph's start tag
-  size_t insertAt = 0;        // its end tag
+  size_t paragraphBegin = 0;                 // after the paragraph's start tag
+  size_t insertAt = 0;                       // its end tag
+  size_t emptyTag = std::string_view::npos;  // where an empty <w:p/> starts, ending at insertAt
   std::string_view runRPr, markRPr;
 };
 
@@ -174,6 +175,7 @@ std::optional<MarkPlace> markPlace(std::string_view xml) {
       if (t->name == tc && wrappersOnly(row + 1) && ++cells == 3) cell = depth;
     } else if (paragraph < 0) {
       if (t->name == p && wrappersOnly(cell + 1)) {
+        if (t->selfClosing) return MarkPlace{*prefix, t->end, t->end, t->begin, {}, {}};
         paragraph = depth;
         paragraphBegin = t->end;
       }
@@ -185,14 +187,14 @@ std::optional<MarkPlace> markPlace(std::string_view xml) {
     if (!t->selfClosing) stack.push_back(t->name);
   }
   if (insertAt == std::string_view::npos) return std::nullopt;
-  return MarkPlace{*prefix, paragraphBegin, insertAt, runRPr, markRPr};
+  return MarkPlace{*prefix, paragraphBegin, insertAt, std::string_view::npos, runRPr, markRPr};
 }
 
 }  // namespace
 
 bool mainPartHoldsMark(std::string_view xml) {
   const auto place = markPlace(xml);
-  if (!place) return false;
+  if (!place || place->emptyTag != std::string_view::npos) return false;
   const std::string_view paragraph = xml.substr(place->paragraphBegin, place->insertAt - place->paragraphBegin);
   const std::string t = place->prefix.empty() ? "t" : place->prefix + ":t";
   // A run's text of blanks only, in white.
@@ -251,7 +253,16 @@ std::optional<std::string> mainPartWithMark(std::string_view xml) {
                           ":val=\"FFFFFF\"/>" + own("sz") + own("szCs") + "</" + w + ":rPr><" + w +
                           ":t xml:space=\"preserve\">\u00A0</" + w + ":t></" + w + ":r>";
   std::string out;
-  out.reserve(xml.size() + run.size());
+  out.reserve(xml.size() + run.size() + 8);
+  if (placed->emptyTag != std::string_view::npos) {
+    // <w:p/> becomes <w:p>run</w:p>.
+    const std::string_view tag = xml.substr(placed->emptyTag, insertAt - placed->emptyTag);
+    out.append(xml.substr(0, placed->emptyTag));
+    out.append(tag.substr(0, tag.rfind('/')));
+    out += ">" + run + "</" + q("p") + ">";
+    out.append(xml.substr(insertAt));
+    return out;
+  }
   out.append(xml.substr(0, insertAt));
   out += run;
   out.append(xml.substr(insertAt));

@@ -1,0 +1,311 @@
+// What is measured before the office gets a file, and where the mark goes
+// in a package: small packages and RTF files made here, one change each.
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "word/libreoffice/document_kind.h"
+#include "word/libreoffice/package_mark.h"
+
+namespace prodex::office {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kW = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
+constexpr const char* kMainType = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+constexpr const char* kRel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string text(size_t bytes) {
+  std::string t;
+  while (t.size() < bytes) t += "Samples are taken on a grid. ";
+  t.resize(bytes);
+  return t;
+}
+
+std::string document(const std::string& body) {
+  return std::string("<?xml version=\"1.0\"?><w:document xmlns:w=\"") + kW + "\"><w:body>" + body +
+         "</w:body></w:document>";
+}
+
+std::string paragraph(const std::string& inner) {
+  return "<w:p><w:r>" + inner + "</w:r></w:p>";
+}
+
+// A package: the main part at `main`, with the parts and main-part
+// relationships given; `rootRels` false leaves out _rels/.rels.
+struct Package {
+  std::string main = "word/document.xml";
+  std::string body;
+  std::map<std::string, std::string> parts;
+  std::string mainRels;  // <Relationship/> elements
+  bool rootRels = true;
+};
+
+std::string write(const fs::path& folder, const std::string& name, const Package& p) {
+  const std::string path = (folder / name).string();
+  int error = 0;
+  zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  std::vector<std::string> keep;
+  keep.reserve(p.parts.size() + 4);
+  auto add = [&](const std::string& part, const std::string& bytes) {
+    keep.push_back(bytes);
+    zip_file_add(zip, part.c_str(), zip_source_buffer(zip, keep.back().data(), keep.back().size(), 0),
+                 ZIP_FL_OVERWRITE);
+  };
+  add("[Content_Types].xml",
+      std::string("<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\">"
+                  "<Override PartName=\"/") +
+          p.main + "\" ContentType=\"" + kMainType + "\"/></Types>");
+  if (p.rootRels)
+    add("_rels/.rels", std::string("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
+                                   "relationships\"><Relationship Id=\"rId1\" Type=\"") +
+                           kRel + "/officeDocument\" Target=\"" + p.main + "\"/></Relationships>");
+  add(p.main, document(p.body));
+  if (!p.mainRels.empty()) {
+    const size_t slash = p.main.find_last_of('/');
+    const std::string folderPart = slash == std::string::npos ? "" : p.main.substr(0, slash + 1);
+    add(folderPart + "_rels/" + p.main.substr(slash + 1) + ".rels",
+        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">" + p.mainRels +
+            "</Relationships>");
+  }
+  for (const auto& [part, bytes] : p.parts) add(part, bytes);
+  zip_close(zip);
+  return path;
+}
+
+Package withBody(std::string body, std::string main = "word/document.xml") {
+  Package p;
+  p.body = std::move(body);
+  p.main = std::move(main);
+  return p;
+}
+
+std::string rel(const char* type, const char* target) {
+  return std::string("<Relationship Id=\"r") + type + "\" Type=\"" + kRel + "/" + type + "\" Target=\"" + target +
+         "\"/>";
+}
+
+class DocumentKindTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = fs::temp_directory_path() / ("prodex-kind-test-" + std::to_string(::getpid()));
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  fs::path folder_;
+};
+
+struct PackageCase {
+  const char* name;
+  std::function<Package()> make;
+  const char* refused;  // nullptr when accepted
+};
+
+TEST_F(DocumentKindTest, OnlyTheStoriesTextCounts) {
+  const std::string big = text(70u << 10);
+  const PackageCase cases[] = {
+      {"a pretty-printed styles part with no text",
+       [] {
+         Package p;
+         p.body = paragraph("<w:t>Short.</w:t>");
+         std::string styles = "<w:styles xmlns:w=\"" + std::string(kW) + "\">\n";
+         while (styles.size() < (90u << 10))
+           styles += "    <w:style w:type=\"paragraph\">\n      <w:name/>\n    </w:style>\n";
+         p.parts["word/stylesWithEffects.xml"] = styles + "</w:styles>";
+         return p;
+       },
+       nullptr},
+      {"a long paragraph in the main part", [&] { return withBody(paragraph("<w:t>" + big + "</w:t>")); },
+       "a paragraph of more than 64 KB"},
+      {"the same split over runs",
+       [&] {
+         return withBody("<w:p><w:r><w:t>" + big.substr(0, 40000) + "</w:t></w:r><w:r><w:t xml:space=\"preserve\">" +
+                         big.substr(40000) + "</w:t></w:r></w:p>");
+       },
+       "a paragraph of more than 64 KB"},
+      {"the same over two paragraphs",
+       [&] {
+         return withBody(paragraph("<w:t>" + big.substr(0, 40000) + "</w:t>") +
+                         paragraph("<w:t>" + big.substr(40000) + "</w:t>"));
+       },
+       nullptr},
+      {"deleted text counts", [&] { return withBody(paragraph("<w:delText>" + big + "</w:delText>")); },
+       "a paragraph of more than 64 KB"},
+      {"field codes count", [&] { return withBody(paragraph("<w:instrText>" + big + "</w:instrText>")); },
+       "a paragraph of more than 64 KB"},
+      {"an attribute is no text",
+       [&] { return withBody("<w:p><w:bookmarkStart w:name=\"" + big + "\"/><w:r><w:t>x</w:t></w:r></w:p>"); },
+       nullptr},
+      {"a '>' in an attribute value ends no tag",
+       [&] { return withBody("<w:p><w:bookmarkStart w:name=\"a>" + big + "\"/></w:p>"); }, nullptr},
+      {"a comment is no text", [&] { return withBody("<w:p><!-- " + big + " --><w:r><w:t>x</w:t></w:r></w:p>"); },
+       nullptr},
+      {"an empty text element opens no text",
+       [&] { return withBody("<w:p><w:r><w:t/></w:r>" + std::string(70000, ' ') + "</w:p>"); }, nullptr},
+      {"an entity counts as one",
+       [&] {
+         std::string amps;
+         for (int i = 0; i < 12000; ++i) amps += "&amp;";  // 60 KB written, 12,000 characters
+         return withBody(paragraph("<w:t>" + amps + "</w:t>"));
+       },
+       nullptr},
+      {"a header through the main part's relationships",
+       [&] {
+         Package p;
+         p.body = paragraph("<w:t>x</w:t>");
+         p.mainRels = rel("header", "header1.xml");
+         p.parts["word/header1.xml"] =
+             "<w:hdr xmlns:w=\"" + std::string(kW) + "\">" + paragraph("<w:t>" + big + "</w:t>") + "</w:hdr>";
+         return p;
+       },
+       "a paragraph of more than 64 KB"},
+      {"a part no story relates to",
+       [&] {
+         Package p;
+         p.body = paragraph("<w:t>x</w:t>");
+         p.parts["customXml/item1.xml"] = "<data><w:t xmlns:w=\"" + std::string(kW) + "\">" + big + "</w:t></data>";
+         return p;
+       },
+       nullptr},
+      {"the main part outside word/", [&] { return withBody(paragraph("<w:t>" + big + "</w:t>"), "content/main.xml"); },
+       "a paragraph of more than 64 KB"},
+      {"no relationships: every XML part is read",
+       [&] {
+         Package p;
+         p.rootRels = false;
+         p.body = paragraph("<w:t>x</w:t>");
+         p.parts["elsewhere/part.xml"] =
+             "<x xmlns:w=\"" + std::string(kW) + "\">" + paragraph("<w:t>" + big + "</w:t>") + "</x>";
+         return p;
+       },
+       "a paragraph of more than 64 KB"},
+      {"more than 2 MB in short paragraphs",
+       [&] {
+         std::string body;
+         while (body.size() < (2200u << 10)) body += paragraph("<w:t>" + text(2000) + "</w:t>");
+         return withBody(body);
+       },
+       "more than 2 MB of text"},
+  };
+  for (const PackageCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = write(folder_, "p.docx", c.make());
+    std::string why;
+    const auto format = lookAtWordFile(path, &why);
+    if (c.refused) {
+      EXPECT_FALSE(format);
+      EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+    } else {
+      EXPECT_EQ(format, WordFormat::Package) << why;
+    }
+  }
+}
+
+TEST_F(DocumentKindTest, RtfTextIsCountedOutsideItsMarkup) {
+  const std::string big = text(70u << 10);
+  std::string hex;
+  while (hex.size() < (200u << 10)) hex += "89504e470d0a1a0a";
+  const struct {
+    const char* name;
+    std::string rtf;
+    const char* refused;
+  } cases[] = {
+      {"a long paragraph", "{\\rtf1\\ansi " + big + "\\par}", "a paragraph of more than 64 KB"},
+      {"the same over two paragraphs",
+       "{\\rtf1\\ansi " + big.substr(0, 40000) + "\\par " + big.substr(40000) + "\\par}", nullptr},
+      {"a picture's hex data", "{\\rtf1\\ansi x{\\pict\\pngblip " + hex + "}\\par}", nullptr},
+      {"an ignorable destination", "{\\rtf1\\ansi x{\\*\\datastore " + hex + "}\\par}", nullptr},
+      {"binary data", "{\\rtf1\\ansi x{\\*\\objdata\\bin" + std::to_string(hex.size()) + " " + hex + "}\\par}",
+       nullptr},
+      {"escaped characters count",
+       "{\\rtf1\\ansi " +
+           [] {
+             std::string s;
+             for (int i = 0; i < 34000; ++i) s += "\\'e0\\u1072?";
+             return s;
+           }() +
+           "\\par}",
+       "a paragraph of more than 64 KB"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (folder_ / "r.rtf").string();
+    std::ofstream(path, std::ios::binary) << c.rtf;
+    std::string why;
+    const auto format = lookAtWordFile(path, &why);
+    if (c.refused) {
+      EXPECT_FALSE(format);
+      EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+    } else {
+      EXPECT_EQ(format, WordFormat::Rtf) << why;
+    }
+  }
+}
+
+// The mark goes at the end of the first paragraph of the third cell in
+// the first row of the body's first table, and nowhere else.
+TEST(PackageMark, GoesIntoTheTitleTablesThirdCell) {
+  const std::string ns = std::string("xmlns:w=\"") + kW + "\"";
+  const std::string run =
+      "<w:r><w:rPr><w:color w:val=\"FFFFFF\"/></w:rPr><w:t xml:space=\"preserve\">\u00A0</w:t></w:r>";
+  auto doc = [&](const std::string& body) {
+    return "<w:document " + ns + "><w:body>" + body + "</w:body></w:document>";
+  };
+  auto cell = [](const std::string& inner) { return "<w:tc><w:tcPr/>" + inner + "</w:tc>"; };
+  const std::string p1 = "<w:p><w:r><w:t>A</w:t></w:r></w:p>", p2 = "<w:p><w:r><w:t>B</w:t></w:r></w:p>";
+  const struct {
+    const char* name;
+    std::string in;
+    std::optional<std::string> out;
+  } cases[] = {
+      {"an empty third cell",
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) + cell("<w:p><w:pPr/></w:p>") + "</w:tr></w:tbl>"),
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) + cell("<w:p><w:pPr/>" + run + "</w:p>") + "</w:tr></w:tbl>")},
+      {"its first paragraph only, even an empty element",
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) + cell("<w:p/><w:p></w:p>") + "</w:tr></w:tbl>"),
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) + cell("<w:p>" + run + "</w:p><w:p></w:p>") + "</w:tr></w:tbl>")},
+      {"a table nested in the first cell is passed over",
+       doc("<w:tbl><w:tr>" + cell("<w:tbl><w:tr>" + cell(p1) + cell(p1) + cell(p1) + "</w:tr></w:tbl>" + p1) +
+           cell(p2) + cell("<w:p></w:p>") + "</w:tr></w:tbl>"),
+       doc("<w:tbl><w:tr>" + cell("<w:tbl><w:tr>" + cell(p1) + cell(p1) + cell(p1) + "</w:tr></w:tbl>" + p1) +
+           cell(p2) + cell("<w:p>" + run + "</w:p>") + "</w:tr></w:tbl>")},
+      {"a table in a content control",
+       doc("<w:sdt><w:sdtContent><w:tbl><w:tr>" + cell(p1) + cell(p2) + cell("<w:p></w:p>") +
+           "</w:tr></w:tbl></w:sdtContent></w:sdt>"),
+       doc("<w:sdt><w:sdtContent><w:tbl><w:tr>" + cell(p1) + cell(p2) + cell("<w:p>" + run + "</w:p>") +
+           "</w:tr></w:tbl></w:sdtContent></w:sdt>")},
+      {"a first row of two cells",
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) + "</w:tr><w:tr>" + cell(p1) + cell(p1) + cell("<w:p></w:p>") +
+           "</w:tr></w:tbl>"),
+       std::nullopt},
+      {"no table", doc(p1), std::nullopt},
+      {"the cell's font and size, in white",
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) +
+           cell("<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/><w:b/><w:sz "
+                "w:val=\"16\"/></w:rPr><w:t>x</w:t></w:r></w:p>") +
+           "</w:tr></w:tbl>"),
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) +
+           cell("<w:p><w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/><w:b/><w:sz w:val=\"16\"/></w:rPr><w:t>x</w:t></w:r>"
+                "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/><w:color w:val=\"FFFFFF\"/><w:sz w:val=\"16\"/></w:rPr>"
+                "<w:t xml:space=\"preserve\">\u00A0</w:t></w:r></w:p>") +
+           "</w:tr></w:tbl>")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto got = mainPartWithMark(c.in);
+    EXPECT_EQ(got, c.out);
+    if (got) {
+      EXPECT_FALSE(mainPartHoldsMark(c.in));
+      EXPECT_TRUE(mainPartHoldsMark(*got));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace prodex::office
