@@ -65,8 +65,9 @@ WriteResult openFolderOf(const std::string& path, std::string* name, int* dirfd)
   if (kept && (::fstat(*dirfd, &st) != 0 || st.st_dev != kept->first || st.st_ino != kept->second)) {
     ::close(*dirfd);
     *dirfd = -1;
-    return WriteResult::failure(WriteResult::Problem::FolderMoved,
-                                "the folder was moved or replaced while it was being checked; nothing was written there");
+    return WriteResult::failure(
+        WriteResult::Problem::FolderMoved,
+        "the folder was moved or replaced while it was being checked; nothing was written there");
   }
   return {};
 }
@@ -173,6 +174,110 @@ bool stillAsRead(int dirfd, const std::string& name, const FileState& expect) {
   return h && *h == expect.hash;
 }
 
+// The new file while it is made: an unnamed one, or one under a hidden
+// temporary name that goes again unless it is kept.
+struct NewFile {
+  int dirfd = -1;
+  Fd fd;
+  std::string temp;  // "" while unnamed, or once kept
+  ~NewFile() { drop(); }
+  void drop() {
+    if (!temp.empty()) ::unlinkat(dirfd, temp.c_str(), 0);
+    temp.clear();
+  }
+  void keep() { temp.clear(); }
+};
+
+WriteResult makeNewFile(NewFile& f, TempKind kind, bool* unsupported) {
+  if (kind == TempKind::Unnamed) {
+    f.fd.fd = ::openat(f.dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (f.fd.fd >= 0) return {};
+    if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT) {
+      *unsupported = true;
+      return WriteResult::failure(WriteResult::Problem::Other, "no unnamed file here");
+    }
+    return writeFailure(errno, "cannot make a new file in the folder");
+  }
+  const std::string temp = tempName();
+  f.fd.fd = ::openat(f.dirfd, temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (f.fd.fd < 0) return writeFailure(errno, "cannot make a new file in the folder");
+  f.temp = temp;
+  return {};
+}
+
+// The filled file gets the mode of the one it replaces (or what a new file
+// gets under the umask), its owner where root can keep it, and is flushed.
+WriteResult settle(int fd, bool exists, const struct stat& old) {
+  mode_t want = exists ? (old.st_mode & 07777) : 0666;
+  if (!exists) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    want &= ~mask;
+  }
+  if (::fchmod(fd, want) != 0) return writeFailure(errno, "cannot set the new file's permissions");
+  if (exists && ::geteuid() == 0 && ::fchown(fd, old.st_uid, old.st_gid) != 0)
+    return writeFailure(errno, "cannot keep the file's owner");
+  if (::fsync(fd) != 0) return writeFailure(errno, "cannot flush the new file to disk");
+  return {};
+}
+
+// Gives the new file the name `as`; linkat never replaces, so nothing that
+// appeared there meanwhile is lost.
+WriteResult link(NewFile& f, const std::string& as, bool* unsupported) {
+  int result = 0;
+  if (f.temp.empty()) {
+    char proc[64];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", f.fd.fd);
+    result = ::linkat(AT_FDCWD, proc, f.dirfd, as.c_str(), AT_SYMLINK_FOLLOW);
+  } else {
+    result = ::linkat(f.dirfd, f.temp.c_str(), f.dirfd, as.c_str(), 0);
+  }
+  if (result == 0) return {};
+  const int e = errno;
+  if (e == EEXIST) return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name appeared meanwhile");
+  if (f.temp.empty() && (e == ENOENT || e == EPERM || e == EXDEV || e == EOPNOTSUPP)) {
+    *unsupported = true;  // no /proc, or the file system cannot name it
+    return WriteResult::failure(WriteResult::Problem::Other, "cannot name an unnamed file here");
+  }
+  return writeFailure(e, "cannot name the new file");
+}
+
+// Puts the named new file in place of `old`, which must still stand at the
+// name and, where the caller read it, be exactly what was read.
+WriteResult replace(NewFile& f, const std::string& name, const struct stat& old, const FileState& expect) {
+  struct stat now {};
+  if (::fstatat(f.dirfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != old.st_dev ||
+      now.st_ino != old.st_ino) {
+    if (expect.known) return WriteResult::failure(WriteResult::Problem::Changed, kChanged);
+    return WriteResult::failure(WriteResult::Problem::Exists, "the file was changed by someone else meanwhile");
+  }
+  if (expect.known && !stillAsRead(f.dirfd, name, expect))
+    return WriteResult::failure(WriteResult::Problem::Changed, kChanged);
+  // Where the file system can swap two names at once, the swap is the
+  // compare-and-swap: what comes out must be the file that was read, or it
+  // goes back, so a save the user makes in the last instant is kept.
+  if (expect.known && ::renameat2(f.dirfd, f.temp.c_str(), f.dirfd, name.c_str(), RENAME_EXCHANGE) == 0) {
+    if (!stillAsRead(f.dirfd, f.temp, expect)) {
+      const bool back = ::renameat2(f.dirfd, f.temp.c_str(), f.dirfd, name.c_str(), RENAME_EXCHANGE) == 0;
+      ::fsync(f.dirfd);
+      if (back) return WriteResult::failure(WriteResult::Problem::Changed, kChanged);
+      // The user's file now has our temporary name: it stays.
+      const std::string kept = f.temp;
+      f.keep();
+      return WriteResult::failure(WriteResult::Problem::Changed,
+                                  "it was changed while it was being saved; your newer file is kept as " + kept);
+    }
+    f.drop();  // the file that was read
+    ::fsync(f.dirfd);
+    return {};
+  }
+  if (::renameat(f.dirfd, f.temp.c_str(), f.dirfd, name.c_str()) != 0)
+    return writeFailure(errno, "cannot put the new file in place");
+  f.keep();
+  ::fsync(f.dirfd);
+  return {};
+}
+
 // One attempt: the new file, filled, flushed and named. unsupported is set
 // when an unnamed file cannot be made or named here, so a named one is tried.
 WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId keep, const FileState& expect,
@@ -184,129 +289,22 @@ WriteResult attempt(int dirfd, const std::string& name, Replace policy, FileId k
   if (expect.known && (!exists || !sameAsRead(old, expect)))
     return WriteResult::failure(WriteResult::Problem::Changed,
                                 exists ? kChanged : "it was moved away while it was being checked");
-  const mode_t mode = exists ? (old.st_mode & 07777) : 0666;
-
-  std::string temp;
-  Fd file;
-  if (kind == TempKind::Unnamed) {
-    file.fd = ::openat(dirfd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
-    if (file.fd < 0) {
-      if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL || errno == ENOENT) {
-        *unsupported = true;
-        return WriteResult::failure(WriteResult::Problem::Other, "no unnamed file here");
-      }
-      return writeFailure(errno, "cannot make a new file in the folder");
-    }
-  } else {
-    temp = tempName();
-    file.fd = ::openat(dirfd, temp.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (file.fd < 0) return writeFailure(errno, "cannot make a new file in the folder");
-  }
-  auto dropTemp = [&] {
-    if (!temp.empty()) ::unlinkat(dirfd, temp.c_str(), 0);
-    temp.clear();
-  };
-
-  WriteResult filled = fill(file.fd);
-  if (!filled.ok()) {
-    dropTemp();
-    return filled;
-  }
-  // The new file gets the mode of the one it replaces, or what a new file
-  // gets under the umask.
-  mode_t want = mode;
+  NewFile f;
+  f.dirfd = dirfd;
+  if (WriteResult r = makeNewFile(f, kind, unsupported); !r.ok()) return r;
+  if (WriteResult r = fill(f.fd.fd); !r.ok()) return r;
+  if (WriteResult r = settle(f.fd.fd, exists, old); !r.ok()) return r;
   if (!exists) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    want = mode & ~mask;
-  }
-  if (::fchmod(file.fd, want) != 0) {
-    const int e = errno;
-    dropTemp();
-    return writeFailure(e, "cannot set the new file's permissions");
-  }
-  // Ownership can only be kept by root; anyone else's replacement is theirs.
-  if (exists && ::geteuid() == 0 && ::fchown(file.fd, old.st_uid, old.st_gid) != 0) {
-    const int e = errno;
-    dropTemp();
-    return writeFailure(e, "cannot keep the file's owner");
-  }
-  if (::fsync(file.fd) != 0) {
-    const int e = errno;
-    dropTemp();
-    return writeFailure(e, "cannot flush the new file to disk");
-  }
-
-  if (kind == TempKind::Unnamed) {
-    char proc[64];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", file.fd);
-    // A free name is taken directly: linkat never replaces, so nothing that
-    // appeared there meanwhile is lost.
-    const std::string first = exists ? tempName() : name;
-    if (::linkat(AT_FDCWD, proc, dirfd, first.c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      const int e = errno;
-      if (e == EEXIST)
-        return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name appeared meanwhile");
-      if (e == ENOENT || e == EPERM || e == EXDEV || e == EOPNOTSUPP) {
-        *unsupported = true;  // no /proc, or the file system cannot name it
-        return WriteResult::failure(WriteResult::Problem::Other, "cannot name an unnamed file here");
-      }
-      return writeFailure(e, "cannot name the new file");
-    }
-    if (!exists) {
-      ::fsync(dirfd);
-      return {};
-    }
-    temp = first;
-  } else if (!exists) {
-    if (::linkat(dirfd, temp.c_str(), dirfd, name.c_str(), 0) != 0) {
-      const int e = errno;
-      dropTemp();
-      if (e == EEXIST)
-        return WriteResult::failure(WriteResult::Problem::Exists, "a file of that name appeared meanwhile");
-      return writeFailure(e, "cannot name the new file");
-    }
-    dropTemp();
+    if (WriteResult r = link(f, name, unsupported); !r.ok()) return r;
     ::fsync(dirfd);
     return {};
   }
-
-  // Replacing: what stands at the name must still be what was checked,
-  // and, where the caller read it, exactly what was read.
-  struct stat now {};
-  if (::fstatat(dirfd, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || now.st_dev != old.st_dev ||
-      now.st_ino != old.st_ino) {
-    dropTemp();
-    if (expect.known) return WriteResult::failure(WriteResult::Problem::Changed, kChanged);
-    return WriteResult::failure(WriteResult::Problem::Exists, "the file was changed by someone else meanwhile");
+  if (f.temp.empty()) {
+    const std::string temp = tempName();
+    if (WriteResult r = link(f, temp, unsupported); !r.ok()) return r;
+    f.temp = temp;
   }
-  if (expect.known && !stillAsRead(dirfd, name, expect)) {
-    dropTemp();
-    return WriteResult::failure(WriteResult::Problem::Changed, kChanged);
-  }
-  // Where the file system can swap two names at once, the swap is the
-  // compare-and-swap: what comes out must be the file that was read, or it
-  // goes back, so a save the user makes in the last instant is kept.
-  if (expect.known && ::renameat2(dirfd, temp.c_str(), dirfd, name.c_str(), RENAME_EXCHANGE) == 0) {
-    if (!stillAsRead(dirfd, temp, expect)) {
-      const bool back = ::renameat2(dirfd, temp.c_str(), dirfd, name.c_str(), RENAME_EXCHANGE) == 0;
-      if (back) dropTemp();
-      ::fsync(dirfd);
-      return WriteResult::failure(
-          WriteResult::Problem::Changed,
-          back ? kChanged : "it was changed while it was being saved; your newer file is kept as " + temp);
-    }
-    dropTemp();
-    ::fsync(dirfd);
-    return {};
-  }
-  if (::renameat(dirfd, temp.c_str(), dirfd, name.c_str()) != 0) {
-    const int e = errno;
-    dropTemp();
-    return writeFailure(e, "cannot put the new file in place");
-  }
-  ::fsync(dirfd);
-  return {};
+  return replace(f, name, old, expect);
 }
 
 }  // namespace
