@@ -17,6 +17,7 @@ import tempfile
 import threading
 import time
 import unittest
+import urllib.parse
 import uuid
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -73,8 +74,8 @@ class Server:
         finally:
             c.close()
 
-    def validate(self, data, query="", headers=None):
-        status, head, body = self.request("POST", "/v1/validate" + query, data, headers)
+    def validate(self, data, query="", headers=None, timeout=120):
+        status, head, body = self.request("POST", "/v1/validate" + query, data, headers, timeout)
         return status, head, json.loads(body)
 
     def entries(self):
@@ -92,6 +93,7 @@ class Server:
         except subprocess.TimeoutExpired:
             self.proc.kill()
             self.proc.wait()
+        self.log.close()
         return not os.path.exists(self.folder)
 
 
@@ -171,7 +173,7 @@ class Api(unittest.TestCase):
         self.assertEqual(form["file"], plain["file"])
 
     def test_copy_and_marked_downloads(self):
-        status, _, got = self.server.validate(example("proposal_en.doc"), "?mark=1&filename=Заявка.doc")
+        status, _, got = self.server.validate(example("proposal_en.doc"), "?mark=1&filename=" + urllib.parse.quote("Заявка.doc"))
         self.assertEqual(status, 200, got)
         self.assertEqual(got["file"]["mark"], "saved")
         for url in (got["copy_url"], got["marked_url"]):
