@@ -127,9 +127,12 @@ OfficeWordProcessor& OfficePool::Lease::office() const {
 
 bool OfficePool::ready() const {
   std::lock_guard lock(mutex_);
-  return std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) {
-    return s.started && s.state != State::Replace && s.state != State::Starting;
-  });
+  // Every office has started once; one being replaced leaves the rest serving.
+  const auto up = [](const Slot& s) {
+    return s.state == State::Free || s.state == State::Busy || s.state == State::Looking;
+  };
+  return std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.started; }) &&
+         std::any_of(slots_.begin(), slots_.end(), up);
 }
 
 unsigned OfficePool::running() const {

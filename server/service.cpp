@@ -404,8 +404,14 @@ void Service::install(httplib::Server& http) {
       return;
     }
     res.set_header("Content-Disposition", disposition(name));
-    const bool rtf = name.size() > 4 && name.compare(name.size() - 4, 4, ".rtf") == 0;
-    res.set_content(*bytes, rtf ? "application/rtf" : "application/msword");
+    const auto endsWith = [&](const char* tail) {
+      const std::string t = tail;
+      return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+    };
+    res.set_content(*bytes, endsWith(".rtf") ? "application/rtf"
+                            : endsWith(".docx")
+                                ? "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+                                : "application/msword");
   });
   http.Get("/healthz", [](const Request&, Response& res) { res.set_content("ok\n", "text/plain"); });
   http.Get("/readyz", [this](const Request&, Response& res) {

@@ -9,15 +9,17 @@ TEST(ServerOptions, SizesAndTimes) {
   const struct {
     const char* text;
     std::optional<std::uint64_t> bytes;
-  } sizes[] = {{"64MB", 64ull << 20}, {"512K", 512ull << 10}, {"1GB", 1ull << 30}, {"100", 100},
-               {"", std::nullopt},    {"MB", std::nullopt},     {"-1MB", std::nullopt}, {"1.5MB", std::nullopt},
+  } sizes[] = {{"64MB", 64ull << 20},  {"512K", 512ull << 10},
+               {"1GB", 1ull << 30},    {"100", 100},
+               {"", std::nullopt},     {"MB", std::nullopt},
+               {"-1MB", std::nullopt}, {"1.5MB", std::nullopt},
                {"64mb", std::nullopt}, {"99999999999999999999", std::nullopt}};
   for (const auto& c : sizes) EXPECT_EQ(parseSize(c.text), c.bytes) << c.text;
   const struct {
     const char* text;
     std::optional<long> seconds;
-  } times[] = {{"1h", 3600}, {"30m", 1800}, {"2s", 2}, {"90", 90}, {"1d", 86400},
-               {"h", std::nullopt}, {"2w", std::nullopt}, {"1000d", std::nullopt}};
+  } times[] = {{"1h", 3600},         {"30m", 1800},          {"2s", 2}, {"90", 90}, {"1d", 86400}, {"h", std::nullopt},
+               {"2w", std::nullopt}, {"1000d", std::nullopt}};
   for (const auto& c : times) {
     const auto d = parseDuration(c.text);
     EXPECT_EQ(d ? std::optional<long>(d->count()) : std::nullopt, c.seconds) << c.text;
