@@ -3,7 +3,8 @@ and its own offices; nothing goes anywhere else. Verdicts are compared with
 prodex-check --json on the same files.
 
 Environment: PRODEX_SERVER, PRODEX_CHECK, PRODEX_JSON_SCHEMA, CHROMEDRIVER
-(default /usr/bin/chromedriver)."""
+(default /usr/bin/chromedriver), PRODEX_SERVER_SCREENSHOT (a path: the page
+with a verdict is photographed there, for the documentation)."""
 
 import http.client
 import json
@@ -25,6 +26,7 @@ SERVER = os.environ.get("PRODEX_SERVER")
 CHECK = os.environ.get("PRODEX_CHECK")
 SCHEMA = os.environ.get("PRODEX_JSON_SCHEMA")
 DRIVER = os.environ.get("CHROMEDRIVER", "/usr/bin/chromedriver")
+SCREENSHOT = os.environ.get("PRODEX_SERVER_SCREENSHOT")
 EXAMPLES = os.path.join(ROOT, "examples")
 OLE = b"\xd0\xcf\x11\xe0\xa1\xb1\x1a\xe1"
 
@@ -460,6 +462,8 @@ class UploadPage(unittest.TestCase):
                 rows = driver.find_elements(By.CSS_SELECTOR, "#result table.findings tbody tr")
                 self.assertEqual(len(rows), len(want["findings"]))
                 self.assertIn(want["findings"][0]["text"][:30], rows[0].text)
+                if SCREENSHOT and lang == "en":
+                    driver.save_screenshot(SCREENSHOT)
                 # Still the page it was: the script put the verdict in place.
                 self.assertEqual(driver.current_url, f"http://127.0.0.1:{self.server.port}/?lang={lang}")
                 link = driver.find_element(By.ID, "copy-link").get_attribute("href")
