@@ -23,6 +23,8 @@ std::string tr(int language, const Words& w) {
   return language ? w.ru : w.en;
 }
 
+}  // namespace
+
 std::string html(const std::string& utf8) {
   std::string out;
   for (char c : validUtf8(utf8)) {
@@ -39,6 +41,9 @@ std::string html(const std::string& utf8) {
   }
   return out;
 }
+
+namespace {
+
 std::string htmlOf1251(const std::string& cp1251) {
   return html(cp1251ToUtf8(cp1251));
 }
@@ -50,6 +55,8 @@ bool validated(FileVerdict v) {
 std::string ruleOf(const Finding& f) {
   return f.rule.empty() ? std::string(ruleName(f.entry)) : f.rule;
 }
+
+}  // namespace
 
 std::string verdictText(int language, FileVerdict v) {
   switch (v) {
@@ -67,6 +74,8 @@ std::string verdictClass(FileVerdict v) {
   std::replace(name.begin(), name.end(), ' ', '-');
   return name;
 }
+
+namespace {
 
 std::string severityText(int language, Severity s) {
   switch (s) {
@@ -139,7 +148,9 @@ std::string comparisonHtml(int language, const Finding& f) {
   return out;
 }
 
-const char* kStyle = R"(
+}  // namespace
+
+const char* const kReportStyle = R"(
 :root{--ink:#1d2430;--muted:#5b6472;--line:#d9dee6;--bg:#f5f7fa;--ready:#1e7d3a;--warn:#a05a00;--err:#b3261e;--gray:#6b7280}
 *{box-sizing:border-box}
 body{margin:0;background:var(--bg);color:var(--ink);font:14px/1.45 system-ui,"Segoe UI",Roboto,"DejaVu Sans","Liberation Sans",Arial,sans-serif}
@@ -187,6 +198,8 @@ a{color:#1a56a8}
  th,.counts li{-webkit-print-color-adjust:exact;print-color-adjust:exact}
 }
 )";
+
+namespace {
 
 // The chart of the rules failing in most files: one bar per rule, its
 // length the number of files, drawn as plain SVG.
@@ -257,6 +270,22 @@ std::vector<RuleCount> rulesFailingMost(const std::vector<FileReport>& files) {
   return out;
 }
 
+std::string findingsTableHtml(const std::vector<Finding>& findings, int language) {
+  const int L = language;
+  std::string o;
+  o += "<table class=\"findings\">\n<thead><tr><th>" + tr(L, {"Severity", "Вид"}) + "</th><th>" +
+       tr(L, {"Section", "Раздел"}) + "</th><th>" + tr(L, {"Where", "Где"}) + "</th><th>" +
+       tr(L, {"Finding", "Замечание"}) + "</th><th>" + tr(L, {"Found / expected", "Найдено / ожидалось"}) +
+       "</th></tr></thead>\n<tbody>\n";
+  for (const Finding& x : findings) {
+    const std::string sev = severityName(x.severity);
+    o += "<tr class=\"" + sev + "\"><td><span class=\"badge " + sev + "\">" + severityText(L, x.severity) +
+         "</span></td><td>" + sectionHtml(L, x) + "</td><td>" + placeHtml(L, x) + "</td><td>" + htmlOf1251(x.text) +
+         "<span class=\"rule\">" + html(ruleOf(x)) + "</span></td><td>" + comparisonHtml(L, x) + "</td></tr>\n";
+  }
+  return o + "</tbody>\n</table>\n";
+}
+
 std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary& summary, int language,
                        const std::string& reportPath) {
   const int L = language;
@@ -268,7 +297,7 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
   o += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
        "img-src data:\">\n";
   o += "<title>" + tr(L, {"Proposal validation report", "Отчет о проверке заявок"}) + "</title>\n";
-  o += "<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n<main>\n";
+  o += "<style>" + std::string(kReportStyle) + "</style>\n</head>\n<body>\n<main>\n";
   o += "<h1>" + tr(L, {"Proposal validation report", "Отчет о проверке заявок"}) + "</h1>\n";
   o += "<p class=\"sub\">" +
        tr(L, {"Each proposal checked against the standard form by prodex-check.",
@@ -360,17 +389,7 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
       o += "<p class=\"none\">" + tr(L, {"No findings.", "Замечаний нет."}) + "</p>\n</section>\n";
       continue;
     }
-    o += "<table class=\"findings\">\n<thead><tr><th>" + tr(L, {"Severity", "Вид"}) + "</th><th>" +
-         tr(L, {"Section", "Раздел"}) + "</th><th>" + tr(L, {"Where", "Где"}) + "</th><th>" +
-         tr(L, {"Finding", "Замечание"}) + "</th><th>" + tr(L, {"Found / expected", "Найдено / ожидалось"}) +
-         "</th></tr></thead>\n<tbody>\n";
-    for (const Finding& x : *f.findings) {
-      const std::string sev = severityName(x.severity);
-      o += "<tr class=\"" + sev + "\"><td><span class=\"badge " + sev + "\">" + severityText(L, x.severity) +
-           "</span></td><td>" + sectionHtml(L, x) + "</td><td>" + placeHtml(L, x) + "</td><td>" + htmlOf1251(x.text) +
-           "<span class=\"rule\">" + html(ruleOf(x)) + "</span></td><td>" + comparisonHtml(L, x) + "</td></tr>\n";
-    }
-    o += "</tbody>\n</table>\n</section>\n";
+    o += findingsTableHtml(*f.findings, L) + "</section>\n";
   }
   o += "<footer>" + tr(L, {"Exit status ", "Код выхода "}) + std::to_string(summary.exitStatus) + ". " +
        tr(L, {"Marked copies carry a review comment at each finding. Rule names as in docs/rules.md.",

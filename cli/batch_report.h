@@ -28,6 +28,16 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
 // record per finding; a file without findings gets one with the rule empty.
 std::string csvReport(const std::vector<FileReport>& files, int language);
 
+// The pieces of the page, shared with the service's upload page: text
+// escaped for HTML (any bytes; not UTF-8 becomes U+FFFD), a verdict in words
+// and its class name, the table of one file's findings with their places,
+// and the page's style sheet.
+std::string html(const std::string& utf8);
+std::string verdictText(int language, FileVerdict v);
+std::string verdictClass(FileVerdict v);
+std::string findingsTableHtml(const std::vector<Finding>& findings, int language);
+extern const char* const kReportStyle;
+
 // One field as RFC 4180 writes it.
 std::string csvField(const std::string& utf8);
 

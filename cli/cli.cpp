@@ -20,6 +20,7 @@
 #include "catalogues/messages.h"
 #include "cli/batch_report.h"
 #include "cli/json_text.h"
+#include "cli/run_report.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
 #include "inoffice/run_proposal.h"
@@ -69,19 +70,6 @@ class CollectingUi : public UserInterface {
   int steps_ = 0;
 };
 
-std::string oneLineOf(const std::string& utf8) {
-  std::string s;
-  for (char c : utf8) {
-    if (c == '\r' || c == '\n') {
-      if (!s.empty() && s.back() != ' ') s += ' ';
-    } else {
-      s += c;
-    }
-  }
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 #ifdef PRODEX_HAVE_EMBEDDED
 // The name a document gets inside a folder given as its path.
 std::string ownFileName(EmbeddedDocument which, int language) {
@@ -126,29 +114,6 @@ std::string said(int language, const char* english, const char* russian) {
 int usageError(std::ostream& err, int language, const std::string& what) {
   err << "prodex-check: " << what << "\n" << usageText(language);
   return kExitUsage;
-}
-
-// Why the office layer would not take a file, in Russian where it says it
-// in words of its own; anything else stays as the layer wrote it.
-std::string failureInLanguage(int language, const std::string& why) {
-  if (!language) return why;
-  static const struct {
-    const char* english;
-    const char* russian;
-  } known[] = {
-      {"no such file", "нет такого файла"},
-      {"a folder, not a document", "папка, а не документ"},
-      {"not a regular file", "не обычный файл"},
-      {"the file is empty", "файл пуст"},
-      {"cannot be read: ", "не читается: "},
-      {"cannot be opened", "не открывается"},
-      {"not a Word document", "не документ Word"},
-      {"the office cannot open it (damaged, protected by a password, or not a document)",
-       "офис не может его открыть (поврежден, защищен паролем или не документ)"},
-  };
-  for (const auto& k : known)
-    if (why.rfind(k.english, 0) == 0) return k.russian + why.substr(std::strlen(k.english));
-  return why;
 }
 
 // What a call that validates asks for.
@@ -385,40 +350,23 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     session.app = wp.get();
     // Steps are worth a call back from the office only to a terminal.
     r = runProposal(st, session, ui, path, terminal ? Progress::Live : Progress::AfterRun);
-    if (r.outcome == RunOutcome::NotOpened) {
-      failure =
-          failureInLanguage(language, !session.failureDetail.empty() ? session.failureDetail : "cannot be opened");
-    } else if (r.outcome == RunOutcome::NotProposal) {
-      failure = oneLineOf(cp1251ToUtf8(messageText(language, Entry::NotBasedOnForm)));
-    }
-    const std::string trouble = wp->documentTrouble();
-    if (!trouble.empty()) failure = trouble;
+    failure = notValidatedReason(language, r.outcome, session.failureDetail, wp->documentTrouble());
   }
   if (settings_.stats)
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fileStarted).count();
   FileOutcome o;
   if (r.outcome != RunOutcome::Checked || !wp->documentTrouble().empty()) {
     report.verdict = FileVerdict::NotValidated;
-    o = told(report, kExitNotChecked, oneLineOf(failure));
+    o = told(report, kExitNotChecked, failure);
     return o;
   }
   if (r.copySaved) {
     std::lock_guard lock(mutex_);
     copiesWritten_[placeKey(r.copyPath)] = r.copyPath;
   }
-  report.verdict = st.errorCount > 0     ? FileVerdict::Errors
-                   : st.warningCount > 0 ? FileVerdict::ReadyWithWarnings
-                                         : FileVerdict::Ready;
-  report.errors = st.errorCount;
-  report.warnings = st.warningCount;
-  report.findings = &st.findings;
-  report.copyPath = r.copyPath;
-  report.copySaved = r.copySaved;
-  report.copyError = r.copyWrite.detail;
-  report.markAsked = settings_.mark;
-  report.markDue = r.markDue;
-  report.markSaved = r.markSaved;
-  report.markError = r.markWrite.detail;
+  const std::optional<double> seconds = report.seconds;
+  report = checkedReport(path, st, r, settings_.mark);
+  report.seconds = seconds;
   o.verdict = report.verdict;
   o.out = settings_.json ? fileJson(report) + "\n" : cp1251ToUtf8(st.reportText + "\n");
   const bool markTrouble = r.markDue && !r.markSaved;

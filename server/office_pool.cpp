@@ -1,0 +1,156 @@
+#include "server/office_pool.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace prodex::server {
+namespace {
+
+// Whether the office's process still runs: gone and zombies count as dead,
+// as does an office that never started.
+bool alive(const OfficeWordProcessor& office) {
+  const int pid = office.officePid();
+  if (pid <= 0) return false;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!std::getline(stat, line)) return false;
+  const size_t paren = line.rfind(')');
+  return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z';
+}
+
+constexpr auto kLookInterval = std::chrono::seconds(2);
+
+}  // namespace
+
+OfficePool::OfficePool(unsigned size, unsigned queue, Factory factory)
+    : factory_(std::move(factory)), queue_(queue), slots_(std::max(1u, size)) {
+  for (size_t n = 0; n < slots_.size(); ++n) slots_[n].keeper = std::thread([this, n] { keep(n); });
+}
+
+OfficePool::~OfficePool() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  for (Slot& s : slots_) s.keeper.join();
+}
+
+// Each office has a keeper: it starts the office, replaces it when it is
+// found dead or given up, and looks at it while it is free.
+void OfficePool::keep(size_t n) {
+  Slot& slot = slots_[n];
+  std::unique_lock lock(mutex_);
+  while (!stopping_) {
+    if (slot.state == State::Starting || slot.state == State::Replace) {
+      const bool replacing = slot.started;
+      std::unique_ptr<OfficeWordProcessor> old = std::move(slot.office);
+      lock.unlock();
+      old.reset();  // kills what is left of it
+      std::unique_ptr<OfficeWordProcessor> office = factory_();
+      const bool up = office->attachOrStart().ok();
+      lock.lock();
+      if (replacing) ++restarts_;
+      slot.office = std::move(office);
+      if (up) {
+        slot.started = true;
+        slot.state = State::Free;
+        changed_.notify_all();
+      } else {
+        // Tried again after a pause, not in a tight loop.
+        slot.state = State::Replace;
+        slot.started = true;
+        changed_.wait_for(lock, kLookInterval, [&] { return stopping_; });
+      }
+      continue;
+    }
+    changed_.wait_for(lock, kLookInterval, [&] { return stopping_ || slot.state == State::Replace; });
+    if (stopping_ || slot.state != State::Free) continue;
+    // Looked at while held, so that no request takes it meanwhile.
+    slot.state = State::Looking;
+    lock.unlock();
+    const bool ok = alive(*slot.office);
+    lock.lock();
+    slot.state = ok ? State::Free : State::Replace;
+    if (ok) changed_.notify_all();
+  }
+  std::unique_ptr<OfficeWordProcessor> last = std::move(slot.office);
+  lock.unlock();
+  last.reset();
+}
+
+Result<OfficePool::Lease, OfficePool::NoOffice> OfficePool::acquire(std::chrono::milliseconds wait) {
+  using R = Result<Lease, NoOffice>;
+  std::unique_lock lock(mutex_);
+  const auto freeSlot = [&] {
+    return std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state == State::Free; });
+  };
+  if (freeSlot() == slots_.end() && waiting_ >= queue_)
+    return R::failure(NoOffice::QueueFull, "every office is busy and the queue is full");
+  ++waiting_;
+  const bool got = changed_.wait_for(lock, wait, [&] { return stopping_ || freeSlot() != slots_.end(); });
+  --waiting_;
+  if (stopping_) return R::failure(NoOffice::Stopping, "the service is stopping");
+  if (!got) return R::failure(NoOffice::TimedOut, "no office became free in time");
+  const auto it = freeSlot();
+  it->state = State::Busy;
+  return Lease(this, static_cast<size_t>(it - slots_.begin()));
+}
+
+bool OfficePool::queueFull() const {
+  std::lock_guard lock(mutex_);
+  const bool anyFree = std::any_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state == State::Free; });
+  return !anyFree && waiting_ >= queue_;
+}
+
+void OfficePool::release(size_t n) {
+  Slot& slot = slots_[n];
+  // The office gave the document up (hung and killed, or crashed) or died:
+  // it is replaced before anyone gets it again.
+  const bool trouble = !slot.office->documentTrouble().empty() || !alive(*slot.office);
+  {
+    std::lock_guard lock(mutex_);
+    slot.state = trouble ? State::Replace : State::Free;
+  }
+  changed_.notify_all();
+}
+
+OfficePool::Lease::~Lease() {
+  if (pool_) pool_->release(slot_);
+}
+
+OfficeWordProcessor& OfficePool::Lease::office() const {
+  return *pool_->slots_[slot_].office;
+}
+
+bool OfficePool::ready() const {
+  std::lock_guard lock(mutex_);
+  // Every office has started once; one being replaced leaves the rest serving.
+  const auto up = [](const Slot& s) {
+    return s.state == State::Free || s.state == State::Busy || s.state == State::Looking;
+  };
+  return std::all_of(slots_.begin(), slots_.end(), [](const Slot& s) { return s.started; }) &&
+         std::any_of(slots_.begin(), slots_.end(), up);
+}
+
+unsigned OfficePool::running() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<unsigned>(std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) {
+    return s.state == State::Free || s.state == State::Busy || s.state == State::Looking;
+  }));
+}
+
+unsigned OfficePool::busy() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<unsigned>(
+      std::count_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state == State::Busy; }));
+}
+
+unsigned OfficePool::waiting() const {
+  std::lock_guard lock(mutex_);
+  return waiting_;
+}
+
+}  // namespace prodex::server

@@ -1,0 +1,80 @@
+// Offices kept running, each serving one request at a time. A request waits
+// for a free one in a bounded queue; an office that hung, crashed or died
+// while idle is replaced in the background.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "word/libreoffice/office.h"
+#include "word/result.h"
+
+namespace prodex::server {
+
+class OfficePool {
+ public:
+  using Factory = std::function<std::unique_ptr<OfficeWordProcessor>()>;
+  // Starts size offices at once in the background (ready() tells when all
+  // run); at most queue requests wait for one.
+  OfficePool(unsigned size, unsigned queue, Factory factory);
+  ~OfficePool();
+  OfficePool(const OfficePool&) = delete;
+  OfficePool& operator=(const OfficePool&) = delete;
+
+  // An office held by one request; it goes back to the pool with the lease.
+  class Lease {
+   public:
+    Lease(Lease&& other) noexcept : pool_(other.pool_), slot_(other.slot_) { other.pool_ = nullptr; }
+    Lease& operator=(Lease&&) = delete;
+    ~Lease();
+    OfficeWordProcessor& office() const;
+
+   private:
+    friend class OfficePool;
+    Lease(OfficePool* pool, size_t slot) : pool_(pool), slot_(slot) {}
+    OfficePool* pool_;
+    size_t slot_;
+  };
+
+  enum class NoOffice { None, QueueFull, TimedOut, Stopping };
+  // A free office, waiting up to wait for one; QueueFull at once when
+  // queue requests already wait.
+  Result<Lease, NoOffice> acquire(std::chrono::milliseconds wait);
+  // Whether a request would be refused for a full queue right now.
+  bool queueFull() const;
+
+  unsigned size() const { return static_cast<unsigned>(slots_.size()); }
+  bool ready() const;                          // every office runs
+  unsigned running() const;                    // offices running, free or busy
+  unsigned busy() const;                       // offices serving a request
+  unsigned waiting() const;                    // requests waiting for an office
+  long restarts() const { return restarts_; }  // offices replaced since the start
+
+ private:
+  enum class State { Starting, Free, Busy, Looking, Replace };
+  struct Slot {
+    std::unique_ptr<OfficeWordProcessor> office;
+    State state = State::Starting;
+    bool started = false;  // ever ran: a later start is a replacement
+    std::thread keeper;
+  };
+  void keep(size_t slot);
+  void release(size_t slot);
+
+  Factory factory_;
+  const unsigned queue_;
+  mutable std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<Slot> slots_;
+  unsigned waiting_ = 0;
+  std::atomic<long> restarts_{0};
+  bool stopping_ = false;
+};
+
+}  // namespace prodex::server

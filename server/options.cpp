@@ -1,0 +1,141 @@
+#include "server/options.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <thread>
+
+namespace prodex::server {
+namespace {
+
+std::optional<std::uint64_t> number(std::string_view s) {
+  std::uint64_t v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+  return v;
+}
+
+// The number and the unit after it, the unit's factor looked up in units.
+template <size_t N>
+std::optional<std::uint64_t> scaled(const std::string& text, const std::pair<const char*, std::uint64_t> (&units)[N]) {
+  size_t digits = 0;
+  while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
+  const auto n = number(std::string_view(text).substr(0, digits));
+  if (!n) return std::nullopt;
+  const std::string unit = text.substr(digits);
+  for (const auto& [name, factor] : units)
+    if (unit == name) {
+      if (*n > UINT64_MAX / factor) return std::nullopt;
+      return *n * factor;
+    }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> parseSize(const std::string& text) {
+  static const std::pair<const char*, std::uint64_t> units[] = {
+      {"", 1},           {"B", 1},           {"KB", 1ull << 10}, {"K", 1ull << 10}, {"MB", 1ull << 20},
+      {"M", 1ull << 20}, {"GB", 1ull << 30}, {"G", 1ull << 30}};
+  return scaled(text, units);
+}
+
+std::optional<std::chrono::seconds> parseDuration(const std::string& text) {
+  static const std::pair<const char*, std::uint64_t> units[] = {
+      {"", 1}, {"s", 1}, {"m", 60}, {"h", 3600}, {"d", 86400}};
+  const auto s = scaled(text, units);
+  if (!s || *s > 366ull * 86400) return std::nullopt;
+  return std::chrono::seconds(*s);
+}
+
+bool isLoopback(const std::string& host) {
+  if (host == "localhost") return true;
+  in_addr v4{};
+  if (::inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+  in6_addr v6{};
+  return ::inet_pton(AF_INET6, host.c_str(), &v6) == 1 && IN6_IS_ADDR_LOOPBACK(&v6);
+}
+
+Result<Options, OptionProblem> parseOptions(const std::vector<std::string>& args) {
+  using R = Result<Options, OptionProblem>;
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string name = args[i], value;
+    if (name == "-h" || name == "--help") return R::failure(OptionProblem::Help, "");
+    const size_t eq = name.find('=');
+    if (eq != std::string::npos) {
+      value = name.substr(eq + 1);
+      name.resize(eq);
+    } else if (name.rfind("--", 0) == 0) {
+      if (i + 1 >= args.size()) return R::failure(OptionProblem::Wrong, name + " needs a value");
+      value = args[++i];
+    } else {
+      return R::failure(OptionProblem::Wrong, "unexpected argument " + name);
+    }
+    const auto wrong = [&](const std::string& what) {
+      return R::failure(OptionProblem::Wrong, name + " needs " + what + ", not '" + value + "'");
+    };
+    if (name == "--listen") {
+      // host:port; an IPv6 address in brackets.
+      const size_t colon = value.rfind(':');
+      if (colon == std::string::npos || colon == 0) return wrong("HOST:PORT");
+      std::string host = value.substr(0, colon);
+      if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+      const auto port = number(std::string_view(value).substr(colon + 1));
+      if (!port || *port > 65535) return wrong("HOST:PORT with a port from 0 to 65535");
+      o.host = host;
+      o.port = static_cast<int>(*port);
+    } else if (name == "--offices") {
+      const auto n = number(value);
+      if (!n || *n < 1 || *n > 64) return wrong("a number of offices from 1 to 64");
+      o.offices = static_cast<unsigned>(*n);
+    } else if (name == "--queue") {
+      const auto n = number(value);
+      if (!n || *n > 10000) return wrong("a number of waiting requests from 0 to 10000");
+      o.queue = static_cast<unsigned>(*n);
+    } else if (name == "--max-upload") {
+      const auto n = parseSize(value);
+      if (!n || *n < 1) return wrong("a size such as 64MB");
+      o.maxUpload = *n;
+    } else if (name == "--keep-copies") {
+      const auto d = parseDuration(value);
+      if (!d || d->count() < 1) return wrong("a time such as 1h, 30m or 2s");
+      o.keepCopies = *d;
+    } else if (name == "--io-timeout") {
+      const auto d = parseDuration(value);
+      if (!d || d->count() < 1 || d->count() > 3600) return wrong("a time from 1s to 1h");
+      o.ioTimeout = *d;
+    } else if (name == "--queue-wait") {
+      const auto d = parseDuration(value);
+      if (!d || d->count() < 1) return wrong("a time such as 2m");
+      o.queueWait = *d;
+    } else if (name == "--token-file") {
+      if (value.empty()) return wrong("a file");
+      o.tokenFile = value;
+    } else {
+      return R::failure(OptionProblem::Wrong, "unknown option " + name);
+    }
+  }
+  if (!isLoopback(o.host) && o.tokenFile.empty())
+    return R::failure(OptionProblem::Wrong,
+                      "--listen " + o.host + " is reachable from other machines: give --token-file as well");
+  if (o.offices == 0) o.offices = std::max(1u, std::thread::hardware_concurrency());
+  return o;
+}
+
+std::string usageText() {
+  return "usage: prodex-server [options]\n"
+         "  Validates proposals sent over HTTP with offices kept running (docs/server.md).\n"
+         "  --listen HOST:PORT   where to listen (default 127.0.0.1:8080; port 0: any free one);\n"
+         "                       an address other than loopback needs --token-file\n"
+         "  --offices N          offices kept running (default: one per core)\n"
+         "  --queue N            requests that may wait for an office (default 16); more get 503\n"
+         "  --max-upload SIZE    the largest document taken (default 64MB)\n"
+         "  --keep-copies TIME   how long results stay to be downloaded (default 1h)\n"
+         "  --token-file FILE    requests must carry 'Authorization: Bearer' with the token in FILE\n"
+         "  --io-timeout TIME    a client silent this long is dropped (default 20s)\n"
+         "  --queue-wait TIME    the longest a request waits for an office (default 2m)\n"
+         "  -h, --help           this help\n";
+}
+
+}  // namespace prodex::server

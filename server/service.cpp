@@ -1,0 +1,440 @@
+#include "server/service.h"
+
+#include <httplib.h>
+#include <stdio.h>
+
+#include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <map>
+
+#include "cli/json_text.h"
+#include "cli/run_report.h"
+#include "engine/user_interface.h"
+#include "inoffice/run_proposal.h"
+#include "server/upload_page.h"
+#include "word/libreoffice/document_kind.h"
+#include "word/safe_write.h"
+
+namespace prodex::server {
+namespace {
+
+// Nobody answers a run's dialogs here: the JSON tells what they would.
+class SilentUi : public UserInterface {
+ public:
+  void showStatus(const std::string&) override {}
+  void stepProgress() override {}
+  void resetProgress() override {}
+  void redrawMainWindow() override {}
+  void showInstructions() override {}
+  void showMessage(const std::string&) override {}
+  void showErrorBox(const std::string&) override {}
+  void setBusy(bool) override {}
+};
+
+// The client's name for its file, for showing only: never a path of ours.
+// Its last component, valid UTF-8 without control characters, at most 200
+// bytes.
+std::string shownName(const std::string& given) {
+  std::string name = given.substr(given.find_last_of("/\\") == std::string::npos ? 0 : given.find_last_of("/\\") + 1);
+  std::string clean;
+  for (char c : validUtf8(name))
+    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) clean += c;
+  if (clean.size() > 200) {
+    size_t cut = 200;
+    while (cut > 0 && (static_cast<unsigned char>(clean[cut]) & 0xC0) == 0x80) --cut;
+    clean.resize(cut);
+  }
+  return clean;
+}
+
+std::string stemOf(const std::string& name) {
+  const size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+const char* extensionOf(office::WordFormat f) {
+  switch (f) {
+    case office::WordFormat::Binary: return ".doc";
+    case office::WordFormat::Package: return ".docx";
+    case office::WordFormat::Rtf: return ".rtf";
+  }
+  return ".doc";
+}
+
+// attachment; with the name in UTF-8 for those who read it and in ASCII for
+// the rest.
+std::string disposition(const std::string& name) {
+  std::string ascii, encoded;
+  static const char* hex = "0123456789ABCDEF";
+  for (unsigned char c : name) {
+    const bool plain =
+        (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '.' || c == '-' || c == '_';
+    ascii += plain ? static_cast<char>(c) : '_';
+    if (plain) {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += hex[c >> 4];
+      encoded += hex[c & 15];
+    }
+  }
+  return "attachment; filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
+}
+
+std::string errorJson(int status, const std::string& reason) {
+  return "{\"error\":{\"status\":" + std::to_string(status) + ",\"reason\":" + jsonString(reason) + "}}";
+}
+
+// Constant time in the length of a: a token is not found out byte by byte.
+bool sameSecret(const std::string& a, const std::string& b) {
+  unsigned char diff = a.size() == b.size() ? 0 : 1;
+  for (size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
+  return diff == 0;
+}
+
+// The length the client announces; 0 when it announces none.
+std::uint64_t contentLength(const httplib::Request& req) {
+  const std::string v = req.get_header_value("Content-Length");
+  std::uint64_t n = 0;
+  std::from_chars(v.data(), v.data() + v.size(), n);
+  return n;
+}
+
+}  // namespace
+
+struct Service::Upload {
+  std::string bytes;
+  std::string name;  // the client's, shown only
+  int language = 0;
+  bool comments = true;
+  bool mark = false;
+};
+
+struct Service::Outcome {
+  int status = 500;
+  std::string outcome = "failed";  // the label in /metrics
+  std::string reason;              // of a refusal or failure, one line
+  bool hasReport = false;          // the file's object of --json
+  FileReport report;
+  std::vector<Finding> findings;
+  std::string id;  // when its results are kept
+  bool copy = false, marked = false;
+  int retryAfter = 0;
+
+  std::string json(std::chrono::seconds keep) const {
+    if (!hasReport) return errorJson(status, reason) + "\n";
+    const std::string base = "/v1/results/" + id;
+    return "{\"id\":" + (id.empty() ? std::string("null") : jsonString(id)) + ",\"file\":" + fileJson(report) +
+           ",\"copy_url\":" + (copy ? jsonString(base + "/copy") : std::string("null")) +
+           ",\"marked_url\":" + (marked ? jsonString(base + "/marked") : std::string("null")) +
+           ",\"keep_seconds\":" + (id.empty() ? std::string("null") : std::to_string(keep.count())) + "}\n";
+  }
+};
+
+Service::Service(const Options& options, OfficePool& pool, ResultStore& store, std::string token)
+    : options_(options), pool_(pool), store_(store), token_(std::move(token)) {}
+
+bool Service::authorised(const std::string& header, const std::string& field) const {
+  if (token_.empty()) return true;
+  const std::string bearer = "Bearer ";
+  if (header.size() > bearer.size() && header.compare(0, bearer.size(), bearer) == 0)
+    return sameSecret(header.substr(bearer.size()), token_);
+  return !field.empty() && sameSecret(field, token_);
+}
+
+Metrics::Gauges Service::gauges() const {
+  Metrics::Gauges g;
+  g.offices = pool_.size();
+  g.ready = pool_.running();
+  g.busy = pool_.busy();
+  g.waiting = pool_.waiting();
+  g.restarts = pool_.restarts();
+  g.kept = store_.kept();
+  return g;
+}
+
+void Service::validate(const Upload& upload, Outcome& out) {
+  const auto refused = [&](int status, const std::string& outcome, const std::string& reason) {
+    out.status = status;
+    out.outcome = outcome;
+    out.reason = reason;
+  };
+  auto slot = store_.open();
+  if (!slot) return refused(500, "failed", slot.detail());
+  const std::string id = slot->id;
+  const std::string dir = slot->dir;
+  // Whatever happens below, a request that keeps nothing leaves nothing.
+  bool keep = false;
+  struct Discard {
+    ResultStore& store;
+    const std::string& id;
+    bool& keep;
+    ~Discard() {
+      if (!keep) store.discard(id);
+    }
+  } discard{store_, id, keep};
+
+  const std::string received = dir + "/upload";
+  const WriteResult w = writeBytesWhole(received, upload.bytes, Replace::Never);
+  if (!w.ok()) return refused(500, "failed", "the upload could not be stored: " + w.detail);
+  std::string why;
+  const std::optional<office::WordFormat> format = office::lookAtWordFile(received, &why);
+  if (!format) return refused(415, "not_word", failureInLanguage(upload.language, oneLineOf(why)));
+  // Our name, with the extension of what the bytes are: the copy is named after it.
+  const std::string path = dir + "/proposal" + extensionOf(*format);
+  if (::rename(received.c_str(), path.c_str()) != 0) return refused(500, "failed", "the upload could not be stored");
+  const std::string name = upload.name.empty() ? "proposal" + std::string(extensionOf(*format)) : upload.name;
+
+  auto lease = pool_.acquire(options_.queueWait);
+  if (!lease) {
+    out.retryAfter = 1 + static_cast<int>(pool_.waiting() / std::max(1u, pool_.size()));
+    return refused(503, lease.problem() == OfficePool::NoOffice::Stopping ? "failed" : "busy", lease.detail());
+  }
+  RunState st;
+  st.language = upload.language;
+  st.reviewComments = upload.comments;
+  st.markFile = upload.mark;
+  SilentUi ui;
+  WordSession session;
+  std::string trouble;
+  RunResult r;
+  {
+    OfficePool::Lease held = lease.take();
+    session.app = &held.office();
+    const auto started = std::chrono::steady_clock::now();
+    r = runProposal(st, session, ui, path, Progress::AfterRun);
+    metrics_.observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    trouble = held.office().documentTrouble();
+  }
+  out.hasReport = true;
+  if (r.outcome != RunOutcome::Checked || !trouble.empty()) {
+    out.report.path = name;
+    out.report.language = upload.language;
+    out.report.verdict = FileVerdict::NotValidated;
+    out.report.reason = notValidatedReason(upload.language, r.outcome, session.failureDetail, trouble);
+    // An office that cannot be started is ours; a document it cannot read
+    // or that brought it down is the client's.
+    const bool ours = session.failure == OpenFailure::NoWordProcessor && trouble.empty();
+    out.status = ours ? 503 : 422;
+    out.outcome = ours ? "failed" : "not_validated";
+    out.reason = out.report.reason;
+    return;
+  }
+  out.findings = std::move(st.findings);
+  st.findings.clear();
+  out.report = checkedReport(name, st, r, upload.mark);
+  out.report.findings = &out.findings;
+  // The copy is named after the client's file, as prodex-check names it after the user's.
+  const std::string copyFile = r.copyPath.substr(r.copyPath.find_last_of('/') + 1);
+  out.report.copyPath = stemOf(name) + copyFile.substr(std::string("proposal").size());
+  std::optional<KeptFile> copy, marked;
+  if (r.copySaved) copy = KeptFile{r.copyPath, out.report.copyPath};
+  if (upload.mark && r.markSaved) marked = KeptFile{path, name};
+  out.copy = copy.has_value();
+  out.marked = marked.has_value();
+  out.id = id;
+  store_.keep(id, std::move(copy), std::move(marked));
+  keep = true;
+  out.status = 200;
+  out.outcome = verdictName(out.report.verdict);
+  std::replace(out.outcome.begin(), out.outcome.end(), ' ', '_');
+}
+
+void Service::install(httplib::Server& http) {
+  using httplib::Request;
+  using httplib::Response;
+  const auto seconds = static_cast<time_t>(options_.ioTimeout.count());
+  http.set_read_timeout(seconds, 0);
+  http.set_write_timeout(seconds, 0);
+  http.set_keep_alive_timeout(5);
+  http.set_payload_max_length(options_.maxUpload);
+  // A body announced too large is refused before it is sent.
+  http.set_expect_100_continue_handler([this](const Request& req, Response& res) {
+    if (contentLength(req) > options_.maxUpload) {
+      metrics_.count("too_large");
+      res.status = 413;
+      res.set_header("Connection", "close");
+      res.set_content(errorJson(413, "the document is larger than " + std::to_string(options_.maxUpload) + " bytes"),
+                      "application/json");
+      return 413;
+    }
+    return 100;
+  });
+
+  const auto post = [this](const Request& req, Response& res, const httplib::ContentReader& reader, bool form) {
+    Outcome out;
+    Upload upload;
+    std::map<std::string, std::string> fields;
+    const auto answer = [&] {
+      metrics_.count(out.outcome);
+      if (out.retryAfter) res.set_header("Retry-After", std::to_string(out.retryAfter));
+      if (out.status == 401) res.set_header("WWW-Authenticate", "Bearer");
+      res.status = out.status;
+      if (form) {
+        res.set_header("Content-Security-Policy", pageSecurityPolicy());
+        const PageResult shown{out.status, out.reason, out.hasReport ? &out.report : nullptr,
+                               out.id,     out.copy,   out.marked};
+        res.set_content(uploadPage(upload.language, !token_.empty(), &shown), "text/html; charset=utf-8");
+      } else {
+        res.set_content(out.json(options_.keepCopies), "application/json");
+      }
+    };
+    const auto refuse = [&](int status, const std::string& outcome, const std::string& reason) {
+      out.status = status;
+      out.outcome = outcome;
+      out.reason = reason;
+      // The rest of the body is not read: the connection cannot carry another request.
+      res.set_header("Connection", "close");
+      answer();
+    };
+    if (req.has_param("lang") && req.get_param_value("lang") == "ru") upload.language = 1;
+    const std::string header = req.get_header_value("Authorization");
+    if (!form && !authorised(header, "")) return refuse(401, "unauthorized", "a valid bearer token is needed");
+    if (contentLength(req) > options_.maxUpload)
+      return refuse(413, "too_large", "the document is larger than " + std::to_string(options_.maxUpload) + " bytes");
+    if (pool_.queueFull()) {
+      out.retryAfter = 1 + static_cast<int>(pool_.waiting() / std::max(1u, pool_.size()));
+      return refuse(503, "busy", "every office is busy and the queue is full; try again later");
+    }
+
+    // The body, bounded in size and in time as a whole; a stalled one is
+    // dropped by the read time-out.
+    const auto deadline = std::chrono::steady_clock::now() + options_.ioTimeout * 10;
+    std::uint64_t total = 0;
+    bool tooLarge = false, tooSlow = false;
+    const auto take = [&](size_t n) {
+      total += n;
+      tooLarge = total > options_.maxUpload;
+      tooSlow = std::chrono::steady_clock::now() > deadline;
+      return !tooLarge && !tooSlow;
+    };
+    bool read = false;
+    bool gotFile = false;
+    if (req.is_multipart_form_data()) {
+      std::string part;
+      read = reader(
+          [&](const httplib::MultipartFormData& f) {
+            part = f.name;
+            if (part == "file") {
+              gotFile = true;
+              if (!f.filename.empty()) upload.name = f.filename;
+            }
+            return true;
+          },
+          [&](const char* data, size_t n) {
+            if (!take(n)) return false;
+            if (part == "file") {
+              upload.bytes.append(data, n);
+            } else {
+              std::string& v = fields[part];
+              if (v.size() + n > 4096) return false;
+              v.append(data, n);
+            }
+            return true;
+          });
+    } else {
+      gotFile = true;
+      read = reader([&](const char* data, size_t n) {
+        if (!take(n)) return false;
+        upload.bytes.append(data, n);
+        return true;
+      });
+    }
+    if (tooLarge)
+      return refuse(413, "too_large", "the document is larger than " + std::to_string(options_.maxUpload) + " bytes");
+    if (tooSlow) return refuse(408, "bad_request", "the document took too long to arrive");
+    if (!read) return refuse(400, "bad_request", "the request's body could not be read whole");
+
+    // Parameters from the query, or the form's fields.
+    const auto param = [&](const char* key) -> std::optional<std::string> {
+      if (const auto f = fields.find(key); f != fields.end()) return f->second;
+      if (req.has_param(key)) return req.get_param_value(key);
+      return std::nullopt;
+    };
+    if (form && !authorised(header, param("token").value_or("")))
+      return refuse(401, "unauthorized", "a valid access token is needed");
+    const auto flag = [&](const char* key, bool* value) {
+      const auto v = param(key);
+      if (!v) return true;
+      if (*v != "0" && *v != "1") return false;
+      *value = *v == "1";
+      return true;
+    };
+    if (const auto lang = param("lang")) {
+      if (*lang != "en" && *lang != "ru") return refuse(400, "bad_request", "lang must be en or ru");
+      upload.language = *lang == "ru" ? 1 : 0;
+    }
+    if (!flag("comments", &upload.comments)) return refuse(400, "bad_request", "comments must be 0 or 1");
+    if (!flag("mark", &upload.mark)) return refuse(400, "bad_request", "mark must be 0 or 1");
+    if (const auto name = param("filename")) upload.name = *name;
+    if (upload.name.size() > 1024) return refuse(400, "bad_request", "filename is longer than 1024 bytes");
+    upload.name = shownName(upload.name);
+    if (!gotFile || upload.bytes.empty())
+      return refuse(400, "bad_request",
+                    req.is_multipart_form_data() ? "no document: send it in the form field \"file\""
+                                                 : "no document: the request's body is empty");
+    validate(upload, out);
+    answer();
+  };
+  http.Post("/v1/validate", [post](const Request& req, Response& res, const httplib::ContentReader& reader) {
+    post(req, res, reader, false);
+  });
+  http.Post("/", [post](const Request& req, Response& res, const httplib::ContentReader& reader) {
+    post(req, res, reader, true);
+  });
+
+  http.Get("/", [this](const Request& req, Response& res) {
+    const int language = req.has_param("lang") && req.get_param_value("lang") == "ru" ? 1 : 0;
+    res.set_header("Content-Security-Policy", pageSecurityPolicy());
+    res.set_content(uploadPage(language, !token_.empty(), nullptr), "text/html; charset=utf-8");
+  });
+  http.Get(R"(/v1/results/([0-9a-f]{32})/(copy|marked))", [this](const Request& req, Response& res) {
+    if (!authorised(req.get_header_value("Authorization"), "")) {
+      res.status = 401;
+      res.set_header("WWW-Authenticate", "Bearer");
+      res.set_content(errorJson(401, "a valid bearer token is needed") + "\n", "application/json");
+      return;
+    }
+    std::string name;
+    const auto bytes = store_.read(req.matches[1], req.matches[2], &name);
+    if (!bytes) {
+      res.status = 404;
+      res.set_content(errorJson(404, "no such result: unknown, expired, or not made") + "\n", "application/json");
+      return;
+    }
+    res.set_header("Content-Disposition", disposition(name));
+    const auto endsWith = [&](const char* tail) {
+      const std::string t = tail;
+      return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+    };
+    res.set_content(*bytes, endsWith(".rtf") ? "application/rtf"
+                            : endsWith(".docx")
+                                ? "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+                                : "application/msword");
+  });
+  http.Get("/healthz", [](const Request&, Response& res) { res.set_content("ok\n", "text/plain"); });
+  http.Get("/readyz", [this](const Request&, Response& res) {
+    const bool ready = pool_.ready();
+    res.status = ready ? 200 : 503;
+    res.set_content(ready ? "ready\n" : "starting offices\n", "text/plain");
+  });
+  http.Get("/metrics", [this](const Request& req, Response& res) {
+    if (!authorised(req.get_header_value("Authorization"), "")) {
+      res.status = 401;
+      res.set_header("WWW-Authenticate", "Bearer");
+      return;
+    }
+    res.set_content(metrics_.text(gauges()), "text/plain; version=0.0.4");
+  });
+  http.set_error_handler([](const Request&, Response& res) {
+    if (res.body.empty()) {
+      const char* what = res.status == 404   ? "no such page"
+                         : res.status == 413 ? "the document is too large"
+                                             : "the request could not be served";
+      res.set_content(errorJson(res.status, what) + "\n", "application/json");
+    }
+  });
+}
+
+}  // namespace prodex::server

@@ -1,0 +1,41 @@
+// The HTTP front: the routes of docs/server.md on cpp-httplib, each
+// validation through runProposal on an office of the pool. No validation
+// logic of its own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "server/metrics.h"
+#include "server/office_pool.h"
+#include "server/options.h"
+#include "server/result_store.h"
+
+namespace httplib {
+class Server;
+}
+
+namespace prodex::server {
+
+class Service {
+ public:
+  // token: "" when requests need none.
+  Service(const Options& options, OfficePool& pool, ResultStore& store, std::string token);
+  // Installs the routes, limits and time-outs on http.
+  void install(httplib::Server& http);
+
+ private:
+  struct Upload;
+  struct Outcome;
+  void validate(const Upload& upload, Outcome& out);
+  bool authorised(const std::string& header, const std::string& field) const;
+  Metrics::Gauges gauges() const;
+
+  const Options options_;
+  OfficePool& pool_;
+  ResultStore& store_;
+  const std::string token_;
+  Metrics metrics_;
+};
+
+}  // namespace prodex::server

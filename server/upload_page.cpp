@@ -1,0 +1,148 @@
+#include "server/upload_page.h"
+
+#include "cli/batch_report.h"
+
+namespace prodex::server {
+namespace {
+
+struct Words {
+  const char* en;
+  const char* ru;
+};
+std::string tr(int language, const Words& w) {
+  return language ? w.ru : w.en;
+}
+
+const char* kPageStyle = R"(
+form.upload{border:1px solid var(--line);border-radius:8px;padding:16px;margin:0 0 18px;background:#fafbfc}
+.drop{display:block;border:2px dashed var(--line);border-radius:8px;padding:22px;text-align:center;margin:0 0 12px;cursor:pointer}
+.drop.over{border-color:#1a56a8;background:#eef4fc}
+.options{display:flex;flex-wrap:wrap;gap:14px;margin:0 0 12px}
+label{font-weight:600}
+select,input[type=password]{font:inherit;padding:3px 6px}
+button{font:inherit;font-weight:600;padding:6px 18px;border-radius:6px;border:1px solid #1a56a8;background:#1a56a8;color:#fff;cursor:pointer}
+progress{width:100%;height:12px;margin:8px 0 0}
+.langs{float:right;font-size:13px}
+.result h2 .badge{font-size:14px;vertical-align:middle}
+.downloads a{margin-right:16px}
+.problem{border-left:6px solid var(--err);padding:8px 12px;background:#fdf1f0}
+)";
+
+// Reads the verdict page the post returns and puts its result in place,
+// after showing the upload's progress.
+const char* kScript = R"(
+(function(){
+var f=document.getElementById('upload'),d=document.getElementById('drop'),i=document.getElementById('file'),
+p=document.getElementById('progress'),n=document.getElementById('chosen');
+function shown(){n.textContent=i.files.length?i.files[0].name:'';}
+i.addEventListener('change',shown);
+d.addEventListener('dragover',function(e){e.preventDefault();d.classList.add('over');});
+d.addEventListener('dragleave',function(){d.classList.remove('over');});
+d.addEventListener('drop',function(e){e.preventDefault();d.classList.remove('over');i.files=e.dataTransfer.files;shown();});
+f.addEventListener('submit',function(e){
+ if(!window.FormData||!window.DOMParser)return;
+ e.preventDefault();
+ var x=new XMLHttpRequest();x.open('POST',f.getAttribute('action'));
+ p.hidden=false;p.removeAttribute('value');
+ x.upload.onprogress=function(ev){if(ev.lengthComputable){p.max=ev.total;p.value=ev.loaded;}};
+ x.onload=function(){
+  var doc=new DOMParser().parseFromString(x.responseText,'text/html'),r=doc.getElementById('result');
+  var here=document.getElementById('result');
+  if(r&&here){here.replaceWith(document.importNode(r,true));}
+  p.hidden=true;
+ };
+ x.onerror=function(){p.hidden=true;var here=document.getElementById('result');
+  here.innerHTML='<p class="problem">'+f.getAttribute('data-failed')+'</p>';};
+ x.send(new FormData(f));
+});
+})();
+)";
+
+std::string option(const char* value, const std::string& text, bool selected) {
+  return std::string("<option value=\"") + value + "\"" + (selected ? " selected" : "") + ">" + text + "</option>";
+}
+
+std::string resultHtml(int L, const PageResult* r) {
+  std::string o = "<section class=\"result\" id=\"result\" aria-live=\"polite\">";
+  if (!r) return o + "</section>\n";
+  if (!r->report) {
+    return o + "<p class=\"problem\" id=\"refusal\" data-status=\"" + std::to_string(r->status) + "\">" +
+           html(r->reason) + "</p></section>\n";
+  }
+  const FileReport& f = *r->report;
+  o += "<h2><span id=\"file-name\">" + html(f.path) + "</span> <span class=\"badge " + verdictClass(f.verdict) +
+       "\" id=\"verdict\" data-verdict=\"" + verdictName(f.verdict) + "\">" + verdictText(L, f.verdict) +
+       "</span></h2>\n";
+  if (f.verdict == FileVerdict::NotValidated) return o + "<p class=\"reason\">" + html(f.reason) + "</p></section>\n";
+  o += "<p class=\"meta\">" + tr(L, {"Errors: ", "Ошибок: "}) + "<b id=\"errors\">" + std::to_string(f.errors) +
+       "</b>" + tr(L, {", warnings: ", ", предупреждений: "}) + "<b id=\"warnings\">" + std::to_string(f.warnings) +
+       "</b></p>\n<p class=\"downloads\">";
+  const std::string base = "/v1/results/" + r->id;
+  if (r->copy)
+    o += "<a id=\"copy-link\" href=\"" + base + "/copy\">" +
+         tr(L, {"Copy with review comments", "Копия с комментариями рецензента"}) + " (" + html(f.copyPath) + ")</a>";
+  if (r->marked)
+    o += "<a id=\"marked-link\" href=\"" + base + "/marked\">" +
+         tr(L, {"Proposal with the validation mark", "Заявка с отметкой о проверке"}) + "</a>";
+  o += "</p>\n";
+  if (!f.findings || f.findings->empty())
+    o += "<p class=\"none\">" + tr(L, {"No findings.", "Замечаний нет."}) + "</p>\n";
+  else
+    o += findingsTableHtml(*f.findings, L);
+  return o + "</section>\n";
+}
+
+}  // namespace
+
+const char* pageSecurityPolicy() {
+  return "default-src 'none'; style-src 'unsafe-inline'; script-src 'unsafe-inline'; connect-src 'self'; "
+         "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
+}
+
+std::string uploadPage(int L, bool needsToken, const PageResult* result) {
+  const std::string lang = L ? "ru" : "en";
+  std::string o = "<!DOCTYPE html>\n<html lang=\"" + lang +
+                  "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
+                  "content=\"width=device-width,initial-scale=1\">\n<title>" +
+                  tr(L, {"Prodex: validate a proposal", "Prodex: проверка заявки"}) + "</title>\n<style>" +
+                  kReportStyle + kPageStyle + "</style>\n</head>\n<body>\n<main>\n";
+  o += "<p class=\"langs\"><a href=\"/?lang=en\" lang=\"en\">English</a> · <a href=\"/?lang=ru\" "
+       "lang=\"ru\">Русский</a></p>\n";
+  o += "<h1>" + tr(L, {"Validate a proposal", "Проверка заявки"}) + "</h1>\n<p class=\"sub\">" +
+       tr(L, {"A Word document (.doc, .docx or .rtf) is checked against the standard form. You get the verdict, the "
+              "findings with their places and a copy with a review comment at each finding.",
+              "Документ Word (.doc, .docx или .rtf) проверяется по стандартной форме. Вы получите итог, замечания с их "
+              "местами и копию с комментарием рецензента у каждого замечания."}) +
+       "</p>\n";
+  o += "<form class=\"upload\" id=\"upload\" method=\"post\" action=\"/?lang=" + lang +
+       "\" enctype=\"multipart/form-data\" data-failed=\"" +
+       tr(L, {"The service could not be reached.", "Сервис недоступен."}) + "\">\n";
+  o += "<label class=\"drop\" id=\"drop\" for=\"file\">" +
+       tr(L, {"Choose a file or drop it here", "Выберите файл или перетащите его сюда"}) +
+       "<br><input type=\"file\" name=\"file\" id=\"file\" required "
+       "accept=\".doc,.docx,.rtf,application/msword,application/"
+       "vnd.openxmlformats-officedocument.wordprocessingml.document,application/rtf\"> <span id=\"chosen\"></span>"
+       "</label>\n<div class=\"options\">";
+  o += "<span><label for=\"lang\">" + tr(L, {"Report language", "Язык отчета"}) +
+       "</label> <select name=\"lang\" id=\"lang\">" + option("en", "English", !L) + option("ru", "Русский", L) +
+       "</select></span>";
+  o += "<span><label for=\"comments\">" + tr(L, {"Review comments in the copy", "Комментарии рецензента в копии"}) +
+       "</label> <select name=\"comments\" id=\"comments\">" + option("1", tr(L, {"yes", "да"}), true) +
+       option("0", tr(L, {"no", "нет"}), false) + "</select></span>";
+  o += "<span><label for=\"mark\">" + tr(L, {"Mark a ready proposal", "Отметить готовую заявку"}) +
+       "</label> <select name=\"mark\" id=\"mark\">" + option("0", tr(L, {"no", "нет"}), true) +
+       option("1", tr(L, {"yes", "да"}), false) + "</select></span>";
+  if (needsToken)
+    o += "<span><label for=\"token\">" + tr(L, {"Access token", "Ключ доступа"}) +
+         "</label> <input type=\"password\" name=\"token\" id=\"token\" autocomplete=\"off\"></span>";
+  o += "</div>\n<button type=\"submit\" id=\"send\">" + tr(L, {"Validate", "Проверить"}) +
+       "</button>\n<progress id=\"progress\" hidden></progress>\n</form>\n";
+  o += resultHtml(L, result);
+  o += "<footer>" +
+       tr(L, {"Results are kept for a limited time only. The API is described in docs/server.md.",
+              "Результаты хранятся ограниченное время. API описан в docs/server.md."}) +
+       "</footer>\n</main>\n<script>" + kScript + "</script>\n</body>\n</html>\n";
+  return o;
+}
+
+}  // namespace prodex::server

@@ -1,0 +1,63 @@
+#include "server/options.h"
+
+#include <gtest/gtest.h>
+
+namespace prodex::server {
+namespace {
+
+TEST(ServerOptions, SizesAndTimes) {
+  const struct {
+    const char* text;
+    std::optional<std::uint64_t> bytes;
+  } sizes[] = {{"64MB", 64ull << 20},  {"512K", 512ull << 10},
+               {"1GB", 1ull << 30},    {"100", 100},
+               {"", std::nullopt},     {"MB", std::nullopt},
+               {"-1MB", std::nullopt}, {"1.5MB", std::nullopt},
+               {"64mb", std::nullopt}, {"99999999999999999999", std::nullopt}};
+  for (const auto& c : sizes) EXPECT_EQ(parseSize(c.text), c.bytes) << c.text;
+  const struct {
+    const char* text;
+    std::optional<long> seconds;
+  } times[] = {{"1h", 3600},         {"30m", 1800},          {"2s", 2}, {"90", 90}, {"1d", 86400}, {"h", std::nullopt},
+               {"2w", std::nullopt}, {"1000d", std::nullopt}};
+  for (const auto& c : times) {
+    const auto d = parseDuration(c.text);
+    EXPECT_EQ(d ? std::optional<long>(d->count()) : std::nullopt, c.seconds) << c.text;
+  }
+}
+
+TEST(ServerOptions, ListenOutsideLoopbackNeedsAToken) {
+  const struct {
+    std::vector<std::string> args;
+    bool ok;
+  } cases[] = {
+      {{}, true},
+      {{"--listen", "127.0.0.1:0"}, true},
+      {{"--listen=[::1]:8080"}, true},
+      {{"--listen", "localhost:8080"}, true},
+      {{"--listen", "0.0.0.0:8080"}, false},
+      {{"--listen", "0.0.0.0:8080", "--token-file", "t"}, true},
+      {{"--listen", "10.1.2.3:80"}, false},
+      {{"--listen", "127.0.0.1"}, false},
+      {{"--listen", "127.0.0.1:70000"}, false},
+      {{"--offices", "0"}, false},
+      {{"--offices", "2", "--keep-copies", "2s", "--max-upload", "1MB", "--queue", "0"}, true},
+      {{"--keep-copies", "0s"}, false},
+      {{"--max-upload"}, false},
+      {{"--unknown", "1"}, false},
+      {{"file.doc"}, false},
+  };
+  for (const auto& c : cases) {
+    std::string joined;
+    for (const auto& a : c.args) joined += a + " ";
+    EXPECT_EQ(parseOptions(c.args).ok(), c.ok) << joined;
+  }
+  const auto o = parseOptions({"--listen", "127.0.0.1:0", "--offices", "2", "--max-upload", "1MB"});
+  ASSERT_TRUE(o.ok());
+  EXPECT_EQ(o->port, 0);
+  EXPECT_EQ(o->offices, 2u);
+  EXPECT_EQ(o->maxUpload, 1ull << 20);
+}
+
+}  // namespace
+}  // namespace prodex::server
