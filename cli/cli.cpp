@@ -127,6 +127,7 @@ struct Settings {
   std::string outDir;          // the copies' folder; "" beside each file
   bool mark = true;            // a clean run marks the file itself; --no-mark never writes it
   bool quiet = false;          // -q: only the files with findings, the problems and the summary
+  bool shortFormat = false;    // --format short: one line per finding, as compilers print them
   std::string report;          // --report FILE: the batch report, its kind by the extension
 };
 
@@ -172,6 +173,26 @@ std::string placeKey(const std::string& path) {
   struct stat st {};
   if (::stat(folder.c_str(), &st) != 0) return "path " + nameKey(path);
   return idKey("in ", st) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
+}
+
+// One line per finding, as compilers and linters print theirs:
+// "path: II.8.1 Table II.8.1, institution 1 (IAP), Category I, row 4,
+// column 2: error: <text> [daily-rate-range]".
+std::string shortLines(const std::string& path, const std::vector<Finding>& findings) {
+  std::string out;
+  for (const Finding& f : findings) {
+    std::string place = f.sectionNumber;
+    if (!f.caption.empty()) place += (place.empty() ? "" : " ") + cp1251ToUtf8(f.caption);
+    if (f.row > 0) place += ", row " + std::to_string(f.row);
+    if (f.column > 0) place += ", column " + std::to_string(f.column);
+    if (f.row == 0 && f.line > 0) place += ", line " + std::to_string(f.line);
+    const char* severity = f.severity == Severity::Error     ? "error"
+                           : f.severity == Severity::Warning ? "warning"
+                                                             : "note";
+    out += path + ": " + (place.empty() ? "" : place + ": ") + severity + ": " + oneLineOf(cp1251ToUtf8(f.text)) +
+           (f.rule.empty() ? "" : " [" + f.rule + "]") + "\n";
+  }
+  return out;
 }
 
 // What one file prints and how it ended. Whichever office validated it,
@@ -368,7 +389,9 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   report = checkedReport(path, st, r, settings_.mark);
   report.seconds = seconds;
   o.verdict = report.verdict;
-  o.out = settings_.json ? fileJson(report) + "\n" : cp1251ToUtf8(st.reportText + "\n");
+  o.out = settings_.json          ? fileJson(report) + "\n"
+          : settings_.shortFormat ? shortLines(path, st.findings)
+                                  : cp1251ToUtf8(st.reportText + "\n");
   const bool markTrouble = r.markDue && !r.markSaved;
   if (!r.copySaved)
     o.err += "prodex-check: " + path + ": " +
@@ -557,6 +580,8 @@ std::string usageText(int language) {
                  "  --report FILE     отчет по всем файлам: FILE.html (страница) или FILE.csv (таблица)\n"
                  "  --no-comments     без комментариев рецензента в копии (по умолчанию они есть)\n"
                  "  --include-copies  проверять и файлы, названные как копии (_error, _warns, _ready)\n"
+                 "  --format short    по строке на замечание: файл: место: уровень: текст [правило]\n"
+                 "                    (по умолчанию report: отчет как в окне)\n"
                  "  -q, --quiet       только файлы с замечаниями, проблемы и итог\n"
                  "  --stats           вызовы офиса и время (в stderr и в --json)\n"
                  "  --version         версии программы и офиса\n"
@@ -575,6 +600,8 @@ std::string usageText(int language) {
                  "  --report FILE     a report of the whole call: FILE.html (a page) or FILE.csv (a table)\n"
                  "  --no-comments     no review comments in the copy (default: a comment at each finding)\n"
                  "  --include-copies  also validate files named as copies (_error, _warns, _ready)\n"
+                 "  --format short    one line per finding: file: place: severity: text [rule]\n"
+                 "                    (default: report, the report as the window shows it)\n"
                  "  -q, --quiet       only the files with findings, the problems and the summary\n"
                  "  --stats           office calls and times (on standard error, and in --json)\n"
                  "  --version         this program's version and the office's\n"
@@ -650,6 +677,10 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       settings.mark = false;
     } else if (a == "-q" || a == "--quiet") {
       settings.quiet = true;
+    } else if (valued(a, "--format")) {
+      if (missing || (value != "report" && value != "short"))
+        return usageError(io.err, L0, said(L0, "--format needs report or short", "--format требует report или short"));
+      settings.shortFormat = value == "short";
     } else if (valued(a, "--lang")) {
       if (missing) return usageError(io.err, L0, said(L0, "--lang needs en or ru", "--lang требует en или ru"));
       if (value == "en")

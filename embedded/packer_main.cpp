@@ -38,6 +38,11 @@ std::string sourceFor(const std::string& accessor, const std::string& inputName,
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << "usage: prodex_packer ACCESSOR INPUT OUTPUT.cpp\n"
+                 "  Packs INPUT into OUTPUT.cpp as the bytes returned by ACCESSOR().\n";
+    return 0;
+  }
   if (argc != 4 || !isIdentifier(argv[1])) {
     std::cerr << "usage: prodex_packer ACCESSOR INPUT OUTPUT.cpp\n";
     return 64;

@@ -37,6 +37,11 @@ std::string lists() {
 
 int main(int argc, char** argv) {
   const std::string expected = lists();
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << "usage: prodex-json-rules [--check FILE]\n"
+                 "  Prints the catalogue's rule lists for docs/json.md, or checks that FILE holds them.\n";
+    return 0;
+  }
   if (argc == 1) {
     std::cout << expected;
     return 0;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 
 #include "tests/office/check_process.h"
 #include "tests/office/office_fixture.h"
@@ -240,6 +241,49 @@ TEST_F(BatchTest, ReportWrittenWholeOrSaidNot) {
   EXPECT_NE(csv.find("\r\n" + p + ",ready,"), std::string::npos) << csv;
   EXPECT_NE(csv.find("\r\n" + file("missing.doc") + ",not validated,,,,,,,,,no such file,"), std::string::npos) << csv;
   EXPECT_NE(r.err.find("prodex-check: report written to " + file("r.csv") + "\n"), std::string::npos) << r.err;
+}
+
+// --format short prints one line per finding, as compilers do, each with
+// its place, severity and rule, the same findings --json gives.
+TEST_F(BatchTest, ShortFormatIsOneLinePerFinding) {
+  const std::vector<std::string> names = mixedInputs();
+  std::vector<std::string> args = {"--no-mark", "--format", "short"}, jsonArgs = {"--no-mark", "--json"};
+  for (const std::string& n : names) {
+    args.push_back((folder_ / "inputs" / n).string());
+    jsonArgs.push_back((folder_ / "inputs" / n).string());
+  }
+  const CheckRun json = check(jsonArgs);
+  const CheckRun r = check(args);
+  EXPECT_EQ(r.status, json.status);
+  // Each finding of the JSON has its line, in order: "path: place: severity: text [rule]".
+  std::vector<std::string> expected;
+  std::istringstream lines(json.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("\"kind\":\"file\"") == std::string::npos) continue;
+    const std::string path = line.substr(line.find("\"path\":\"") + 8,
+                                         line.find("\",", line.find("\"path\":\"") + 8) - line.find("\"path\":\"") - 8);
+    for (size_t at = line.find("{\"rule\":\""); at != std::string::npos; at = line.find("{\"rule\":\"", at + 1)) {
+      const size_t from = at + 9;
+      const std::string rule = line.substr(from, line.find('"', from) - from);
+      const size_t sev = line.find("\"severity\":\"", at) + 12;
+      expected.push_back(path + ": " + line.substr(sev, line.find('"', sev) - sev) + " [" + rule + "]");
+    }
+  }
+  std::vector<std::string> got;
+  std::istringstream out(r.out);
+  for (std::string line; std::getline(out, line);) {
+    const size_t rule = line.rfind(" [");
+    ASSERT_NE(rule, std::string::npos) << line;
+    // The severity stands after the last ": " before the text.
+    std::string severity;
+    for (const char* s : {": error: ", ": warning: ", ": note: "})
+      if (line.find(s) != std::string::npos) severity = std::string(s).substr(2, std::string(s).size() - 4);
+    ASSERT_FALSE(severity.empty()) << line;
+    got.push_back(line.substr(0, line.find(": ")) + ": " + severity + line.substr(rule));
+  }
+  EXPECT_FALSE(expected.empty());
+  EXPECT_EQ(got, expected);
+  EXPECT_NE(r.out.find(": II.8.1 Table II.8.1, institution 1 ("), std::string::npos) << r.out;
 }
 
 TEST_F(BatchTest, QuietKeepsProblemsAndTheSummary) {

@@ -19,6 +19,10 @@ std::string json(const std::string& cp1251) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0)) {
+    std::printf("usage: dump_sample en|ru\n  Prints the in-memory sample proposal as JSON blocks.\n");
+    return 0;
+  }
   if (argc != 2 || (std::strcmp(argv[1], "en") != 0 && std::strcmp(argv[1], "ru") != 0)) {
     std::fprintf(stderr, "usage: dump_sample en|ru\n");
     return 64;
