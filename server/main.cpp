@@ -67,7 +67,10 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   {
-    OfficePool pool(options.offices, options.queue, [] { return prodex::makeOfficeProcessor(); });
+    prodex::OfficeOptions officeOptions;
+    officeOptions.documentTimeout = options.documentTimeout;
+    OfficePool pool(options.offices, options.queue,
+                    [officeOptions] { return prodex::makeOfficeProcessor(officeOptions); });
     Service service(options, pool, **store, token);
     httplib::Server http;
     // Enough threads for every office, every waiting request and a few

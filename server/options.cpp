@@ -109,6 +109,10 @@ Result<Options, OptionProblem> parseOptions(const std::vector<std::string>& args
       const auto d = parseDuration(value);
       if (!d || d->count() < 1) return wrong("a time such as 2m");
       o.queueWait = *d;
+    } else if (name == "--document-timeout") {
+      const auto d = parseDuration(value);
+      if (!d || d->count() < 1 || d->count() > 600) return wrong("a time from 1s to 10m");
+      o.documentTimeout = *d;
     } else if (name == "--token-file") {
       if (value.empty()) return wrong("a file");
       o.tokenFile = value;
@@ -135,6 +139,8 @@ std::string usageText() {
          "  --token-file FILE    requests must carry 'Authorization: Bearer' with the token in FILE\n"
          "  --io-timeout TIME    a client silent this long is dropped (default 20s)\n"
          "  --queue-wait TIME    the longest a request waits for an office (default 2m)\n"
+         "  --document-timeout TIME  the longest one document may take; the office is then\n"
+         "                       killed and replaced (default 45s)\n"
          "  -h, --help           this help\n";
 }
 

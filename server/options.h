@@ -26,6 +26,9 @@ struct Options {
   std::chrono::seconds ioTimeout{20};
   // The longest a request waits for a free office.
   std::chrono::seconds queueWait{120};
+  // The longest one document may keep an office busy before the office is
+  // killed and replaced.
+  std::chrono::seconds documentTimeout{45};
 };
 
 // "64MB", "512KB", "1GB", "1048576" (bytes); nullopt when not a size.

@@ -44,6 +44,9 @@ TEST(ServerOptions, ListenOutsideLoopbackNeedsAToken) {
       {{"--offices", "2", "--keep-copies", "2s", "--max-upload", "1MB", "--queue", "0"}, true},
       {{"--keep-copies", "0s"}, false},
       {{"--max-upload"}, false},
+      {{"--document-timeout", "5s"}, true},
+      {{"--document-timeout", "0s"}, false},
+      {{"--document-timeout", "1h"}, false},
       {{"--unknown", "1"}, false},
       {{"file.doc"}, false},
   };

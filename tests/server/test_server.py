@@ -375,6 +375,33 @@ class Pool(unittest.TestCase):
         finally:
             self.assertTrue(server.stop())
 
+    def test_a_hanging_office_times_out_and_the_pool_recovers(self):
+        server = Server("--offices", "1", "--document-timeout", "3s")
+        try:
+            self.assertEqual(server.validate(example("proposal_en_errors.doc"))[0], 200)
+            # The office stops answering, as on a document it cannot finish:
+            # the request ends within the bound with a plain reason, the
+            # office is replaced, and the next request is served.
+            stopped = self.offices_of(server.proc.pid)
+            self.assertTrue(stopped)
+            for pid in stopped:
+                os.kill(pid, signal.SIGSTOP)
+            started = time.monotonic()
+            status, _, got = server.validate(example("proposal_en_errors.doc"), timeout=100)
+            self.assertLess(time.monotonic() - started, 60)
+            self.assertIn(status, (200, 422, 503), got)
+            if status != 200:
+                self.assertTrue(got.get("error") or got["file"]["reason"], got)
+            self.assertTrue(wait_until(lambda: server.request("GET", "/readyz")[0] == 200, 120))
+            self.assertEqual(server.validate(example("proposal_en_errors.doc"))[0], 200)
+            for pid in stopped:
+                try:
+                    os.kill(pid, signal.SIGCONT)
+                except ProcessLookupError:
+                    pass
+        finally:
+            self.assertTrue(server.stop())
+
 
 @unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
 class Token(unittest.TestCase):

@@ -338,16 +338,24 @@ class OfficeProcessor : public OfficeWordProcessor {
     if (StartResult started = attachOrStart(); !started) return InOfficeResult::failure(F::NotStarted, started.detail);
     trouble_.clear();
     crash_ = false;
+    // An office that no longer answers hangs the first call as surely as a
+    // document does: the bound holds from here.
+    watchdog_.arm(options_.documentTimeout);
     Reference<css::task::XJob> component;
+    bool gone = false;
     try {
       Reference<css::lang::XMultiComponentFactory> factory = remoteContext_->getServiceManager();
       component.set(factory->createInstanceWithContext(OUString::createFromAscii(kInOfficeService), remoteContext_),
                     UNO_QUERY);
       calls_.add(3);
+    } catch (const css::lang::DisposedException&) {
+      gone = true;
     } catch (const uno::Exception&) {
       // Told below: an office without our component.
     }
     if (!component.is()) {
+      // Stopped, or dead: that office's trouble, not a missing component.
+      if (settleWork(gone)) return InOfficeResult::failure(crash_ ? F::Crashed : F::Stopped, trouble_);
       inOfficeMissing_ = true;  // not registered in this office: run here from now on
       return InOfficeResult::failure(F::Missing, "");
     }
