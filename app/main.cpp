@@ -46,15 +46,15 @@ int main(int argc, char** argv) {
   closeOnTermination();
   // A write over the file size limit fails and is reported, not fatal.
   ::signal(SIGXFSZ, SIG_IGN);
-  // Command-line arguments have no effect, Qt's own options included; a
-  // question about them is answered before any window is made.
+  // Command-line arguments have no effect, Qt's own options included (a
+  // desktop may pass any); only a question about them is answered, before
+  // any window is made.
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    const bool help = a == "--help" || a == "-h";
-    if (help || !a.empty()) {
-      (help ? std::cout : std::cerr) << "usage: prodex\n  The desktop program: validates proposals in a window. "
-                                        "It takes no options; prodex-check is the command line.\n";
-      return help ? 0 : 64;
+    if (a == "--help" || a == "-h") {
+      std::cout << "usage: prodex\n  The desktop program: validates proposals in a window. Other arguments are "
+                   "ignored; prodex-check is the command line.\n";
+      return 0;
     }
   }
   int qtArgc = argc > 0 ? 1 : 0;

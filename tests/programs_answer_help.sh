@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
 # Every program we build answers --help and -h with its usage on standard
 # output and status 0, an unknown option with status 64, and writes no
-# file for either.
-#   tests/programs_answer_help.sh PROGRAM...
+# file for either. The window, which a desktop may start with any
+# arguments, answers the help alone (window:PROGRAM).
+#   tests/programs_answer_help.sh [window:]PROGRAM...
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 passed=0 failed=0
 for program in "$@"; do
+  cases=("--help 0" "-h 0" "--no-such-option 64")
+  if [[ $program == window:* ]]; then
+    program=${program#window:}
+    cases=("--help 0" "-h 0")
+  fi
   name=$(basename "$program")
-  for case in "--help 0" "-h 0" "--no-such-option 64"; do
+  for case in "${cases[@]}"; do
     set -- $case
     option=$1 want=$2
     dir="$work/$name$option"
