@@ -22,7 +22,8 @@ std::string writeProblemText(int language, const WriteResult& w) {
       return language ? utf8ToCp1251("файл защищен от записи") : std::string("the file is write-protected");
     case P::FolderMoved:
       return language ? utf8ToCp1251("папку переместили или заменили во время проверки; в нее ничего не записано")
-                      : std::string("the folder was moved or replaced while it was being checked; nothing was written there");
+                      : std::string(
+                            "the folder was moved or replaced while it was being checked; nothing was written there");
     case P::Changed:
       return language ? utf8ToCp1251("файл изменили во время проверки")
                       : std::string("the file was changed while it was being checked");

@@ -351,15 +351,15 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
         });
     // The same paragraph in a main part kept outside word/, found through
     // the package's relationships.
-    rewritePackage(original("base.docx"), original("moved main part.docx"),
-                   [](const std::string& name, std::string& bytes) {
-                     auto replaceAll = [&](const std::string& from, const std::string& to) {
-                       for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
-                         bytes.replace(at, from.size(), to);
-                     };
-                     if (name == "[Content_Types].xml") replaceAll("/word/document.xml", "/content/main.xml");
-                     if (name == "_rels/.rels") replaceAll("word/document.xml", "content/main.xml");
-                   });
+    rewritePackage(
+        original("base.docx"), original("moved main part.docx"), [](const std::string& name, std::string& bytes) {
+          auto replaceAll = [&](const std::string& from, const std::string& to) {
+            for (size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+              bytes.replace(at, from.size(), to);
+          };
+          if (name == "[Content_Types].xml") replaceAll("/word/document.xml", "/content/main.xml");
+          if (name == "_rels/.rels") replaceAll("word/document.xml", "content/main.xml");
+        });
     {
       // rewritePackage keeps names: the parts move by a second pass.
       std::string moved = slurp(original("moved main part.docx"));

@@ -1340,7 +1340,6 @@ void OfficeDocument::acceptTrackedChanges(const Reference<uno::XComponentContext
   textChanged();
 }
 
-
 // The package itself gets the mark; the office's copy of it is not saved.
 WriteResult OfficeDocument::savePackageMark() {
   using P = WriteResult::Problem;
