@@ -75,10 +75,9 @@ std::string slurp(const fs::path& p) {
 // Writes the example proposal with a producer of tools/forms.
 void produce(const std::string& producer, const std::string& lang, const std::string& partTwo,
              const std::string& change, const std::string& out) {
-  std::vector<std::string> args = {"/usr/bin/python3", PRODEX_SOURCE_DIR "/tools/forms/docx_producers.py",
-                                   "--producer",       producer,
-                                   "--lang",           lang,
-                                   "--part-two",       partTwo};
+  const std::string script = std::string(PRODEX_SOURCE_DIR) + "/tools/forms/docx_producers.py";
+  std::vector<std::string> args = {"/usr/bin/python3", script, "--producer", producer,
+                                   "--lang",           lang,   "--part-two", partTwo};
   if (!change.empty()) {
     args.push_back("--change");
     args.push_back(change);

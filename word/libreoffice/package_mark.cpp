@@ -345,7 +345,8 @@ WriteResult writeMarkedPackage(const std::string& bytes, const std::string& out)
   if (zip_close(zip.get()) != 0)
     return WriteResult::failure(P::DiskFull,
                                 std::string("cannot write the marked package: ") + zip_strerror(zip.get()));
-  zip.release();
+  // zip_close freed it.
+  static_cast<void>(zip.release());
   return {};
 }
 
