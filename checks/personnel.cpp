@@ -311,19 +311,16 @@ Reached checkPersonnel(CheckContext& run, int table, SectionId section, int expe
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkCategoryIPersonnel) {
-  (void)rows;
-  return checkPersonnel(run, table, section, columns, occurrence, Category::I);
+Reached checkCategoryIPersonnel(CheckContext& run, const TableCall& call) {
+  return checkPersonnel(run, call.table, call.section, call.columns, call.occurrence, Category::I);
 }
 
-PRODEX_SECTION_CHECK(checkCategoryIIPersonnel) {
-  (void)rows;
-  return checkPersonnel(run, table, section, columns, occurrence, Category::II);
+Reached checkCategoryIIPersonnel(CheckContext& run, const TableCall& call) {
+  return checkPersonnel(run, call.table, call.section, call.columns, call.occurrence, Category::II);
 }
 
-PRODEX_SECTION_CHECK(checkSupportingPersonnel) {
-  (void)rows;
-  return checkPersonnel(run, table, section, columns, occurrence, Category::Supporting);
+Reached checkSupportingPersonnel(CheckContext& run, const TableCall& call) {
+  return checkPersonnel(run, call.table, call.section, call.columns, call.occurrence, Category::Supporting);
 }
 
 }  // namespace prodex
