@@ -10,6 +10,7 @@ namespace {
 
 struct Rule {
   Entry entry;
+  std::string_view entryName;
   std::string_view name;
   RuleSeverity severity;
   std::string_view summary;
@@ -21,7 +22,7 @@ struct Rule {
 #define PRODEX_SEE_EN u8" (See \"Instruction for proposal preparation\", "
 #define PRODEX_SEE_RU u8" (См. \"Инструкция по подготовке предложений\", "
 #define PRODEX_RULE(name, number, rule, severity, summary, english, russian) \
-  {Entry::name, rule, RuleSeverity::severity, summary, english, russian},
+  {Entry::name, #name, rule, RuleSeverity::severity, summary, english, russian},
 constexpr Rule kRules[] = {
 #include "catalogues/rules.def"
 };
@@ -93,6 +94,11 @@ std::string_view ruleName(Entry entry) {
 RuleSeverity ruleSeverity(Entry entry) {
   const Rule* r = find(entry);
   return r ? r->severity : RuleSeverity::NotAFinding;
+}
+
+std::string_view entryName(Entry entry) {
+  const Rule* r = find(entry);
+  return r ? r->entryName : std::string_view{};
 }
 
 std::string_view ruleSummary(Entry entry) {

@@ -52,4 +52,8 @@ std::string_view ruleName(Entry entry);
 RuleSeverity ruleSeverity(Entry entry);
 std::string_view ruleSummary(Entry entry);
 
+// The enumerator's name ("DailyRateOutOfRange"); "" for numbers without an
+// entry.
+std::string_view entryName(Entry entry);
+
 }  // namespace prodex
