@@ -71,24 +71,24 @@ void requireContact(CheckContext& run, int table, SectionId section, int row) {
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkCollaborator) {
-  (void)occurrence;
+Reached checkCollaborator(CheckContext& run, const TableCall& call) {
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::RowsAndColumns, actualRows,
+                 actualColumns))
     return Reached::Fonts;
-  if (keyValuesMissing(run, table, section, collaboratorLabels())) return Reached::Labels;
-  requireContact(run, table, section, 7);
+  if (keyValuesMissing(run, call.table, call.section, collaboratorLabels())) return Reached::Labels;
+  requireContact(run, call.table, call.section, 7);
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkPartner) {
-  (void)occurrence;
+Reached checkPartner(CheckContext& run, const TableCall& call) {
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::RowsAndColumns, actualRows,
+                 actualColumns))
     return Reached::Fonts;
-  if (keyValuesMissing(run, table, section, partnerLabels())) return Reached::Labels;
-  requireContact(run, table, section, 7);   // the signature authority
-  requireContact(run, table, section, 11);  // the project coordinator
+  if (keyValuesMissing(run, call.table, call.section, partnerLabels())) return Reached::Labels;
+  requireContact(run, call.table, call.section, 7);   // the signature authority
+  requireContact(run, call.table, call.section, 11);  // the project coordinator
   return Reached::End;
 }
 

@@ -99,13 +99,12 @@ struct CostTable {
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkInstitutionCosts) {
-  (void)rows, (void)occurrence;
+Reached checkInstitutionCosts(CheckContext& run, const TableCall& call) {
   RunState& st = run.state;
-  CostTable t{run, table, section};
+  CostTable t{run, call.table, call.section};
   static const LabelPair totalCost =
       labels("Estimated total cost of the project", u8"Полная сметная стоимость проекта");
-  if (!t.open(columns, {{1, totalCost}}, false)) return Reached::Fonts;
+  if (!t.open(call.columns, {{1, totalCost}}, false)) return Reached::Fonts;
 
   const LabelPair& leading = leadingInstitutionLabel();
   const LabelPair& participant = participantInstitutionLabel();
@@ -115,8 +114,8 @@ PRODEX_SECTION_CHECK(checkInstitutionCosts) {
   st.estimatedCostRows = t.R;
 
   for (int r = 1; r <= t.R; ++r) {
-    requireFilledCells(run, table, section, {{r, 2}});
-    checkNumericCell(run, table, section, r, 2);
+    requireFilledCells(run, call.table, call.section, {{r, 2}});
+    checkNumericCell(run, call.table, call.section, r, 2);
     if (r >= 2) st.institutionCosts[r - 1][0] = t.amount(r, 2);
   }
   // The institution amounts are not added up here: the overhead check
@@ -125,26 +124,26 @@ PRODEX_SECTION_CHECK(checkInstitutionCosts) {
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkPaymentsTable) {
-  (void)rows, (void)occurrence;
+Reached checkPaymentsTable(CheckContext& run, const TableCall& call) {
   RunState& st = run.state;
-  CostTable t{run, table, section};
+  CostTable t{run, call.table, call.section};
   static const LabelPair first = labels("Category I", u8"Категория I");
   static const LabelPair second = labels("Category II", u8"Категория II");
   static const LabelPair supporting = labels("Supporting personnel", u8"Вспомогательный персонал");
-  if (!t.open(columns, {{1, institutionLabel()}, {2, first}, {3, second}, {4, supporting}, {5, totalLabel()}}, true, 2))
+  if (!t.open(call.columns, {{1, institutionLabel()}, {2, first}, {3, second}, {4, supporting}, {5, totalLabel()}},
+              true, 2))
     return Reached::Fonts;
   t.institutionCount('1');
 
   for (int r = 2; r <= t.R - 1; ++r) {
     for (int c = 2; c <= 5; ++c) {
-      recommendFilledCells(run, table, section, {{r, c}});
-      checkNumericCell(run, table, section, r, c);
+      recommendFilledCells(run, call.table, call.section, {{r, c}});
+      checkNumericCell(run, call.table, call.section, r, c);
     }
     const float sum = addSingle(addSingle(t.amount(r, 2), t.amount(r, 3)), t.amount(r, 4));
     t.sumCheck(r, 5, t.amount(r, 5), sum);
   }
-  checkNumericCell(run, table, section, t.R, 2);
+  checkNumericCell(run, call.table, call.section, t.R, 2);
 
   // The n-th non-zero amount of a category column belongs to the n-th table
   // of that category in II.8.1; element 0 of each grant list is the cursor.
@@ -175,8 +174,7 @@ PRODEX_SECTION_CHECK(checkPaymentsTable) {
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkItemisedCosts) {
-  (void)rows, (void)occurrence;
+Reached checkItemisedCosts(CheckContext& run, const TableCall& call) {
   struct Variant {
     SectionId section;
     LabelPair description;
@@ -192,29 +190,29 @@ PRODEX_SECTION_CHECK(checkItemisedCosts) {
   };
   const Variant* v = nullptr;
   for (const Variant& candidate : variants)
-    if (candidate.section == section) v = &candidate;
+    if (candidate.section == call.section) v = &candidate;
   if (!v) return Reached::Nothing;
 
-  CostTable t{run, table, section};
-  if (!t.open(columns, {{1, institutionLabel()}, {2, v->description}, {3, costLabel()}})) return Reached::Fonts;
+  CostTable t{run, call.table, call.section};
+  if (!t.open(call.columns, {{1, institutionLabel()}, {2, v->description}, {3, costLabel()}})) return Reached::Fonts;
   t.institutionCount(v->digit);
 
   for (int r = 2; r <= t.R - 1; ++r)
     for (int c = 2; c <= 3; ++c) {
       if (v->required)
-        requireFilledCells(run, table, section, {{r, c}});
+        requireFilledCells(run, call.table, call.section, {{r, c}});
       else
-        recommendFilledCells(run, table, section, {{r, c}});
+        recommendFilledCells(run, call.table, call.section, {{r, c}});
     }
-  for (int r = 2; r <= t.R - 1; ++r) checkNumericCell(run, table, section, r, 3);
-  checkNumericCell(run, table, section, t.R, 2);
+  for (int r = 2; r <= t.R - 1; ++r) checkNumericCell(run, call.table, call.section, r, 3);
+  checkNumericCell(run, call.table, call.section, t.R, 2);
 
   float sum = 0;
   for (int r = 2; r <= t.R - 1; ++r) {
     const float cost = t.amount(r, 3);
     t.addToInstitution(r, cost);
     // A cost needs its description in every variant.
-    if (cost != 0) requireFilledCells(run, table, section, {{r, 2}});
+    if (cost != 0) requireFilledCells(run, call.table, call.section, {{r, 2}});
     sum = addSingle(sum, cost);
   }
   const float doc = t.totalCheck(sum);
@@ -222,19 +220,18 @@ PRODEX_SECTION_CHECK(checkItemisedCosts) {
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkTravelCosts) {
-  (void)rows, (void)occurrence;
-  CostTable t{run, table, section};
+Reached checkTravelCosts(CheckContext& run, const TableCall& call) {
+  CostTable t{run, call.table, call.section};
   static const LabelPair cis = labels("CIS travel", u8"Командировки в пределах СНГ");
   static const LabelPair abroad = labels("International travel", u8"Зарубежные командировки");
-  if (!t.open(columns, {{1, institutionLabel()}, {2, cis}, {3, abroad}, {4, totalLabel()}})) return Reached::Fonts;
+  if (!t.open(call.columns, {{1, institutionLabel()}, {2, cis}, {3, abroad}, {4, totalLabel()}})) return Reached::Fonts;
   t.institutionCount('5');
 
   // The Total row is added up across like every institution row.
   for (int r = 2; r <= t.R; ++r) {
     for (int c = 2; c <= 4; ++c) {
-      recommendFilledCells(run, table, section, {{r, c}});
-      checkNumericCell(run, table, section, r, c);
+      recommendFilledCells(run, call.table, call.section, {{r, c}});
+      checkNumericCell(run, call.table, call.section, r, c);
     }
     const float sum = roundedTo2(addSingle(t.amount(r, 2), t.amount(r, 3)));
     t.sumCheck(r, 4, t.amount(r, 4), sum);
@@ -250,17 +247,16 @@ PRODEX_SECTION_CHECK(checkTravelCosts) {
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkOverheadTable) {
-  (void)rows, (void)occurrence;
+Reached checkOverheadTable(CheckContext& run, const TableCall& call) {
   RunState& st = run.state;
-  CostTable t{run, table, section};
+  CostTable t{run, call.table, call.section};
   static const LabelPair amountLabel = labels("Amount", u8"Всего");
-  if (!t.open(columns, {{1, institutionLabel()}, {3, amountLabel}})) return Reached::Fonts;
+  if (!t.open(call.columns, {{1, institutionLabel()}, {3, amountLabel}})) return Reached::Fonts;
   t.institutionCount('6');
 
-  for (int r = 2; r <= t.R - 1; ++r) requireFilledCells(run, table, section, {{r, 3}});
-  for (int r = 2; r <= t.R - 1; ++r) checkNumericCell(run, table, section, r, 3);
-  checkNumericCell(run, table, section, t.R, 2);
+  for (int r = 2; r <= t.R - 1; ++r) requireFilledCells(run, call.table, call.section, {{r, 3}});
+  for (int r = 2; r <= t.R - 1; ++r) checkNumericCell(run, call.table, call.section, r, 3);
+  checkNumericCell(run, call.table, call.section, t.R, 2);
   float sum = 0;
   for (int r = 2; r <= t.R - 1; ++r) {
     const float v = t.amount(r, 3);
@@ -279,7 +275,7 @@ PRODEX_SECTION_CHECK(checkOverheadTable) {
     const std::string name =
         i == 1 ? st.institutionLabels[0][lang] : st.institutionLabels[1][lang] + numberText15(i - 1);
     raise(run, {.entry = Entry::InstitutionCostsMismatch,
-                .at = {.section = section, .table = table, .institution = i},
+                .at = {.section = call.section, .table = call.table, .institution = i},
                 .title = Title::None,
                 .detail = name + " : (" + numberText7(figures[0]) + "/" + numberText7(figures[1]) + ")",
                 .expected = figures[1],

@@ -6,8 +6,7 @@
 
 namespace prodex {
 
-PRODEX_SECTION_CHECK(checkEffortTotals) {
-  (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+Reached checkEffortTotals(CheckContext& run, const TableCall& /*zeros*/) {
   static constexpr Entry kEntries[] = {Entry::ParticipantTotalMismatch, Entry::WeaponScientistCountMismatch,
                                        Entry::TotalEffortMismatch, Entry::WeaponScientistEffortMismatch};
   const RunState& st = run.state;
@@ -25,8 +24,7 @@ PRODEX_SECTION_CHECK(checkEffortTotals) {
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkCategoryIPresence) {
-  (void)table, (void)section, (void)rows, (void)columns, (void)occurrence;
+Reached checkCategoryIPresence(CheckContext& run, const TableCall& /*zeros*/) {
   if (run.state.categoryINamedCount == 0)
     raise(run, {.entry = Entry::NoCategoryIPersonnel, .at = {SectionId::CategoryIPersonnel}, .title = Title::None});
   return Reached::End;

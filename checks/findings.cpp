@@ -2,21 +2,17 @@
 
 #include <utility>
 
-#include "text/cp1251.h"
+#include "catalogues/phrases.h"
 #include "word/document.h"
 
 namespace prodex {
 
 const std::string& errorPrefix(int language) {
-  static const std::string en = "ERROR : ";
-  static const std::string ru = utf8ToCp1251("ОШИБКА : ");
-  return language ? ru : en;
+  return phrase(language, Phrase::ErrorPrefix);
 }
 
 const std::string& warningPrefix(int language) {
-  static const std::string en = "WARNING : ";
-  static const std::string ru = utf8ToCp1251("ПРЕДУПРЕЖДЕНИЕ : ");
-  return language ? ru : en;
+  return phrase(language, Phrase::WarningPrefix);
 }
 
 namespace {
@@ -49,11 +45,12 @@ void applyMark(Document& doc, Mark mark, const Place& at) {
 
 const std::string& categoryName(int language, PersonnelCategory c) {
   static const std::string kNone;
-  static const std::string names[2][3] = {
-      {"Category I", "Category II", "Supporting personnel"},
-      {utf8ToCp1251("Категория I"), utf8ToCp1251("Категория II"), utf8ToCp1251("Вспомогательный персонал")}};
-  if (c == PersonnelCategory::None) return kNone;
-  return names[language ? 1 : 0][static_cast<int>(c) - 1];
+  switch (c) {
+    case PersonnelCategory::CategoryI: return phrase(language, Phrase::CategoryI);
+    case PersonnelCategory::CategoryII: return phrase(language, Phrase::CategoryII);
+    case PersonnelCategory::Supporting: return phrase(language, Phrase::SupportingPersonnel);
+    default: return kNone;
+  }
 }
 
 namespace {
@@ -95,17 +92,16 @@ void placeInForm(const CheckContext& ctx, const Place& at, Finding& f) {
   f.institutionName = institutionNameOf(st, f.institution);
 
   if (at.table == 0 && f.institution == 0) return;
-  const bool ru = st.language != 0;
   const SectionId section = table.section != SectionId::None ? table.section : at.section;
   std::string& c = f.caption;
-  if (at.table != 0) c = ru ? utf8ToCp1251("Таблица ") : "Table ";
+  if (at.table != 0) c = phrase(st.language, Phrase::CaptionTable);
   c += sectionName(st.formLanguage, section).number;
   if (f.institution != 0) {
-    c += ru ? utf8ToCp1251(", институт ") : ", institution ";
+    c += phrase(st.language, Phrase::CaptionInstitution);
     c += std::to_string(f.institution);
     if (!f.institutionName.empty()) c += " (" + f.institutionName + ")";
   } else if (f.occurrence != 0 && st.sectionTableCount[section] > 1) {
-    c += ru ? utf8ToCp1251(" № ") : " no. ";
+    c += phrase(st.language, Phrase::CaptionNumber);
     c += std::to_string(f.occurrence);
   }
   if (f.category != PersonnelCategory::None) c += ", " + categoryName(st.language, f.category);

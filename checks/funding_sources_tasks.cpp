@@ -33,22 +33,21 @@ void sourceRow(CheckContext& run, int table, SectionId section, int row, const L
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkFundingSources) {
-  (void)occurrence;
+Reached checkFundingSources(CheckContext& run, const TableCall& call) {
   RunState& st = run.state;
   st.requestedNotNumeric = 0;
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::Columns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::Columns, actualRows, actualColumns))
     return Reached::Fonts;
 
   const FundingLabels& l = fundingLabels();
-  checkFieldLabel(run, table, section, 1, 1, l.total);
-  checkFieldLabel(run, table, section, 2, 1, l.financial);
-  checkFieldLabel(run, table, section, 3, 1, l.requested);
+  checkFieldLabel(run, call.table, call.section, 1, 1, l.total);
+  checkFieldLabel(run, call.table, call.section, 2, 1, l.financial);
+  checkFieldLabel(run, call.table, call.section, 3, 1, l.requested);
 
-  if (checkNumericCell(run, table, section, 3, 2) == 0) {
+  if (checkNumericCell(run, call.table, call.section, 3, 2) == 0) {
     st.financialSourceCount = 1;
-    st.financialSources[1] = readCellAmount(run, table, 3, 2);
+    st.financialSources[1] = readCellAmount(run, call.table, 3, 2);
   } else {
     ++st.requestedNotNumeric;
   }
@@ -57,51 +56,51 @@ PRODEX_SECTION_CHECK(checkFundingSources) {
   // financial source row must stand before it.
   int h = 0;
   for (int r = 5; r <= actualRows && h == 0; ++r)
-    if (contains(readCellText(run, table, r, 1), labelOf(run, l.nonFinancialHead))) h = r;
+    if (contains(readCellText(run, call.table, r, 1), labelOf(run, l.nonFinancialHead))) h = r;
   if (h == 0) {
     // A table whose layout is not understood gives no sources at all, not
     // just the requested amount.
     st.financialSourceCount = 0;
     st.financialSources[1] = 0;
-    wrongTableShape(run, table, section, true);
+    wrongTableShape(run, call.table, call.section, true);
     return Reached::Labels;
   }
 
-  checkNumericCell(run, table, section, 1, 2);
+  checkNumericCell(run, call.table, call.section, 1, 2);
   for (int r = 4; r <= h - 1; ++r)
-    sourceRow(run, table, section, r, l.otherFinancial, st.financialSources, st.financialSourceCount);
+    sourceRow(run, call.table, call.section, r, l.otherFinancial, st.financialSources, st.financialSourceCount);
 
   st.nonFinancialSourceCount = 0;
   // The heading stands in the last row: no non-financial source follows it.
-  if (h == actualRows) raise(run, {.entry = Entry::FieldNameChanged, .at = {section, table, h}});
+  if (h == actualRows) raise(run, {.entry = Entry::FieldNameChanged, .at = {call.section, call.table, h}});
   for (int r = h + 1; r <= actualRows; ++r)
-    sourceRow(run, table, section, r, l.nonFinancial, st.nonFinancialSources, st.nonFinancialSourceCount);
+    sourceRow(run, call.table, call.section, r, l.nonFinancial, st.nonFinancialSources, st.nonFinancialSourceCount);
 
-  const float total = readCellAmount(run, table, 1, 2);
+  const float total = readCellAmount(run, call.table, 1, 2);
   const float summaryTotal = st.costSummary[kCostTotal];
   if (summaryTotal == 0) return Reached::Rows;  // I.8.1 gave no total to compare with
   if (summaryTotal != total)
     raise(run, {.entry = Entry::DiffersFromSummaryCosts,
-                .at = {section, table, 1, 2},
+                .at = {call.section, call.table, 1, 2},
                 .mark = Mark::Highlight,
                 .expected = summaryTotal,
                 .found = total});
-  requireFilledCells(run, table, section, {{1, 2}, {3, 2}});
+  requireFilledCells(run, call.table, call.section, {{1, 2}, {3, 2}});
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkTaskTable) {
-  (void)occurrence;
+Reached checkTaskTable(CheckContext& run, const TableCall& call) {
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::Columns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::Columns, actualRows, actualColumns))
     return Reached::Fonts;
 
-  checkFieldLabel(run, table, section, 1, 1,
+  checkFieldLabel(run, call.table, call.section, 1, 1,
                   labels("Task description and main milestones", u8"Описание задачи и ее основных этапов"));
-  checkFieldLabel(run, table, section, 1, 2, labels("Participating Institutions", u8"Институты-Участники"));
-  checkFieldLabel(run, table, section, 3, 1, labels("Description of deliverables", u8"Описание отчетных материалов"));
-  requireFilledCells(run, table, section, {{2, 1}});
-  for (int r = 4; r <= actualRows; ++r) requireFilledCells(run, table, section, {{r, 2}});
+  checkFieldLabel(run, call.table, call.section, 1, 2, labels("Participating Institutions", u8"Институты-Участники"));
+  checkFieldLabel(run, call.table, call.section, 3, 1,
+                  labels("Description of deliverables", u8"Описание отчетных материалов"));
+  requireFilledCells(run, call.table, call.section, {{2, 1}});
+  for (int r = 4; r <= actualRows; ++r) requireFilledCells(run, call.table, call.section, {{r, 2}});
   return Reached::End;
 }
 

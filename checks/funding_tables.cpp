@@ -54,88 +54,91 @@ bool sourceCountDiffers(CheckContext& run, int table, SectionId section, int R, 
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkFundingTotal) {
-  (void)occurrence;
+Reached checkFundingTotal(CheckContext& run, const TableCall& call) {
   int R = 0, C = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, R, C)) return Reached::Fonts;
-  checkFieldLabel(run, table, section, 1, 1, estimatedTotalCostLabel());
-  requireFilledCells(run, table, section, {{1, 2}});
-  checkNumericCell(run, table, section, 1, 2);
-  const float v = readCellAmount(run, table, 1, 2);
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::RowsAndColumns, R, C))
+    return Reached::Fonts;
+  checkFieldLabel(run, call.table, call.section, 1, 1, estimatedTotalCostLabel());
+  requireFilledCells(run, call.table, call.section, {{1, 2}});
+  checkNumericCell(run, call.table, call.section, 1, 2);
+  const float v = readCellAmount(run, call.table, 1, 2);
   const float expected = run.state.costSummary[kCostTotal];
   if (expected == 0 || expected == v) return Reached::End;
   raise(run, {.entry = Entry::DiffersFromSummaryCosts,
-              .at = {section, table, 1, 2},
+              .at = {call.section, call.table, 1, 2},
               .mark = Mark::Highlight,
               .expected = expected,
               .found = v});
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkFinancialSources) {
-  (void)rows, (void)occurrence;
+Reached checkFinancialSources(CheckContext& run, const TableCall& call) {
   RunState& st = run.state;
   int R = 0, C = 0;
-  checkTableFonts(run, table, section, R, C);
-  if (wrongTableShape(run, table, section, C != columns || R < 3)) return Reached::Fonts;
+  checkTableFonts(run, call.table, call.section, R, C);
+  if (wrongTableShape(run, call.table, call.section, C != call.columns || R < 3)) return Reached::Fonts;
   static const LabelPair source = labels("Financial Source", u8"Источник финансирования");
   static const LabelPair amountLabel = labels("Amount (US $)", u8"Сумма (долл. США)");
   static const LabelPair requested = labels("Requested from the KELM", u8"Запрашивается от КЕЛМ");
   static const LabelPair other = labels("Other financial source", u8"Иной источник");
-  checkFieldLabel(run, table, section, 1, 1, source);
-  checkFieldLabel(run, table, section, 1, 2, confirmationLabel());
-  checkFieldLabel(run, table, section, 1, 3, amountLabel);
-  checkFieldLabel(run, table, section, 2, 1, requested);
-  checkFieldLabel(run, table, section, 3, 1, other);
+  checkFieldLabel(run, call.table, call.section, 1, 1, source);
+  checkFieldLabel(run, call.table, call.section, 1, 2, confirmationLabel());
+  checkFieldLabel(run, call.table, call.section, 1, 3, amountLabel);
+  checkFieldLabel(run, call.table, call.section, 2, 1, requested);
+  checkFieldLabel(run, call.table, call.section, 3, 1, other);
 
-  requireFilledCells(run, table, section, {{2, 3}});
+  requireFilledCells(run, call.table, call.section, {{2, 3}});
   // The amount requested from the organisation needs no confirmation.
-  if (!isEmptyCellText(readCellText(run, table, 2, 2)))
-    raise(run, {.entry = Entry::CellMustBeEmpty, .at = {section, table, 2, 2}, .mark = Mark::Gold});
+  if (!isEmptyCellText(readCellText(run, call.table, 2, 2)))
+    raise(run, {.entry = Entry::CellMustBeEmpty, .at = {call.section, call.table, 2, 2}, .mark = Mark::Gold});
   static const std::string yes = utf8ToCp1251("YyДд");
   for (int r = 3; r <= R; ++r) {
-    if (readCellAmount(run, table, r, 3) == 0) continue;
-    if (hasAnyOf(readCellText(run, table, r, 2), yes)) continue;
-    raise(run, {.entry = Entry::WrittenConfirmationMissing, .at = {section, table, r, 2}, .mark = Mark::Gold});
+    if (readCellAmount(run, call.table, r, 3) == 0) continue;
+    if (hasAnyOf(readCellText(run, call.table, r, 2), yes)) continue;
+    raise(run,
+          {.entry = Entry::WrittenConfirmationMissing, .at = {call.section, call.table, r, 2}, .mark = Mark::Gold});
   }
 
-  if (sourceCountDiffers(run, table, section, R, st.financialSourceCount, Entry::FinancialSourceCount))
+  if (sourceCountDiffers(run, call.table, call.section, R, st.financialSourceCount, Entry::FinancialSourceCount))
     return Reached::Rows;
   if (st.requestedNotNumeric != 0) return Reached::Rows;
-  compareWithSummary(run, table, section, R, 3, st.financialSources, Entry::FinancialSourceMismatch);
+  compareWithSummary(run, call.table, call.section, R, 3, st.financialSources, Entry::FinancialSourceMismatch);
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkNonFinancialSources) {
-  (void)occurrence;
+Reached checkNonFinancialSources(CheckContext& run, const TableCall& call) {
   RunState& st = run.state;
   int R = 0, C = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::Columns, R, C)) return Reached::Fonts;
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::Columns, R, C))
+    return Reached::Fonts;
   static const LabelPair source = labels("Source", u8"Источник");
   static const LabelPair description = labels("Short description of contribution", u8"Краткое описание вклада");
   static const LabelPair estimate = labels("Estimated amount (US $)", u8"Сумма оценки (долл. США)");
-  checkFieldLabel(run, table, section, 1, 1, source);
-  checkFieldLabel(run, table, section, 1, 2, description);
-  checkFieldLabel(run, table, section, 1, 3, confirmationLabel());
-  checkFieldLabel(run, table, section, 1, 4, estimate);
+  checkFieldLabel(run, call.table, call.section, 1, 1, source);
+  checkFieldLabel(run, call.table, call.section, 1, 2, description);
+  checkFieldLabel(run, call.table, call.section, 1, 3, confirmationLabel());
+  checkFieldLabel(run, call.table, call.section, 1, 4, estimate);
 
   static const std::string yesOrNo = utf8ToCp1251("YyNnДдНн");
   for (int r = 2; r <= R; ++r) {
-    recommendFilledCells(run, table, section, {{r, 1}});
-    const float v = readCellAmount(run, table, r, 4);
-    const std::string text = readCellText(run, table, r, 2);
+    recommendFilledCells(run, call.table, call.section, {{r, 1}});
+    const float v = readCellAmount(run, call.table, r, 4);
+    const std::string text = readCellText(run, call.table, r, 2);
     if (v <= 0) continue;
     if (text.size() > 4) {
-      if (hasAnyOf(readCellText(run, table, r, 3), yesOrNo)) continue;
-      raise(run, {.entry = Entry::ConfirmationYesNoMissing, .at = {section, table, r, 3}, .mark = Mark::Gold});
+      if (hasAnyOf(readCellText(run, call.table, r, 3), yesOrNo)) continue;
+      raise(run,
+            {.entry = Entry::ConfirmationYesNoMissing, .at = {call.section, call.table, r, 3}, .mark = Mark::Gold});
     } else {
-      raise(run, {.entry = Entry::NonFinancialDescriptionMissing, .at = {section, table, r, 2}, .mark = Mark::Gold});
+      raise(
+          run,
+          {.entry = Entry::NonFinancialDescriptionMissing, .at = {call.section, call.table, r, 2}, .mark = Mark::Gold});
     }
   }
 
   if (st.requestedNotNumeric != 0) return Reached::Rows;
-  compareWithSummary(run, table, section, R, 4, st.nonFinancialSources, Entry::NonFinancialSourceMismatch);
-  sourceCountDiffers(run, table, section, R, st.nonFinancialSourceCount, Entry::NonFinancialSourceCount);
+  compareWithSummary(run, call.table, call.section, R, 4, st.nonFinancialSources, Entry::NonFinancialSourceMismatch);
+  sourceCountDiffers(run, call.table, call.section, R, st.nonFinancialSourceCount, Entry::NonFinancialSourceCount);
   return Reached::End;
 }
 

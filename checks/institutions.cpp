@@ -75,35 +75,36 @@ void checkAuthorityIsNotManager(CheckContext& run, int table, SectionId section,
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkLeadingInstitution) {
-  (void)occurrence;
+Reached checkLeadingInstitution(CheckContext& run, const TableCall& call) {
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::RowsAndColumns, actualRows,
+                 actualColumns))
     return Reached::Fonts;
 
-  checkLabels(run, table, section, false);
-  requireFilledCells(run, table, section, {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}});
+  checkLabels(run, call.table, call.section, false);
+  requireFilledCells(run, call.table, call.section, {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}});
 
   RunState& st = run.state;
-  compareWithPartTwo(run, table, section, st.leadingInstitutionName);
+  compareWithPartTwo(run, call.table, call.section, st.leadingInstitutionName);
 
   st.signatureAuthorityCount = 1;
-  const std::string authority = withoutLeadingBlanks(readCellText(run, table, 6, 2));
+  const std::string authority = withoutLeadingBlanks(readCellText(run, call.table, 6, 2));
   st.signatureAuthorities[1] = nameKey(authority);
-  checkAuthorityIsNotManager(run, table, section, authority);
+  checkAuthorityIsNotManager(run, call.table, call.section, authority);
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkOtherInstitution) {
+Reached checkOtherInstitution(CheckContext& run, const TableCall& call) {
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::RowsAndColumns, actualRows,
+                 actualColumns))
     return Reached::Fonts;
 
-  checkLabels(run, table, section, true);
-  const int empty = requireFilledCells(run, table, section,
+  checkLabels(run, call.table, call.section, true);
+  const int empty = requireFilledCells(run, call.table, call.section,
                                        {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}, {11, 2}, {13, 2}});
   if (empty == 9) {
-    raise(run, {.severity = Severity::Warning, .entry = Entry::LeftoverTable, .at = {section, table}});
+    raise(run, {.severity = Severity::Warning, .entry = Entry::LeftoverTable, .at = {call.section, call.table}});
     return Reached::Labels;
   }
 
@@ -111,19 +112,19 @@ PRODEX_SECTION_CHECK(checkOtherInstitution) {
   // Past the list's end there is no II.8.1 name to compare with, and no
   // room for another signature authority.
   static const std::string kNoName;
-  const bool listed = occurrence >= 1 && occurrence <= kListSize;
-  compareWithPartTwo(run, table, section, listed ? st.participantInstitutions[occurrence] : kNoName);
+  const bool listed = call.occurrence >= 1 && call.occurrence <= kListSize;
+  compareWithPartTwo(run, call.table, call.section, listed ? st.participantInstitutions[call.occurrence] : kNoName);
 
-  const std::string authority = withoutLeadingBlanks(readCellText(run, table, 6, 2));
+  const std::string authority = withoutLeadingBlanks(readCellText(run, call.table, 6, 2));
   const std::string key = nameKey(authority);
   if (st.signatureAuthorityCount < kListSize) st.signatureAuthorities[++st.signatureAuthorityCount] = key;
-  checkAuthorityIsNotManager(run, table, section, authority);
+  checkAuthorityIsNotManager(run, call.table, call.section, authority);
 
-  const std::string subManager = withoutLeadingBlanks(readCellText(run, table, 11, 2));
+  const std::string subManager = withoutLeadingBlanks(readCellText(run, call.table, 11, 2));
   if (beginsWithKey(subManager, key))
     raise(run, {.severity = Severity::Warning,
                 .entry = Entry::SubManagerIsSignatureAuthority,
-                .at = {section, table, 11, 2},
+                .at = {call.section, call.table, 11, 2},
                 .mark = Mark::Highlight});
   return Reached::End;
 }

@@ -42,54 +42,54 @@ const std::vector<LabelPair>& costLabels() {
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkLocation) {
-  (void)occurrence;
-  run.institutionRows = {table, 2};
+Reached checkLocation(CheckContext& run, const TableCall& call) {
+  run.institutionRows = {call.table, 2};
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::Columns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::Columns, actualRows, actualColumns))
     return Reached::Fonts;
 
-  checkFieldLabel(run, table, section, 1, 1, labels("Institution", u8"Организация"));
-  checkFieldLabel(run, table, section, 1, 2,
+  checkFieldLabel(run, call.table, call.section, 1, 1, labels("Institution", u8"Организация"));
+  checkFieldLabel(run, call.table, call.section, 1, 2,
                   labels("Location, Facilities and Equipment", u8"Местоположение, установки и оборудование"));
-  checkFieldLabel(run, table, section, 2, 1, leadingInstitutionLabel());
-  for (int r = 3; r <= actualRows; ++r) checkFieldLabel(run, table, section, r, 1, participantInstitutionLabel());
-  for (int r = 2; r <= actualRows; ++r) requireFilledCells(run, table, section, {{r, 2}});
+  checkFieldLabel(run, call.table, call.section, 2, 1, leadingInstitutionLabel());
+  for (int r = 3; r <= actualRows; ++r)
+    checkFieldLabel(run, call.table, call.section, r, 1, participantInstitutionLabel());
+  for (int r = 2; r <= actualRows; ++r) requireFilledCells(run, call.table, call.section, {{r, 2}});
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkTotalEffort) {
-  (void)occurrence;
+Reached checkTotalEffort(CheckContext& run, const TableCall& call) {
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::RowsAndColumns, actualRows,
+                 actualColumns))
     return Reached::Fonts;
 
   const auto& l = effortLabels();
-  for (int r = 1; r <= 4; ++r) checkFieldLabel(run, table, section, r, 1, l[r - 1]);
-  requireFilledCells(run, table, section, {{1, 2}, {2, 2}, {3, 2}, {4, 2}});
-  for (int r = 1; r <= 4; ++r) checkNumericCell(run, table, section, r, 2);
+  for (int r = 1; r <= 4; ++r) checkFieldLabel(run, call.table, call.section, r, 1, l[r - 1]);
+  requireFilledCells(run, call.table, call.section, {{1, 2}, {2, 2}, {3, 2}, {4, 2}});
+  for (int r = 1; r <= 4; ++r) checkNumericCell(run, call.table, call.section, r, 2);
   // Kept even when a cell is not a number: its leading number (often 0).
-  for (int k = 1; k <= 4; ++k) run.state.effortTotals[0][k] = roundToInt(readCellAmount(run, table, k, 2));
+  for (int k = 1; k <= 4; ++k) run.state.effortTotals[0][k] = roundToInt(readCellAmount(run, call.table, k, 2));
   return Reached::End;
 }
 
-PRODEX_SECTION_CHECK(checkEstimatedCosts) {
-  (void)occurrence;
+Reached checkEstimatedCosts(CheckContext& run, const TableCall& call) {
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::RowsAndColumns, actualRows,
+                 actualColumns))
     return Reached::Fonts;
 
   const auto& l = costLabels();
-  for (int r = 1; r <= 8; ++r) checkFieldLabel(run, table, section, r, 1, l[r - 1]);
-  requireFilledCells(run, table, section, {{1, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}});
+  for (int r = 1; r <= 8; ++r) checkFieldLabel(run, call.table, call.section, r, 1, l[r - 1]);
+  requireFilledCells(run, call.table, call.section, {{1, 2}, {3, 2}, {4, 2}, {5, 2}, {6, 2}, {7, 2}, {8, 2}});
 
   RunState& st = run.state;
   for (int r : {1, 3, 4, 5, 6, 7, 8}) {
-    const int flagged = checkNumericCell(run, table, section, r, 2);
-    const float v = readCellAmount(run, table, r, 2);
+    const int flagged = checkNumericCell(run, call.table, call.section, r, 2);
+    const float v = readCellAmount(run, call.table, r, 2);
     if (v != std::trunc(v))
       raise(run, {.entry = Entry::NotWholeDollars,
-                  .at = {section, table, r, 2},
+                  .at = {call.section, call.table, r, 2},
                   .mark = Mark::Highlight,
                   .detail = " -->" + numberText7(v),
                   .found = v});
@@ -98,9 +98,9 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
   if (st.costsNotNumeric > 0) return Reached::Rows;
 
   auto& cost = st.costSummary;
-  cost[kCostTotal] = readCellAmount(run, table, 1, 2);
-  cost[kCostPayments] = readCellAmount(run, table, 3, 2);
-  cost[kCostOtherDirect] = readCellAmount(run, table, 6, 2);
+  cost[kCostTotal] = readCellAmount(run, call.table, 1, 2);
+  cost[kCostPayments] = readCellAmount(run, call.table, 3, 2);
+  cost[kCostOtherDirect] = readCellAmount(run, call.table, 6, 2);
   // Zero payments: only positive other direct costs count as enough.
   const double payments = cost[kCostPayments];
   const bool otherEnough =
@@ -108,15 +108,15 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
   if (!otherEnough)
     raise(run, {.severity = Severity::Warning,
                 .entry = Entry::OtherDirectCostsLow,
-                .at = {section, table, 6, 2},
+                .at = {call.section, call.table, 6, 2},
                 .mark = Mark::Highlight,
                 .expected = payments * kOtherDirectShare,
                 .found = cost[kCostOtherDirect]});
 
-  cost[kCostTravel] = readCellAmount(run, table, 7, 2);
-  cost[kCostMaterials] = readCellAmount(run, table, 5, 2);
-  cost[kCostEquipment] = readCellAmount(run, table, 4, 2);
-  cost[kCostOverhead] = readCellAmount(run, table, 8, 2);
+  cost[kCostTravel] = readCellAmount(run, call.table, 7, 2);
+  cost[kCostMaterials] = readCellAmount(run, call.table, 5, 2);
+  cost[kCostEquipment] = readCellAmount(run, call.table, 4, 2);
+  cost[kCostOverhead] = readCellAmount(run, call.table, 8, 2);
   // Positive overhead over a zero base is too high; 0/0 and negative shares
   // are not.
   const double base =
@@ -124,7 +124,7 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
   const bool overheadTooHigh = base == 0 ? cost[kCostOverhead] > 0 : cost[kCostOverhead] / base > kOverheadShare;
   if (overheadTooHigh)
     raise(run, {.entry = Entry::OverheadTooHigh,
-                .at = {section, table, 8, 2},
+                .at = {call.section, call.table, 8, 2},
                 .mark = Mark::Highlight,
                 .expected = base * kOverheadShare,
                 .found = cost[kCostOverhead]});
@@ -133,7 +133,7 @@ PRODEX_SECTION_CHECK(checkEstimatedCosts) {
                              cost[kCostMaterials] + cost[kCostEquipment] + cost[kCostOverhead]);
   if (cost[kCostTotal] != sum)
     raise(run, {.entry = Entry::TotalAmountCalculation,
-                .at = {section, table, 1, 2},
+                .at = {call.section, call.table, 1, 2},
                 .expected = sum,
                 .found = cost[kCostTotal]});
   return Reached::End;

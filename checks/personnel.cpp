@@ -6,12 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/phrases.h"
 #include "catalogues/weapon_expertise.h"
 #include "checks/section_checks.h"
 #include "checks/table_helpers.h"
 #include "text/numbers.h"
 #include "text/strings.h"
-#include "text/cp1251.h"
 
 namespace prodex {
 namespace {
@@ -156,8 +156,7 @@ struct TableRun {
                 .detail = comparisonSuffix7(grants, product),
                 .expected = product,
                 .found = grants,
-                .basis = "= " + groupedNumber(days, L) + (L ? utf8ToCp1251(" дн. x ") : std::string(" days x ")) +
-                         groupedNumber(rate, L)});
+                .basis = "= " + groupedNumber(days, L) + phrase(L, Phrase::DaysTimes) + groupedNumber(rate, L)});
   }
 
   // The Total row's figure against the recomputed sum; returns the figure.
@@ -311,19 +310,16 @@ Reached checkPersonnel(CheckContext& run, int table, SectionId section, int expe
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkCategoryIPersonnel) {
-  (void)rows;
-  return checkPersonnel(run, table, section, columns, occurrence, Category::I);
+Reached checkCategoryIPersonnel(CheckContext& run, const TableCall& call) {
+  return checkPersonnel(run, call.table, call.section, call.columns, call.occurrence, Category::I);
 }
 
-PRODEX_SECTION_CHECK(checkCategoryIIPersonnel) {
-  (void)rows;
-  return checkPersonnel(run, table, section, columns, occurrence, Category::II);
+Reached checkCategoryIIPersonnel(CheckContext& run, const TableCall& call) {
+  return checkPersonnel(run, call.table, call.section, call.columns, call.occurrence, Category::II);
 }
 
-PRODEX_SECTION_CHECK(checkSupportingPersonnel) {
-  (void)rows;
-  return checkPersonnel(run, table, section, columns, occurrence, Category::Supporting);
+Reached checkSupportingPersonnel(CheckContext& run, const TableCall& call) {
+  return checkPersonnel(run, call.table, call.section, call.columns, call.occurrence, Category::Supporting);
 }
 
 }  // namespace prodex

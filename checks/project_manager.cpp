@@ -25,23 +25,23 @@ const std::vector<LabelCell>& managerLabels() {
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkProjectManager) {
-  (void)occurrence;
+Reached checkProjectManager(CheckContext& run, const TableCall& call) {
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::RowsAndColumns, actualRows,
+                 actualColumns))
     return Reached::Fonts;
 
-  checkFieldLabels(run, table, section, managerLabels());
-  requireFilledCells(run, table, section, {{1, 2}, {2, 4}, {4, 2}, {5, 2}, {5, 4}});
+  checkFieldLabels(run, call.table, call.section, managerLabels());
+  requireFilledCells(run, call.table, call.section, {{1, 2}, {2, 4}, {4, 2}, {5, 2}, {5, 4}});
 
   RunState& st = run.state;
-  st.managerNameKey = nameKey(withoutLeadingBlanks(readCellText(run, table, 1, 2)));
+  st.managerNameKey = nameKey(withoutLeadingBlanks(readCellText(run, call.table, 1, 2)));
   st.managerNameHits = 0;
 
-  const bool noFax = isEmptyCellText(readCellText(run, table, 6, 4));
-  const bool noMail = isEmptyCellText(readCellText(run, table, 7, 2));
-  const bool noPhone = isEmptyCellText(readCellText(run, table, 6, 2));
-  if (noFax && noMail && noPhone) raise(run, {.entry = Entry::ContactMissing, .at = {section, table, 6}});
+  const bool noFax = isEmptyCellText(readCellText(run, call.table, 6, 4));
+  const bool noMail = isEmptyCellText(readCellText(run, call.table, 7, 2));
+  const bool noPhone = isEmptyCellText(readCellText(run, call.table, 6, 2));
+  if (noFax && noMail && noPhone) raise(run, {.entry = Entry::ContactMissing, .at = {call.section, call.table, 6}});
   return Reached::End;
 }
 

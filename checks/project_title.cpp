@@ -65,28 +65,29 @@ int keyWordCount(const std::string& cell) {
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkProjectTitle) {
-  (void)occurrence;
+Reached checkProjectTitle(CheckContext& run, const TableCall& call) {
   int actualRows = 0, actualColumns = 0;
-  if (!openTable(run, table, section, rows, columns, ShapeRule::RowsAndColumns, actualRows, actualColumns))
+  if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::RowsAndColumns, actualRows,
+                 actualColumns))
     return Reached::Fonts;
 
   const auto& l = titleLabels();
-  for (int r = 1; r <= 5; ++r) checkFieldLabel(run, table, section, r, 1, l[r - 1]);
-  requireFilledCells(run, table, section, {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}});
+  for (int r = 1; r <= 5; ++r) checkFieldLabel(run, call.table, call.section, r, 1, l[r - 1]);
+  requireFilledCells(run, call.table, call.section, {{1, 2}, {2, 2}, {3, 2}, {4, 2}, {5, 2}});
 
-  if (!allFieldsHoldAreaCodes(readCellText(run, table, 3, 2)))
-    raise(run, {.entry = Entry::InvalidTechnologyArea, .at = {section, table, 3, 2}, .mark = Mark::Highlight});
+  if (!allFieldsHoldAreaCodes(readCellText(run, call.table, 3, 2)))
+    raise(run,
+          {.entry = Entry::InvalidTechnologyArea, .at = {call.section, call.table, 3, 2}, .mark = Mark::Highlight});
 
   constexpr int kMostKeyWords = 10;
-  const int keyWords = keyWordCount(readCellText(run, table, 5, 2));
+  const int keyWords = keyWordCount(readCellText(run, call.table, 5, 2));
   if (keyWords > kMostKeyWords)
     raise(run, {.severity = Severity::Warning,
                 .entry = Entry::TooManyKeywords,
-                .at = {section, table, 5, 2},
+                .at = {call.section, call.table, 5, 2},
                 .mark = Mark::Highlight,
                 .title = Title::None,
-                .detail = " : " + sectionTitle(run.state.formLanguage, section),
+                .detail = " : " + sectionTitle(run.state.formLanguage, call.section),
                 .expected = kMostKeyWords,
                 .found = keyWords});
   return Reached::End;

@@ -1,7 +1,5 @@
 // The section checks of the form's tables, in the order the schedule calls
-// them. Each takes the table's number in the document, the section id, the
-// expected row and column counts and an occurrence number, and tells how far
-// it got.
+// them. Each takes one TableCall and tells how far it got.
 #pragma once
 
 #include "checks/run_state.h"
@@ -19,36 +17,43 @@ enum class Reached {
   End,      // the whole check ran
 };
 
-#define PRODEX_SECTION_CHECK(name) \
-  Reached name(CheckContext& run, int table, SectionId section, int rows, int columns, int occurrence)
+// Which table a section check looks at and what it expects of it. The
+// cross-checks get one of zeros.
+struct TableCall {
+  int table = 0;  // the table's number in the document
+  SectionId section = SectionId::None;
+  int rows = 0;  // the expected shape; each check reads it by its own rule
+  int columns = 0;
+  int occurrence = 0;  // n for the n-th table of a repeated section, else 0
+};
 
 // Summary part
-PRODEX_SECTION_CHECK(checkProjectTitle);        // project_title.cpp
-PRODEX_SECTION_CHECK(checkProjectManager);      // project_manager.cpp
-PRODEX_SECTION_CHECK(checkLeadingInstitution);  // institutions.cpp
-PRODEX_SECTION_CHECK(checkOtherInstitution);    // institutions.cpp
-PRODEX_SECTION_CHECK(checkCollaborator);        // collaborators_partners.cpp
-PRODEX_SECTION_CHECK(checkPartner);             // collaborators_partners.cpp
-PRODEX_SECTION_CHECK(checkLocation);            // location_effort_costs.cpp
-PRODEX_SECTION_CHECK(checkTotalEffort);         // location_effort_costs.cpp
-PRODEX_SECTION_CHECK(checkEstimatedCosts);      // location_effort_costs.cpp
-PRODEX_SECTION_CHECK(checkFundingSources);      // funding_sources_tasks.cpp
-PRODEX_SECTION_CHECK(checkTaskTable);           // funding_sources_tasks.cpp
+Reached checkProjectTitle(CheckContext& run, const TableCall& call);        // project_title.cpp
+Reached checkProjectManager(CheckContext& run, const TableCall& call);      // project_manager.cpp
+Reached checkLeadingInstitution(CheckContext& run, const TableCall& call);  // institutions.cpp
+Reached checkOtherInstitution(CheckContext& run, const TableCall& call);    // institutions.cpp
+Reached checkCollaborator(CheckContext& run, const TableCall& call);        // collaborators_partners.cpp
+Reached checkPartner(CheckContext& run, const TableCall& call);             // collaborators_partners.cpp
+Reached checkLocation(CheckContext& run, const TableCall& call);            // location_effort_costs.cpp
+Reached checkTotalEffort(CheckContext& run, const TableCall& call);         // location_effort_costs.cpp
+Reached checkEstimatedCosts(CheckContext& run, const TableCall& call);      // location_effort_costs.cpp
+Reached checkFundingSources(CheckContext& run, const TableCall& call);      // funding_sources_tasks.cpp
+Reached checkTaskTable(CheckContext& run, const TableCall& call);           // funding_sources_tasks.cpp
 // Detailed part
-PRODEX_SECTION_CHECK(checkTechnicalSchedule);    // technical_schedule.cpp
-PRODEX_SECTION_CHECK(checkCategoryIPersonnel);   // personnel.cpp
-PRODEX_SECTION_CHECK(checkCategoryIIPersonnel);  // personnel.cpp
-PRODEX_SECTION_CHECK(checkSupportingPersonnel);  // personnel.cpp
-PRODEX_SECTION_CHECK(checkInstitutionCosts);     // cost_tables.cpp
-PRODEX_SECTION_CHECK(checkPaymentsTable);        // cost_tables.cpp
-PRODEX_SECTION_CHECK(checkItemisedCosts);        // cost_tables.cpp
-PRODEX_SECTION_CHECK(checkTravelCosts);          // cost_tables.cpp
-PRODEX_SECTION_CHECK(checkOverheadTable);        // cost_tables.cpp
-PRODEX_SECTION_CHECK(checkFundingTotal);         // funding_tables.cpp
-PRODEX_SECTION_CHECK(checkFinancialSources);     // funding_tables.cpp
-PRODEX_SECTION_CHECK(checkNonFinancialSources);  // funding_tables.cpp
+Reached checkTechnicalSchedule(CheckContext& run, const TableCall& call);    // technical_schedule.cpp
+Reached checkCategoryIPersonnel(CheckContext& run, const TableCall& call);   // personnel.cpp
+Reached checkCategoryIIPersonnel(CheckContext& run, const TableCall& call);  // personnel.cpp
+Reached checkSupportingPersonnel(CheckContext& run, const TableCall& call);  // personnel.cpp
+Reached checkInstitutionCosts(CheckContext& run, const TableCall& call);     // cost_tables.cpp
+Reached checkPaymentsTable(CheckContext& run, const TableCall& call);        // cost_tables.cpp
+Reached checkItemisedCosts(CheckContext& run, const TableCall& call);        // cost_tables.cpp
+Reached checkTravelCosts(CheckContext& run, const TableCall& call);          // cost_tables.cpp
+Reached checkOverheadTable(CheckContext& run, const TableCall& call);        // cost_tables.cpp
+Reached checkFundingTotal(CheckContext& run, const TableCall& call);         // funding_tables.cpp
+Reached checkFinancialSources(CheckContext& run, const TableCall& call);     // funding_tables.cpp
+Reached checkNonFinancialSources(CheckContext& run, const TableCall& call);  // funding_tables.cpp
 // Cross-checks of the summary against the detailed part, called with zeros
-PRODEX_SECTION_CHECK(checkEffortTotals);       // cross_checks.cpp
-PRODEX_SECTION_CHECK(checkCategoryIPresence);  // cross_checks.cpp
+Reached checkEffortTotals(CheckContext& run, const TableCall& call);       // cross_checks.cpp
+Reached checkCategoryIPresence(CheckContext& run, const TableCall& call);  // cross_checks.cpp
 
 }  // namespace prodex

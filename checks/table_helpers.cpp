@@ -3,6 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "catalogues/phrases.h"
 #include "text/numbers.h"
 #include "text/strings.h"
 #include "text/cp1251.h"
@@ -64,9 +65,7 @@ void checkTableFonts(CheckContext& run, int table, SectionId section, int& rows,
       run.lastRead = CellRead{table, r, c, text};
       const std::string font = run.doc.selectionFontName();
       if (font.empty() || isAllowedFont(font)) continue;
-      static const std::string english = "Not valid font: <";
-      static const std::string russian = utf8ToCp1251("Недопустимый шрифт: <");
-      const std::string& label = st.language ? russian : english;
+      const std::string& label = phrase(st.language, Phrase::FontLabel);
       raise(run, {.entry = Entry::InvalidTableFont,
                   .at = {section, table, r, c},
                   .mark = Mark::HighlightSelection,

@@ -177,11 +177,10 @@ struct ScheduleTable {
 
 }  // namespace
 
-PRODEX_SECTION_CHECK(checkTechnicalSchedule) {
-  (void)rows, (void)columns, (void)occurrence;  // no shape test of its own
+Reached checkTechnicalSchedule(CheckContext& run, const TableCall& call) {
   RunState& st = run.state;
-  ScheduleTable t{run, table, section};
-  checkTableFonts(run, table, section, t.R, t.C);
+  ScheduleTable t{run, call.table, call.section};
+  checkTableFonts(run, call.table, call.section, t.R, t.C);
 
   std::vector<int> effortRows;
   const float columnSum = t.taskRows(effortRows);
@@ -193,14 +192,14 @@ PRODEX_SECTION_CHECK(checkTechnicalSchedule) {
                 .expected = whole16(columnSum),
                 .found = whole16(columnTotal)});
   t.effortRowTotals(effortRows);
-  checkFieldLabel(run, table, section, 1, t.C, t.l.effort);
-  checkFieldLabel(run, table, section, t.R, 1, t.l.total);
+  checkFieldLabel(run, call.table, call.section, 1, t.C, t.l.effort);
+  checkFieldLabel(run, call.table, call.section, t.R, 1, t.l.total);
   t.totalEffort(columnSum);
 
   t.quarters();
   if (t.C - 2 != st.projectDurationMonths / 3)
     raise(run, {.entry = Entry::DurationQuartersMismatch,
-                .at = {section, table},
+                .at = {call.section, call.table},
                 .expected = st.projectDurationMonths / 3,
                 .found = t.C - 2});
 

@@ -4,9 +4,10 @@
 
 set(PRODEX_LAYER_VIEWS ${CMAKE_BINARY_DIR}/layer_views)
 
-# Links every header directly in <folder> (not its subfolders) into <view>/<folder>.
+# Links every header (and X-macro table) directly in <folder> (not its
+# subfolders) into <view>/<folder>.
 function(prodex_expose view folder)
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
+  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.def)
   file(MAKE_DIRECTORY ${view}/${folder})
   foreach(header IN LISTS headers)
     get_filename_component(name ${header} NAME)

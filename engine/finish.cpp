@@ -1,5 +1,6 @@
 #include "engine/finish.h"
 
+#include "catalogues/phrases.h"
 #include "checks/findings.h"
 #include "checks/table_helpers.h"
 #include "engine/review_comments.h"
@@ -16,20 +17,13 @@ std::string writeProblemText(int language, const WriteResult& w) {
   using P = WriteResult::Problem;
   switch (w.problem) {
     case P::DiskFull:
-      if (w.detail == "disk full") return language ? utf8ToCp1251("диск заполнен") : std::string("disk full");
+      if (w.detail == "disk full") return phrase(language, Phrase::DiskFull);
       break;
-    case P::WriteProtected:
-      return language ? utf8ToCp1251("файл защищен от записи") : std::string("the file is write-protected");
-    case P::FolderMoved:
-      return language ? utf8ToCp1251("папку переместили или заменили во время проверки; в нее ничего не записано")
-                      : std::string(
-                            "the folder was moved or replaced while it was being checked; nothing was written there");
-    case P::Changed:
-      return language ? utf8ToCp1251("файл изменили во время проверки")
-                      : std::string("the file was changed while it was being checked");
+    case P::WriteProtected: return phrase(language, Phrase::WriteProtected);
+    case P::FolderMoved: return phrase(language, Phrase::FolderMoved);
+    case P::Changed: return phrase(language, Phrase::FileChanged);
     case P::FolderNotWritable:
-      return language ? utf8ToCp1251("в папку нельзя записывать (") + utf8ToCp1251(w.detail) + ")"
-                      : "the folder cannot be written to (" + w.detail + ")";
+      return phrase(language, Phrase::FolderNotWritable) + (language ? utf8ToCp1251(w.detail) : w.detail) + ")";
     default: break;
   }
   return utf8ToCp1251(w.detail);
@@ -38,20 +32,16 @@ std::string writeProblemText(int language, const WriteResult& w) {
 std::string copyNotSavedText(int language, const std::string& copyPath, const WriteResult& why) {
   const std::string path = utf8ToCp1251(copyPath);
   const std::string reason = writeProblemText(language, why);
-  return language ? utf8ToCp1251("Не удалось сохранить копию с отчетом:\r\n") + path + "\r\n(" + reason +
-                        utf8ToCp1251(")\r\nПроверьте, что папка доступна для записи, и повторите проверку.")
-                  : "The copy with the report could not be saved:\r\n" + path + "\r\n(" + reason +
-                        ")\r\nCheck that the folder can be written to and validate again.";
+  return phrase(language, Phrase::CopyNotSaved) + path + "\r\n(" + reason +
+         phrase(language, Phrase::CopyNotSavedAdvice);
 }
 
 std::string markNotSavedText(int language, const WriteResult& why) {
   const std::string reason = writeProblemText(language, why);
   // A file changed meanwhile is the user's newer one: it stays as they saved it.
   const bool newer = why.problem == WriteResult::Problem::Changed;
-  return language ? utf8ToCp1251("Не удалось сохранить отметку о проверке: ") + reason +
-                        utf8ToCp1251(newer ? "; ваш более новый файл сохранен как есть." : "; ваш файл не изменен.")
-                  : "The validation mark could not be saved: " + reason +
-                        (newer ? "; your newer file is kept as it is." : "; your file is unchanged.");
+  return phrase(language, Phrase::MarkNotSaved) + reason +
+         phrase(language, newer ? Phrase::MarkNotSavedNewerKept : Phrase::MarkNotSavedUnchanged);
 }
 
 // A clean run marks a file that has no mark yet: a white blank typed at the
@@ -71,15 +61,8 @@ void markValidated(RunContext& run, RunResult& result) {
 }  // namespace
 
 void appendSummary(RunState& st, UserInterface& ui) {
-  static const std::string notReadyEn = "Document is NOT READY to be sent to KELM!";
-  static const std::string notReadyRu = utf8ToCp1251("Документ НЕ ГОТОВ к отправке в КЕЛМ!");
-  static const std::string readyEn =
-      "Document is READY to be sent to KELM. Pay attention to accompany it with letters from all collaborators "
-      "mentioned in the item I.4.";
-  static const std::string readyRu = utf8ToCp1251(
-      "Документ ГОТОВ к отправке в КЕЛМ. Не забудьте приложить письма коллабораторов, указанных в пункте I.4.");
   const std::string& verdict =
-      st.errorCount == 0 ? (st.language ? readyRu : readyEn) : (st.language ? notReadyRu : notReadyEn);
+      phrase(st.language, st.errorCount == 0 ? Phrase::DocumentReady : Phrase::DocumentNotReady);
   std::string& r = st.reportText;
   r += "\r\n-----------\n";
   r += errorPrefix(st.language) + numberText15(st.errorCount) + "\n";

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "catalogues/phrases.h"
 #include "checks/findings.h"
 #include "text/numbers.h"
-#include "text/cp1251.h"
 #include "word/document.h"
 
 namespace prodex {
@@ -56,10 +56,10 @@ std::string commentText(int L, const Finding& f, const std::string& reportLine) 
   std::replace(text.begin(), text.end(), '\r', '\n');
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   std::string values;
-  if (f.found) values = (L ? utf8ToCp1251("найдено ") : std::string("found ")) + groupedNumber(*f.found, L);
+  if (f.found) values = phrase(L, Phrase::CommentFound) + groupedNumber(*f.found, L);
   if (f.expected) {
     if (!values.empty()) values += "; ";
-    values += (L ? utf8ToCp1251("ожидалось ") : std::string("expected ")) + groupedNumber(*f.expected, L);
+    values += phrase(L, Phrase::CommentExpected) + groupedNumber(*f.expected, L);
     if (!f.basis.empty()) values += " " + f.basis;
   }
   if (!values.empty()) text += "\n" + values;
@@ -77,13 +77,10 @@ std::string placeText(int L, const Finding& f) {
   if (!f.caption.empty())
     add(f.caption);
   else if (f.table > 0)
-    add((L ? utf8ToCp1251("таблица ") : std::string("table ")) + n(f.table));
+    add(phrase(L, Phrase::PlaceTable) + n(f.table));
   if (f.table > 0 && f.row > 0)
-    add(L ? utf8ToCp1251("строка ") + n(f.row) + utf8ToCp1251(", столбец ") + n(f.column)
-          : "row " + n(f.row) + ", column " + n(f.column));
-  if (f.page > 0)
-    add(L ? utf8ToCp1251("стр. ") + n(f.page) + utf8ToCp1251(", строка ") + n(f.line)
-          : "page " + n(f.page) + ", line " + n(f.line));
+    add(phrase(L, Phrase::PlaceRow) + n(f.row) + phrase(L, Phrase::PlaceColumn) + n(f.column));
+  if (f.page > 0) add(phrase(L, Phrase::PlacePage) + n(f.page) + phrase(L, Phrase::PlaceLine) + n(f.line));
   return text;
 }
 

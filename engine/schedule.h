@@ -11,8 +11,7 @@
 
 namespace prodex {
 
-using SectionCheck =
-    std::function<Reached(CheckContext& run, int table, SectionId section, int rows, int columns, int occurrence)>;
+using SectionCheck = std::function<Reached(CheckContext& run, const TableCall& call)>;
 
 enum class TableChoice {
   First,  // sectionTableNumber(section, 1)

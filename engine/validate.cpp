@@ -2,6 +2,7 @@
 // stages, finish.
 #include "engine/validate.h"
 
+#include "catalogues/phrases.h"
 #include "word/safe_write.h"
 
 #include "checks/findings.h"
@@ -20,8 +21,8 @@ void resetRunState(RunState& st, const std::string& reportPath) {
   resetForRun(st);
   const int language = st.language;
   st.reportText = reportPath + "\n";
-  st.fontLabel = language ? utf8ToCp1251("Недопустимый шрифт: <") : "Not valid font: <";
-  st.sectionLabel = language ? utf8ToCp1251("> в разделе: ") : "> in Section: ";
+  st.fontLabel = phrase(language, Phrase::FontLabel);
+  st.sectionLabel = phrase(language, Phrase::FontSectionLabel);
 }
 
 // The form's language by the title cell of the first table; false when the

@@ -1,23 +1,17 @@
 #include <utility>
 
+#include "catalogues/phrases.h"
 #include "checks/findings.h"
 #include "engine/validate.h"
-#include "text/cp1251.h"
 
 namespace prodex {
 
 std::string noWordProcessorText(int language) {
-  return language ? utf8ToCp1251("Не удалось открыть или запустить текстовый процессор!")
-                  : std::string("Unable to open or start the word processor!");
+  return phrase(language, Phrase::NoWordProcessor);
 }
 
 std::string cannotOpenText(int language) {
-  return language ? utf8ToCp1251(
-                        "Текстовый процессор не смог открыть документ.\r"
-                        "Убедитесь, что это неповрежденный документ Word без пароля.")
-                  : std::string(
-                        "The word processor was not able to open the document.\r"
-                        "Please ensure it is an undamaged Word document without a password.");
+  return phrase(language, Phrase::CannotOpen);
 }
 
 bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path) {

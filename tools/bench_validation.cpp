@@ -33,9 +33,9 @@ void BM_WholeValidation(benchmark::State& state) {
   double checkSeconds = 0;
   std::vector<ScheduleEntry> timed = stageFourSchedule();
   for (ScheduleEntry& e : timed) {
-    e.check = [check = e.check, &checkSeconds](CheckContext& run, int t, SectionId s, int r, int c, int o) {
+    e.check = [check = e.check, &checkSeconds](CheckContext& run, const TableCall& call) {
       const auto start = std::chrono::steady_clock::now();
-      const Reached reached = check(run, t, s, r, c, o);
+      const Reached reached = check(run, call);
       checkSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       return reached;
     };

@@ -55,7 +55,7 @@ BENCHMARK(BM_LineWalk)->Unit(benchmark::kMicrosecond);
 void BM_WholeRunQuietChecks(benchmark::State& state) {
   const ModelDocument doc = largeProposal();
   auto schedule = stageFourSchedule();
-  for (auto& e : schedule) e.check = [](CheckContext&, int, SectionId, int, int, int) { return Reached::Nothing; };
+  for (auto& e : schedule) e.check = [](CheckContext&, const TableCall&) { return Reached::Nothing; };
   ModelWordProcessor wp;
   wp.add(doc.path(), doc);
   SilentUserInterface ui;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <set>
@@ -8,6 +9,7 @@
 #include <tuple>
 
 #include "catalogues/messages.h"
+#include "catalogues/phrases.h"
 #include "catalogues/sections.h"
 #include "catalogues/technology_areas.h"
 #include "catalogues/weapon_expertise.h"
@@ -157,6 +159,24 @@ TEST(SectionNames, NumberAndTitleInBothLanguages) {
     EXPECT_NE(sectionName(0, id).number, "") << number(id);
     EXPECT_NE(sectionName(1, id).title, "") << number(id);
   }
+}
+
+// Each phrase is written in both languages, and no letter of it was lost on
+// the way to cp1251 (a letter the code page lacks becomes '?').
+TEST(Phrases, EachHasBothLanguagesInTheCodePage) {
+  for (int i = 0; i < kPhraseCount; ++i) {
+    SCOPED_TRACE(i);
+    const std::string& en = phrase(0, Phrase{i});
+    const std::string& ru = phrase(1, Phrase{i});
+    EXPECT_FALSE(en.empty());
+    EXPECT_EQ(en.find('?'), std::string::npos) << en;
+    EXPECT_EQ(ru.find('?'), std::string::npos) << cp1251ToUtf8(ru);
+    EXPECT_TRUE(std::all_of(en.begin(), en.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) << en;
+    EXPECT_TRUE(std::any_of(ru.begin(), ru.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
+        << cp1251ToUtf8(ru);
+  }
+  EXPECT_EQ(phrase(1, Phrase::CaptionNumber), cp(u8" № "));
+  EXPECT_EQ(phrase(0, Phrase::FontLabel), "Not valid font: <");
 }
 
 // Every text and code the catalogues hold, byte for byte, against the form's

@@ -224,7 +224,7 @@ TEST(CostTables, PaymentsBeyondFiftyInstitutions) {
   }
   RecordingUi ui;
   RunContext run{st, r.doc, ui};
-  checkPaymentsTable(run, r.table(kPayments), kPayments, 2, 5, 0);
+  checkPaymentsTable(run, {.table = r.table(kPayments), .section = kPayments, .rows = 2, .columns = 5});
   // Amounts 51 to 53 have no stored Total to be compared with; the grand
   // total is still added up over every row.
   EXPECT_EQ(st.reportText,

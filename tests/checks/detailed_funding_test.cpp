@@ -123,7 +123,7 @@ TEST(FundingTables, NonFinancialBeyondFiftySources) {
   for (int i = 3; i <= kListSize; ++i) st.nonFinancialSources[i] = 10;
   RecordingUi ui;
   RunContext run{st, r.doc, ui};
-  checkNonFinancialSources(run, r.table(kNonFinancial), kNonFinancial, 2, 4, 0);
+  checkNonFinancialSources(run, {.table = r.table(kNonFinancial), .section = kNonFinancial, .rows = 2, .columns = 4});
   EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::NonFinancialSourceCount) + "\n");
 }
 
@@ -137,8 +137,8 @@ TEST(FundingTables, NotNumericRequestedAmountSkipsTheComparisons) {
   st.nonFinancialSourceCount = 7;
   RecordingUi ui;
   RunContext run{st, r.doc, ui};
-  checkFinancialSources(run, r.table(kFinancial), kFinancial, 2, 3, 0);
-  checkNonFinancialSources(run, r.table(kNonFinancial), kNonFinancial, 2, 4, 0);
+  checkFinancialSources(run, {.table = r.table(kFinancial), .section = kFinancial, .rows = 2, .columns = 3});
+  checkNonFinancialSources(run, {.table = r.table(kNonFinancial), .section = kNonFinancial, .rows = 2, .columns = 4});
   EXPECT_EQ(st.reportText, "");
 }
 

@@ -418,10 +418,11 @@ struct DirectRun {
     st.projectWorkingDays = 440;
     st.managerNameKey = formLanguage ? cp(u8"Иван") : "Ivan";
   }
-  void call(Reached (*check)(CheckContext&, int, SectionId, int, int, int), SectionId section, int columns,
-            int occurrence, int n = 1) {
+  void call(Reached (*check)(CheckContext&, const TableCall&), SectionId section, int columns, int occurrence,
+            int n = 1) {
     CheckContext run{st, r.doc};
-    check(run, r.table(section, n), section, 2, columns, occurrence);
+    check(run,
+          {.table = r.table(section, n), .section = section, .rows = 2, .columns = columns, .occurrence = occurrence});
   }
   DetailedRun r;
   RunState st;

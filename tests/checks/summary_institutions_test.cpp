@@ -258,7 +258,7 @@ TEST(Partner, Cases) {
       const int table = r.doc.tableCount();
       for (auto [row, column] : c.cleared) r.doc.setCellText(table, row, column, "");
       auto ctx = r.context();
-      checkPartner(ctx, table, kPartners, 12, 4, 1);
+      checkPartner(ctx, {.table = table, .section = kPartners, .rows = 12, .columns = 4, .occurrence = 1});
       EXPECT_EQ(r.lines(), Lines(c.contactErrors, r.error(Entry::ContactMissing, kPartners)));
       EXPECT_TRUE(r.doc.marks().empty());
     }
@@ -272,14 +272,18 @@ TEST(Partner, LeftoverAndShape) {
   for (auto [row, column] : {std::pair{1, 2}, {4, 4}, {5, 2}, {7, 2}, {12, 2}})
     r.doc.setCellText(table, row, column, "");
   auto ctx = r.context();
-  checkPartner(ctx, table, kPartners, 12, 4, 1);
+  checkPartner(ctx, {.table = table, .section = kPartners, .rows = 12, .columns = 4, .occurrence = 1});
   EXPECT_EQ(r.lines(),
             Lines(3, r.error(Entry::EmptyCell, kPartners)) + Lines{r.warning(Entry::LeftoverTable, kPartners)});
 
   SummaryRun s(kEnglishForm, 1);
   s.doc.addTable(partnerTable(kEnglishForm));
   auto ctx2 = s.context();
-  checkPartner(ctx2, s.doc.tableCount(), kPartners, 8, 4, 1);  // a collaborator's shape
+  checkPartner(ctx2, {.table = s.doc.tableCount(),
+                      .section = kPartners,
+                      .rows = 8,
+                      .columns = 4,
+                      .occurrence = 1});  // a collaborator's shape
   EXPECT_EQ(s.lines(), Lines{s.shapeError(kPartners)});
   EXPECT_EQ(s.lines()[0], cp(u8"ОШИБКА : ") + messageText(1, Entry::WrongTableStructure) + cp(u8"4.2. Партнеры"));
 }

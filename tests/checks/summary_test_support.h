@@ -48,8 +48,11 @@ class SummaryRun {
     for (const ScheduleEntry& e : stageFourSchedule()) {
       if (e.name != name || e.section != section) continue;
       auto ctx = context();
-      e.check(ctx, table(section, n), section, e.rows, e.columns,
-              occurrence >= 0 ? occurrence : (e.occurrenceIsN ? n : 0));
+      e.check(ctx, {.table = table(section, n),
+                    .section = section,
+                    .rows = e.rows,
+                    .columns = e.columns,
+                    .occurrence = occurrence >= 0 ? occurrence : (e.occurrenceIsN ? n : 0)});
       return;
     }
     ADD_FAILURE() << "no schedule entry " << name;

@@ -18,7 +18,7 @@ namespace prodex::test {
 inline const std::vector<ScheduleEntry>* quietSchedule() {
   static const std::vector<ScheduleEntry> quiet = [] {
     auto s = stageFourSchedule();
-    for (auto& e : s) e.check = [](CheckContext&, int, SectionId, int, int, int) { return Reached::Nothing; };
+    for (auto& e : s) e.check = [](CheckContext&, const TableCall&) { return Reached::Nothing; };
     return s;
   }();
   return &quiet;

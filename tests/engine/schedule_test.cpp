@@ -24,8 +24,8 @@ TEST(StageFour, CallsEveryCheckInOrderWithItsArgumentsAndSteps) {
   const RecordingUi* ui = nullptr;
   auto schedule = stageFourSchedule();
   for (auto& e : schedule) {
-    e.check = [&calls, &ui, name = e.name](CheckContext&, int t, SectionId s, int r, int c, int o) {
-      calls.push_back(Call{name, t, s, r, c, o, ui->progressSteps});
+    e.check = [&calls, &ui, name = e.name](CheckContext&, const TableCall& c) {
+      calls.push_back(Call{name, c.table, c.section, c.rows, c.columns, c.occurrence, ui->progressSteps});
       return Reached::Nothing;
     };
   }
@@ -90,8 +90,8 @@ TEST(StageFour, CrossChecksCompareTheSummaryWithTheDetailedPart) {
   st.effortTotals[1][1] = 5;
   st.effortTotals[0][3] = 120;
   st.effortTotals[1][3] = 118;
-  checkEffortTotals(run, 0, SectionId::None, 0, 0, 0);
-  checkCategoryIPresence(run, 0, SectionId::None, 0, 0, 0);
+  checkEffortTotals(run, {});
+  checkCategoryIPresence(run, {});
   EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::TotalEffortMismatch) +
                                " ( ?= 120 - != 118 )\nERROR : " + messageText(0, Entry::NoCategoryIPersonnel) + "\n");
   EXPECT_EQ(st.errorCount, 2);
