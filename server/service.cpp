@@ -19,19 +19,6 @@
 namespace prodex::server {
 namespace {
 
-// Nobody answers a run's dialogs here: the JSON tells what they would.
-class SilentUi : public UserInterface {
- public:
-  void showStatus(const std::string&) override {}
-  void stepProgress() override {}
-  void resetProgress() override {}
-  void redrawMainWindow() override {}
-  void showInstructions() override {}
-  void showMessage(const std::string&) override {}
-  void showErrorBox(const std::string&) override {}
-  void setBusy(bool) override {}
-};
-
 // The client's name for its file, for showing only: never a path of ours.
 // Its last component, valid UTF-8 without control characters, at most 200
 // bytes.
@@ -195,7 +182,8 @@ void Service::validate(const Upload& upload, Outcome& out) {
   st.language = upload.language;
   st.reviewComments = upload.comments;
   st.markFile = upload.mark;
-  SilentUi ui;
+  // Nobody answers a run's dialogs here: the JSON tells what they would.
+  SilentUserInterface ui;
   WordSession session;
   std::string trouble;
   RunResult r;

@@ -93,7 +93,8 @@ class GuidesExplainEveryReference(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        with open(os.path.join(ROOT, "catalogues", "messages.cpp"), encoding="utf-8") as f:
+        # The catalogue's texts, one row per rule.
+        with open(os.path.join(ROOT, "catalogues", "rules.def"), encoding="utf-8") as f:
             cls.messages = f.read()
 
     def references(self, lang):

@@ -75,29 +75,54 @@ struct ZipFileCloser {
   void operator()(zip_file_t* f) const { zip_fclose(f); }
 };
 
+// Characters of text as a measure reads them: the longest paragraph and
+// the whole.
+class TextCount {
+ public:
+  std::uint64_t longest() const { return longest_; }
+  std::uint64_t total() const { return total_; }
+
+ protected:
+  void count() {
+    ++total_;
+    longest_ = std::max(longest_, ++paragraph_);
+  }
+  void newParagraph() { paragraph_ = 0; }
+
+ private:
+  std::uint64_t paragraph_ = 0, longest_ = 0, total_ = 0;
+};
+
+// Whether the text counted so far keeps to the bounds; why not when it does not.
+bool withinTextBounds(const TextCount& measure, std::string* why) {
+  if (measure.longest() > kMaxParagraphTextBytes) {
+    *why = "a paragraph of more than " + std::to_string(kMaxParagraphTextBytes >> 10) +
+           " KB of text, far more than a proposal has; the office would take minutes over it";
+    return false;
+  }
+  if (measure.total() > kMaxTextBytes) {
+    *why = "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has";
+    return false;
+  }
+  return true;
+}
+
 // The text of a story part, read a piece at a time: the longest paragraph
 // and the whole, in bytes of the text elements only (w:t, w:delText,
 // w:instrText, w:delInstrText, and a drawing's or an equation's t). Markup,
 // the blanks that indent it and every other element's content are no text.
 // A paragraph is what lies between two p tags; an entity counts as one.
-class TextMeasure {
+class TextMeasure : public TextCount {
  public:
   void feed(const char* data, size_t size) {
     for (size_t i = 0; i < size; ++i) step(data[i]);
   }
-  std::uint64_t longest() const { return longest_; }
-  std::uint64_t total() const { return total_; }
 
  private:
   enum class State { Text, Entity, Name, Attributes, Markup, Comment, CData };
 
   static bool isTextElement(std::string_view local) {
     return local == "t" || local == "delText" || local == "instrText" || local == "delInstrText";
-  }
-
-  void count() {
-    ++total_;
-    longest_ = std::max(longest_, ++paragraph_);
   }
 
   // The tag's name is read: a p tag starts a new paragraph, a text
@@ -107,7 +132,7 @@ class TextMeasure {
     const bool closing = !name.empty() && name[0] == '/';
     if (closing) name.remove_prefix(1);
     if (const size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
-    if (name == "p") paragraph_ = 0;
+    if (name == "p") newParagraph();
     textTag_ = isTextElement(name);
     if (textTag_ && closing) inText_ = false;
   }
@@ -195,7 +220,6 @@ class TextMeasure {
   std::uint32_t tail_ = 0;
   char quote_ = 0;
   bool textTag_ = false, inText_ = false, lastSlash_ = false;
-  std::uint64_t paragraph_ = 0, longest_ = 0, total_ = 0;
 };
 
 // A small part (a relationships list), read whole; nullopt when missing,
@@ -462,15 +486,7 @@ bool packageIsWord(const std::string& path, std::string* why) {
     zip_int64_t got = 0;
     while ((got = zip_fread(file.get(), buffer.data(), buffer.size())) > 0) {
       measure.feed(buffer.data(), static_cast<size_t>(got));
-      if (measure.longest() > kMaxParagraphTextBytes) {
-        *why = "a paragraph of more than " + std::to_string(kMaxParagraphTextBytes >> 10) +
-               " KB of text, far more than a proposal has; the office would take minutes over it";
-        return false;
-      }
-      if (measure.total() > kMaxTextBytes) {
-        *why = "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has";
-        return false;
-      }
+      if (!withinTextBounds(measure, why)) return false;
     }
     if (got < 0) {
       *why = "a damaged package: its part " + std::string(part.name) + " cannot be read";
@@ -508,13 +524,11 @@ bool binaryTextSane(const std::string& path, std::string* why) {
 // outside control words, in groups that are not destinations of their own
 // (font and style tables, pictures, objects, anything marked \*). Picture
 // and object data in hex would otherwise count as text.
-class RtfMeasure {
+class RtfMeasure : public TextCount {
  public:
   void feed(const char* data, size_t size) {
     for (size_t i = 0; i < size; ++i) step(data[i]);
   }
-  std::uint64_t longest() const { return longest_; }
-  std::uint64_t total() const { return total_; }
 
  private:
   enum class State { Text, Backslash, Word, Number, Hex1, Hex2, Binary };
@@ -527,8 +541,7 @@ class RtfMeasure {
       return;
     }
     if (skipFrom_ != 0) return;
-    ++total_;
-    longest_ = std::max(longest_, ++paragraph_);
+    count();
   }
 
   void wordDone() {
@@ -558,7 +571,7 @@ class RtfMeasure {
     groupStart_ = false;
     if (word_ == "par" || word_ == "sect" || word_ == "cell" || word_ == "row" || word_ == "nestcell" ||
         word_ == "nestrow") {
-      paragraph_ = 0;
+      newParagraph();
     } else if (word_ == "tab" || word_ == "line" || word_ == "page" || word_ == "emdash" || word_ == "endash" ||
                word_ == "bullet" || word_ == "lquote" || word_ == "rquote" || word_ == "ldblquote" ||
                word_ == "rdblquote") {
@@ -660,7 +673,6 @@ class RtfMeasure {
   long fallback_ = 1, skipChars_ = 0;
   std::uint64_t binaryLeft_ = 0;
   int depth_ = 0, skipFrom_ = 0;
-  std::uint64_t paragraph_ = 0, longest_ = 0, total_ = 0;
 };
 
 // The text of an RTF file against the same bounds as a package's.
@@ -671,15 +683,7 @@ bool rtfTextSane(const std::string& path, std::string* why) {
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     measure.feed(buffer.data(), static_cast<size_t>(in.gcount()));
-    if (measure.longest() > kMaxParagraphTextBytes) {
-      *why = "a paragraph of more than " + std::to_string(kMaxParagraphTextBytes >> 10) +
-             " KB of text, far more than a proposal has; the office would take minutes over it";
-      return false;
-    }
-    if (measure.total() > kMaxTextBytes) {
-      *why = "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has";
-      return false;
-    }
+    if (!withinTextBounds(measure, why)) return false;
   }
   return true;
 }
