@@ -5,6 +5,9 @@
 //   bench_resident ROUNDS FILE...
 // For each file, the median over the rounds of:
 //   validate  a whole run as prodex-server makes it (review comments, no mark)
+//   bare      the same run without review comments
+//   copy      load, save as .doc through our private file, close: what the
+//             marked copy's save adds to a load
 //   pdf       load the document, export it as PDF, close it
 //   load      load and close it: the floor no validation goes below
 #include <com/sun/star/frame/XStorable.hpp>
@@ -39,12 +42,14 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
-// Loads, optionally exports as PDF, closes; false when it failed.
-bool loadAndExport(OfficeWordProcessor& wp, const std::string& path, const std::string& pdf) {
+// Loads, optionally exports as PDF or saves a copy, closes; false when it failed.
+bool loadAndExport(OfficeWordProcessor& wp, const std::string& path, const std::string& pdf,
+                   const std::string& copy = {}) {
   auto opened = wp.openDocument(path);
   if (!opened) return false;
   auto doc = opened.take();
   bool ok = true;
+  if (!copy.empty()) ok = doc->saveDocumentAs(copy).ok();
   if (!pdf.empty()) {
     try {
       const office::css::beans::PropertyValue args[] = {
@@ -75,8 +80,8 @@ int main(int argc, char** argv) {
   auto wp = makeOfficeProcessor();
   SilentUserInterface ui;
   std::cout << std::left << std::setw(28) << "file" << std::right << std::setw(12) << "validate ms" << std::setw(10)
-            << "pdf ms" << std::setw(10) << "load ms" << std::setw(16) << "validate/pdf" << std::setw(16)
-            << "validate/load"
+            << "bare ms" << std::setw(10) << "copy ms" << std::setw(10) << "pdf ms" << std::setw(10) << "load ms"
+            << std::setw(16) << "validate/pdf" << std::setw(16) << "validate/load"
             << "\n";
   int status = 0;
   for (int f = 2; f < argc; ++f) {
@@ -84,7 +89,7 @@ int main(int argc, char** argv) {
     const std::string name = fs::path(source).filename().string();
     // Warm-up: the first document starts the office.
     loadAndExport(*wp, source, "");
-    std::vector<double> validate, pdf, load;
+    std::vector<double> validate, bare, copyMs, pdf, load;
     for (int r = 0; r < rounds; ++r) {
       const std::string copy = (work / name).string();
       fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
@@ -100,6 +105,18 @@ int main(int argc, char** argv) {
         status = 1;
       }
       for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+      fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
+      RunState plain;
+      plain.markFile = false;
+      plain.reviewComments = false;
+      t = Clock::now();
+      runProposal(plain, session, ui, copy, Progress::AfterRun);
+      bare.push_back(msSince(t));
+      for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
+      t = Clock::now();
+      if (!loadAndExport(*wp, source, "", (work / "copy.doc").string())) status = 1;
+      copyMs.push_back(msSince(t));
+      fs::remove_all(work / "copy.doc");
       t = Clock::now();
       if (!loadAndExport(*wp, source, (work / "out.pdf").string())) status = 1;
       pdf.push_back(msSince(t));
@@ -107,10 +124,10 @@ int main(int argc, char** argv) {
       if (!loadAndExport(*wp, source, "")) status = 1;
       load.push_back(msSince(t));
     }
-    const double v = median(validate), p = median(pdf), l = median(load);
+    const double v = median(validate), b = median(bare), c = median(copyMs), p = median(pdf), l = median(load);
     std::cout << std::left << std::setw(28) << name << std::right << std::fixed << std::setprecision(0) << std::setw(12)
-              << v << std::setw(10) << p << std::setw(10) << l << std::setprecision(2) << std::setw(16) << v / p
-              << std::setw(16) << v / l << "\n";
+              << v << std::setw(10) << b << std::setw(10) << c << std::setw(10) << p << std::setw(10) << l
+              << std::setprecision(2) << std::setw(16) << v / p << std::setw(16) << v / l << "\n";
   }
   fs::remove_all(work);
   return status;
