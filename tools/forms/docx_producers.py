@@ -374,16 +374,15 @@ def change_xml(xml, change, lang, comments):
             f'<w:r>{rpr}<w:t xml:space="preserve"> (field)</w:t></w:r><w:r>{rpr}<w:fldChar w:fldCharType="end"/></w:r>')
             + _r(rpr, b))
     if change == "runs split by revision ids":
-        rsid = lambda i: ""  # noqa: E731
         for needle in (header, label, amount):
-            xml = _three_runs(xml, needle, rsid)
+            xml = _three_runs(xml, needle, lambda i: "")
         return re.sub(r"<w:r>(?=<w:rPr>)", lambda m: '<w:r w:rsidR="00A1B2C3" w:rsidRPr="00D4E5F6">', xml)
     if change == "proofing marks":
         marks = lambda i: ('<w:proofErr w:type="spellStart"/>', '<w:proofErr w:type="spellEnd"/>',  # noqa: E731
                            '<w:proofErr w:type="gramStart"/>')[i]
         for needle in (header, label, amount):
             xml = _three_runs(xml, needle, marks)
-        return xml + ""
+        return xml
     raise ValueError(f"unknown change {change!r}")
 
 

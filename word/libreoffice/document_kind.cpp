@@ -660,10 +660,7 @@ class RtfMeasure : public TextCount {
   void endWord(char c) {
     wordDone();
     state_ = binaryLeft_ > 0 ? State::Binary : State::Text;
-    if (c != ' ' && state_ == State::Text)
-      step(c);
-    else if (c != ' ' && state_ == State::Binary)
-      step(c);
+    if (c != ' ') step(c);
   }
 
   State state_ = State::Text;

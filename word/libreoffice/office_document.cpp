@@ -1294,7 +1294,7 @@ void OfficeDocument::useWordDefaultFont() {
   defaultFont_.reset();
 }
 
-void OfficeDocument::acceptTrackedChanges(const Reference<uno::XComponentContext>&) {
+void OfficeDocument::acceptTrackedChanges() {
   Reference<css::document::XRedlinesSupplier> supplier(model_, UNO_QUERY);
   calls_.add();
   if (!supplier.is()) return;

@@ -69,7 +69,7 @@ class OfficeDocument : public Document {
   }
   // Word reads a document under review as it will stand: every tracked
   // change is accepted in the loaded document (never in the file).
-  void acceptTrackedChanges(const Reference<uno::XComponentContext>& context);
+  void acceptTrackedChanges();
   bool trackedChangesAccepted() const { return trackedChangesAccepted_; }
   // Text that names no font is in Word's own default font, for a package
   // whose styles name none (the office would take another).

@@ -225,7 +225,7 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
       return out;
     }
     if (format == WordFormat::Package && !packageNamesDefaultFont(path)) doc->useWordDefaultFont();
-    doc->acceptTrackedChanges(context);
+    doc->acceptTrackedChanges();
     out.doc = std::move(doc);
   } catch (const css::lang::DisposedException&) {
     out.officeTrouble = out.bridgeGone = true;
