@@ -1,10 +1,11 @@
 // The word-processor operations the engine uses, on one open document.
 // All text is cp1251. The selection model is the word processor's: every
 // highlight, shading or font colour applies to what was selected last.
-// A failing operation never throws: it yields "" or 0 (false) and the run
-// goes on.
+// An operation the document refuses yields "" or 0 (false) and the run goes
+// on, as in Word. Only a document lost under a call throws: DocumentLost.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 #include "word/safe_write.h"
@@ -23,6 +24,21 @@ struct CommentAnchor {
   int table = 0, row = 0, column = 0;  // a cell's text start, when table is nonzero
   int place = 0;                       // a kept place (Document::keepPlace), when nonzero
   int paragraph = 0;                   // the start of the body's n-th paragraph (from 1), tables not counted
+};
+
+// The office went away under a call on the document: it crashed, or it was
+// stopped for keeping the document too long. The one exception that crosses
+// this interface: nothing more can be read, so the run that made the call
+// ends there and its result says why. what() is one line in plain words
+// (UTF-8).
+class DocumentLost : public std::runtime_error {
+ public:
+  enum class Why { Crashed, Stopped };
+  DocumentLost(Why why, const std::string& detail) : std::runtime_error(detail), why_(why) {}
+  Why why() const { return why_; }
+
+ private:
+  Why why_;
 };
 
 class Document {
