@@ -221,8 +221,6 @@ MainWindow::MainWindow(WordProcessorFactory wordProcessor, FileDialogs& dialogs,
 
 MainWindow::~MainWindow() {
   if (qtRussianInstalled_) QCoreApplication::removeTranslator(&qtRussian_);
-  if (session_.doc && session_.app) session_.app->closeDocument(std::move(session_.doc));
-  session_.app = nullptr;
 }
 
 QString MainWindow::panelText() const {
@@ -391,14 +389,12 @@ void MainWindow::runValidation(const QString& path) {
   qApp->installEventFilter(this);
   setBusy(true);
   if (!wordProcessor_ && makeWordProcessor_) wordProcessor_ = makeWordProcessor_();
-  session_.app = wordProcessor_.get();
-  RunResult result;
+  lastRun_ = RunResult{};
   try {
-    result = runProposal(state_, session_, *this, QFile::encodeName(path).toStdString());
+    lastRun_ = runProposal(wordProcessor_.get(), optionsOf(state_), *this, QFile::encodeName(path).toStdString());
   } catch (const std::exception& e) {
-    // The window must come back whatever a backend does.
-    if (session_.doc && session_.app) session_.app->closeDocument(std::move(session_.doc));
-    session_.doc.reset();
+    // The window must come back whatever a backend does (the run has closed
+    // its document).
     resetProgress();
     setBusy(false);
     showErrorBox(toCp1251(tr2(state_.language, "The validation stopped on an unexpected error: ",
@@ -412,19 +408,21 @@ void MainWindow::runValidation(const QString& path) {
   QCoreApplication::processEvents();
   qApp->removeEventFilter(this);
   running_ = false;
-  if (result.outcome == RunOutcome::Checked && state_.errorCount + state_.warningCount > 0)
-    showFindings(QFile::decodeName(QByteArray::fromStdString(result.copyPath)), result.copySaved);
+  if (lastRun_.outcome == RunOutcome::Checked && lastRun_.errorCount + lastRun_.warningCount > 0)
+    showFindings(lastRun_);
   if (closeAfterRun_) close();
 }
 
 // The findings with where each points, and the marked copy to open.
-void MainWindow::showFindings(const QString& copyPath, bool copySaved) {
+void MainWindow::showFindings(const RunResult& run) {
   const int L = state_.language;
-  QString text = tr2(L, "Errors: ", "Ошибок: ") + QString::number(state_.errorCount) +
-                 tr2(L, ", warnings: ", ", предупреждений: ") + QString::number(state_.warningCount) +
+  const QString copyPath = QFile::decodeName(QByteArray::fromStdString(run.copyPath));
+  const bool copySaved = run.copySaved;
+  QString text = tr2(L, "Errors: ", "Ошибок: ") + QString::number(run.errorCount) +
+                 tr2(L, ", warnings: ", ", предупреждений: ") + QString::number(run.warningCount) +
                  QLatin1Char('\n');
   if (copySaved) text += tr2(L, "The marked copy: ", "Копия с пометками: ") + copyPath + QLatin1Char('\n');
-  for (const Finding& f : state_.findings) {
+  for (const Finding& f : run.findings) {
     if (f.severity == Severity::Bare) continue;
     text += QLatin1Char('\n') + fromCp1251(commentText(L, f)) + QLatin1Char('\n');
     const std::string where = placeText(L, f);

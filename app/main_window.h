@@ -10,6 +10,7 @@
 
 #include "app/dialog_units.h"
 #include "checks/run_state.h"
+#include "engine/run_result.h"
 #include "engine/user_interface.h"
 #include "word/word_session.h"
 
@@ -59,7 +60,8 @@ class MainWindow : public QWidget, public UserInterface {
   ~MainWindow() override;
 
   int language() const { return state_.language; }
-  const RunState& runState() const { return state_; }
+  // What the last validation gave back.
+  const RunResult& lastRun() const { return lastRun_; }
   const DialogUnits& units() const { return units_; }
   QString panelText() const;
   bool running() const { return running_; }
@@ -103,15 +105,15 @@ class MainWindow : public QWidget, public UserInterface {
   void runValidation(const QString& path);
   void confirmWritten(bool written, const QString& path, const QString& why);
   void setPanelText(const QString& text);
-  void showFindings(const QString& copyPath, bool copySaved);
+  void showFindings(const RunResult& run);
   void leaveFindings();
 
   WordProcessorFactory makeWordProcessor_;
   std::unique_ptr<WordProcessor> wordProcessor_;
   FileDialogs& dialogs_;
   DialogUnits units_;
-  RunState state_;
-  WordSession session_;
+  RunState state_;  // the run's options: the language and what the user chose
+  RunResult lastRun_;
   bool running_ = false;
   bool closeAfterRun_ = false;
   bool busy_ = false;

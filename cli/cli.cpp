@@ -138,8 +138,9 @@ bool namedAsCopy(const std::string& path) {
   const size_t dot = name.find_last_of('.');
   if (dot != std::string::npos && dot > 0) name.resize(dot);
   for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  for (const char* word : {"_error", "_warns", "_ready"}) {
-    const std::string w = word;
+  for (const std::string suffix : kCopySuffixes) {
+    // The suffix's word, without the ".doc" every suffix ends in.
+    const std::string w = suffix.substr(0, suffix.size() - 4);
     if (name.size() > w.size() && name.compare(name.size() - w.size(), w.size(), w) == 0) return true;
   }
   return false;
@@ -230,8 +231,7 @@ class Batch {
       }
       std::vector<std::string> k = {placeKey(p.path)};
       if (!file.empty()) k.push_back(file);
-      for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"})
-        k.push_back(placeKey(copyPathFor(p.path, suffix, settings.outDir)));
+      for (const std::string& copy : copyPathsFor(p.path, settings.outDir)) k.push_back(placeKey(copy));
       for (size_t m = 0; m < n && !p.skip && !p.sameAs; ++m) {
         if (plan_[m].skip || plan_[m].sameAs) continue;
         const bool shared = std::any_of(k.begin(), k.end(), [&](const std::string& key) {
@@ -343,8 +343,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     changed_.wait(lock, [&] {
       return std::all_of(plan.after.begin(), plan.after.end(), [&](size_t m) { return outcomes_[m].has_value(); });
     });
-    for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"}) {
-      const auto earlier = copiesWritten_.find(placeKey(copyPathFor(path, suffix, settings_.outDir)));
+    for (const std::string& copy : copyPathsFor(path, settings_.outDir)) {
+      const auto earlier = copiesWritten_.find(placeKey(copy));
       if (earlier != copiesWritten_.end())
         return told(report, kExitNotChecked,
                     settings_.language
@@ -356,29 +356,25 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   }
   const auto fileStarted = std::chrono::steady_clock::now();
   const int language = settings_.language;
-  RunState st;
   RunResult r;
-  std::string failure;  // UTF-8, one line; "" when validated
   if (!wp) wp = office();
   {
-    st.language = language;
-    st.reviewComments = settings_.comments;
-    st.copyFolder = settings_.outDir;
-    st.markFile = settings_.mark;
+    RunOptions options;
+    options.language = language ? Language::Russian : Language::English;
+    options.reviewComments = settings_.comments;
+    options.copyFolder = settings_.outDir;
+    options.markFile = settings_.mark;
     CollectingUi ui(terminal,
                     "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(plan_.size()) + "] " + path);
-    WordSession session;
-    session.app = wp.get();
     // Steps are worth a call back from the office only to a terminal.
-    r = runProposal(st, session, ui, path, terminal ? Progress::Live : Progress::AfterRun);
-    failure = notValidatedReason(language, r.outcome, session.failureDetail, wp->documentTrouble());
+    r = runProposal(wp.get(), options, ui, path, terminal ? Progress::Live : Progress::AfterRun);
   }
   if (settings_.stats)
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fileStarted).count();
   FileOutcome o;
-  if (r.outcome != RunOutcome::Checked || !wp->documentTrouble().empty()) {
+  if (r.outcome != RunOutcome::Checked || r.trouble != RunTrouble::None) {
     report.verdict = FileVerdict::NotValidated;
-    o = told(report, kExitNotChecked, failure);
+    o = told(report, kExitNotChecked, notValidatedReason(language, r));
     return o;
   }
   if (r.copySaved) {
@@ -386,12 +382,12 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     copiesWritten_[placeKey(r.copyPath)] = r.copyPath;
   }
   const std::optional<double> seconds = report.seconds;
-  report = checkedReport(path, st, r, settings_.mark);
+  report = checkedReport(path, language, r, settings_.mark);
   report.seconds = seconds;
   o.verdict = report.verdict;
   o.out = settings_.json          ? fileJson(report) + "\n"
-          : settings_.shortFormat ? shortLines(path, st.findings)
-                                  : cp1251ToUtf8(st.reportText + "\n");
+          : settings_.shortFormat ? shortLines(path, r.findings)
+                                  : cp1251ToUtf8(r.reportText + "\n");
   const bool markTrouble = r.markDue && !r.markSaved;
   if (!r.copySaved)
     o.err += "prodex-check: " + path + ": " +
@@ -407,8 +403,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
                             ? std::string()
                             : said(language, "; your file is unchanged", "; ваш файл не изменен"))) +
              "\n";
-  o.status = validatedFileStatus(r.copySaved && !markTrouble, st.errorCount > 0);
-  o.findings = std::move(st.findings);
+  o.status = validatedFileStatus(r.copySaved && !markTrouble, r.errorCount > 0);
+  o.findings = std::move(r.findings);
   report.findings = nullptr;
   o.report = report;
   return o;
@@ -445,8 +441,8 @@ std::string reportTrouble(const Settings& settings, const std::vector<std::strin
     if (same)
       return said(L, "one of the files to validate; give another name",
                   "один из проверяемых файлов; укажите другое имя");
-    for (const char* suffix : {"_error.doc", "_warns.doc", "_ready.doc"})
-      if (nameKey(copyPathFor(f, suffix, settings.outDir)) == key)
+    for (const std::string& copy : copyPathsFor(f, settings.outDir))
+      if (nameKey(copy) == key)
         return said(L, "the name of a copy this call may write; give another name",
                     "имя копии, которую может записать этот вызов; укажите другое имя");
   }

@@ -41,27 +41,28 @@ std::string failureInLanguage(int language, const std::string& why) {
   return why;
 }
 
-std::string notValidatedReason(int language, RunOutcome outcome, const std::string& failureDetail,
-                               const std::string& documentTrouble) {
+std::string notValidatedReason(int language, const RunResult& r) {
   std::string failure;
-  if (outcome == RunOutcome::NotOpened)
-    failure = failureInLanguage(language, !failureDetail.empty() ? failureDetail : "cannot be opened");
-  else if (outcome == RunOutcome::NotProposal)
+  if (r.outcome == RunOutcome::NotOpened)
+    failure = failureInLanguage(language, !r.openDetail.empty() ? r.openDetail : "cannot be opened");
+  else if (r.outcome == RunOutcome::NotProposal)
     failure = oneLineOf(cp1251ToUtf8(messageText(language, Entry::NotBasedOnForm)));
-  if (!documentTrouble.empty()) failure = documentTrouble;
+  if (r.trouble != RunTrouble::None) failure = r.troubleDetail;
   return oneLineOf(failure);
 }
 
-FileReport checkedReport(const std::string& path, const RunState& st, const RunResult& r, bool markAsked) {
+FileReport checkedReport(const std::string& path, int language, const RunResult& r, bool markAsked) {
   FileReport report;
   report.path = path;
-  report.language = st.language;
-  report.verdict = st.errorCount > 0     ? FileVerdict::Errors
-                   : st.warningCount > 0 ? FileVerdict::ReadyWithWarnings
-                                         : FileVerdict::Ready;
-  report.errors = st.errorCount;
-  report.warnings = st.warningCount;
-  report.findings = &st.findings;
+  report.language = language;
+  switch (r.verdict()) {
+    case Verdict::Errors: report.verdict = FileVerdict::Errors; break;
+    case Verdict::Warnings: report.verdict = FileVerdict::ReadyWithWarnings; break;
+    case Verdict::Ready: report.verdict = FileVerdict::Ready; break;
+  }
+  report.errors = r.errorCount;
+  report.warnings = r.warningCount;
+  report.findings = &r.findings;
   report.copyPath = r.copyPath;
   report.copySaved = r.copySaved;
   report.copyError = r.copyWrite.detail;

@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "checks/run_state.h"
 #include "cli/json_text.h"
 #include "engine/validate.h"
 
@@ -18,14 +17,12 @@ std::string oneLineOf(const std::string& utf8);
 // in words of its own; anything else stays as the layer wrote it.
 std::string failureInLanguage(int language, const std::string& why);
 
-// Why a run that did not check its file (r.outcome) left it, one line in
-// the run's language. failureDetail is the session's, documentTrouble the
-// office's (which wins: the office gave the document up).
-std::string notValidatedReason(int language, RunOutcome outcome, const std::string& failureDetail,
-                               const std::string& documentTrouble);
+// Why a run that did not check its file (r.outcome), or that the office
+// gave up (r.trouble, which wins), left it: one line in the run's language.
+std::string notValidatedReason(int language, const RunResult& r);
 
 // The report of a run that checked its file: the verdict, the counts, the
-// copy and the mark. Its findings point into state, which must outlive it.
-FileReport checkedReport(const std::string& path, const RunState& state, const RunResult& r, bool markAsked);
+// copy and the mark. Its findings point into r, which must outlive it.
+FileReport checkedReport(const std::string& path, int language, const RunResult& r, bool markAsked);
 
 }  // namespace prodex

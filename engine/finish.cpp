@@ -72,6 +72,12 @@ void appendSummary(RunState& st, UserInterface& ui) {
   ui.redrawMainWindow();
 }
 
+std::array<std::string, kCopySuffixes.size()> copyPathsFor(const std::string& path, const std::string& folder) {
+  std::array<std::string, kCopySuffixes.size()> paths;
+  for (size_t i = 0; i < kCopySuffixes.size(); ++i) paths[i] = copyPathFor(path, kCopySuffixes[i], folder);
+  return paths;
+}
+
 std::string copyPathFor(const std::string& path, const std::string& suffix, const std::string& copyFolder) {
   const size_t slash = path.find_last_of('/');
   std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -120,17 +126,9 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
   doc.typeText(st.reportText + "\n");
   addReviewComments(run);
 
-  Entry verdict = Entry::ResultReady;
-  std::string suffix = "_ready.doc";
-  if (st.errorCount > 0) {
-    verdict = Entry::ResultErrors;
-    suffix = "_error.doc";
-  } else if (st.warningCount > 0) {
-    verdict = Entry::ResultWarnings;
-    suffix = "_warns.doc";
-  }
+  const Verdict verdict = verdictOf(st.errorCount, st.warningCount);
   result.outcome = RunOutcome::Checked;
-  result.copyPath = copyPathFor(path, suffix, st.copyFolder);
+  result.copyPath = copyPathFor(path, copySuffix(verdict), st.copyFolder);
   result.copyWrite = doc.saveDocumentAs(result.copyPath);
   result.copySaved = result.copyWrite.ok();
   const size_t slash = result.copyPath.find_last_of('/');
@@ -138,16 +136,16 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
       utf8ToCp1251(slash == std::string::npos ? result.copyPath : result.copyPath.substr(slash + 1));
 
   run.ui.resetProgress();
-  closeProposal(session, run.ui);
+  closeProposal(session, run.ui, result);
   const int L = st.language;
   if (!result.copySaved)
     result.message = copyNotSavedText(L, result.copyPath, result.copyWrite);
-  else if (verdict == Entry::ResultErrors)
-    result.message = messageText(L, verdict) + fileName;
-  else if (verdict == Entry::ResultWarnings)
-    result.message = messageText(L, verdict) + fileName + messageText(L, Entry::LettersReminder);
+  else if (verdict == Verdict::Errors)
+    result.message = messageText(L, Entry::ResultErrors) + fileName;
+  else if (verdict == Verdict::Warnings)
+    result.message = messageText(L, Entry::ResultWarnings) + fileName + messageText(L, Entry::LettersReminder);
   else
-    result.message = messageText(L, verdict);
+    result.message = messageText(L, Entry::ResultReady);
   if (result.markDue && !result.markSaved) result.message += "\r\n\r\n" + markNotSavedText(L, result.markWrite);
   run.ui.showMessage(result.message);
   run.ui.showInstructions();

@@ -39,18 +39,16 @@ bool recognizeForm(RunContext& run) {
   return true;
 }
 
-}  // namespace
-
-RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path,
-                           const std::vector<ScheduleEntry>* schedule) {
-  RunResult result;
+// The run up to its result's outcome, its copy and its mark.
+void runOn(RunState& st, WordSession& session, UserInterface& ui, const std::string& path,
+           const std::vector<ScheduleEntry>* schedule, RunResult& result) {
   const std::string shownPath = utf8ToCp1251(path);
-  resetRunState(st, shownPath);
-  // The folders this run may write into, as they are now.
-  keepFolderOf(path);
-  if (!st.copyFolder.empty()) keepFolderOf(st.copyFolder + (st.copyFolder.back() == '/' ? "copy" : "/copy"));
-
-  if (openProposal(st, session, ui, path)) return result;
+  const ProposalOpened opened = openProposal(st, session, ui, path);
+  if (!opened) {
+    result.openFailure = opened.problem;
+    result.openDetail = opened.detail;
+    return;
+  }
   ui.showStatus(shownPath);
   ui.redrawMainWindow();
   Document& doc = *session.doc;
@@ -62,8 +60,8 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
     result.message = messageText(st.language, Entry::NotBasedOnForm);
     ui.showMessage(result.message);
     ui.showInstructions();
-    closeProposal(session, ui);
-    return result;
+    closeProposal(session, ui, result);
+    return;
   }
 
   // A document that opens with the title table gets an empty paragraph above
@@ -87,6 +85,30 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
     runStageFour(run, schedule ? *schedule : stageFourSchedule());
 
   finishRun(run, session, path, result);
+}
+
+}  // namespace
+
+RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path,
+                           const std::vector<ScheduleEntry>* schedule) {
+  RunResult result;
+  resetRunState(st, utf8ToCp1251(path));
+  // The folders this run may write into, as they are now.
+  keepFolderOf(path);
+  if (!st.copyFolder.empty()) keepFolderOf(st.copyFolder + (st.copyFolder.back() == '/' ? "copy" : "/copy"));
+  try {
+    runOn(st, session, ui, path, schedule, result);
+  } catch (const DocumentLost& lost) {
+    // Nothing more can be read or closed: the document goes with the office.
+    session.doc.reset();
+    noteLost(lost, result);
+    ui.setBusy(false);
+  }
+  result.reportText = st.reportText;
+  result.findings = st.findings;
+  result.errorCount = st.errorCount;
+  result.warningCount = st.warningCount;
+  result.formLanguage = st.formLanguage ? Language::Russian : Language::English;
   return result;
 }
 

@@ -5,40 +5,30 @@
 #include <vector>
 
 #include "checks/run_state.h"
+#include "engine/run_result.h"
 #include "engine/schedule.h"
 #include "engine/user_interface.h"
 #include "word/word_session.h"
 
 namespace prodex {
 
-enum class RunOutcome {
-  NotOpened,    // the word processor or the document could not be opened
-  NotProposal,  // the document is not based on the form: no copy
-  Checked,      // the report copy was written (or its saving failed: copySaved)
-};
-
-struct RunResult {
-  RunOutcome outcome = RunOutcome::NotOpened;
-  std::string copyPath;  // native path of the report copy
-  bool copySaved = false;
-  WriteResult copyWrite;   // why the copy was not saved
-  bool markDue = false;    // the run was clean and the file had no mark yet
-  bool markSaved = false;  // the chosen file itself received the validation mark
-  WriteResult markWrite;   // why the mark was not saved; the file is then unchanged
-  std::string message;     // the result message shown (cp1251)
-};
-
 // path is native (UTF-8). state.language must hold the user-interface
-// language; everything else in state is reset here. A test may pass its own
-// stage-4 schedule.
+// language; everything else in state is reset here. The result holds all the
+// run gives back, its report and findings too (state keeps them as well). An
+// office lost under the run ends it there: the result says so (trouble). A
+// test may pass its own stage-4 schedule.
 RunResult validateProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
                            const std::vector<ScheduleEntry>* schedule = nullptr);
 
 // Opening and closing the document of a run (word_session.cpp).
-// openProposal returns true when it failed (it has shown why). The file-size
-// finding is raised in between.
-bool openProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path);
-void closeProposal(WordSession& session, UserInterface& ui);
+// openProposal shows why it failed; the file-size finding is raised between
+// starting the word processor and opening the document. An office found lost
+// at the close goes into result.
+using ProposalOpened = Result<void, OpenFailure>;
+ProposalOpened openProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path);
+void closeProposal(WordSession& session, UserInterface& ui, RunResult& result);
+// The office lost under a call, as the result tells it.
+void noteLost(const DocumentLost& lost, RunResult& result);
 
 // The error box texts of the two opening failures (cp1251).
 std::string noWordProcessorText(int language);
@@ -50,6 +40,8 @@ std::string cannotOpenText(int language);
 // "proposal.rtf" gives "proposal_error.rtf", "proposal" gives "proposal_error"
 // (finish.cpp). A non-empty folder takes the copy instead of the file's own.
 std::string copyPathFor(const std::string& path, const std::string& suffix, const std::string& folder = {});
+// Every name the copy of path may get, one for each of kCopySuffixes.
+std::array<std::string, kCopySuffixes.size()> copyPathsFor(const std::string& path, const std::string& folder = {});
 
 // Appends the counts and the verdict to the report (finish.cpp).
 void appendSummary(RunState& state, UserInterface& ui);

@@ -14,15 +14,11 @@ std::string cannotOpenText(int language) {
   return phrase(language, Phrase::CannotOpen);
 }
 
-bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path) {
-  session.failure = OpenFailure::None;
-  session.failureDetail.clear();
+ProposalOpened openProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path) {
   StartResult started = session.app ? session.app->attachOrStart() : StartResult{OpenFailure::NoWordProcessor, {}};
   if (!started) {
-    session.failure = OpenFailure::NoWordProcessor;
-    session.failureDetail = std::move(started.detail);
     ui.showErrorBox(noWordProcessorText(st.language));
-    return true;
+    return ProposalOpened::failure(OpenFailure::NoWordProcessor, std::move(started.detail));
   }
   // A file whose size cannot be read is left to the opening, which then fails
   // with its own reason.
@@ -38,20 +34,29 @@ bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const s
   if (opened) session.doc = opened.take();
   if (!session.doc) {
     // Whatever kept it from opening, the user is told the document could
-    // not be opened; the reason goes with the session.
-    session.failure = OpenFailure::CannotOpen;
-    session.failureDetail = opened.detail();
+    // not be opened; the reason goes with the result.
     ui.showErrorBox(cannotOpenText(st.language));
-    closeProposal(session, ui);
-    return true;
+    ui.setBusy(false);
+    return ProposalOpened::failure(OpenFailure::CannotOpen, opened.detail());
   }
-  return false;
+  return {};
 }
 
-void closeProposal(WordSession& session, UserInterface& ui) {
-  if (session.doc && session.app) session.app->closeDocument(std::move(session.doc));
+void closeProposal(WordSession& session, UserInterface& ui, RunResult& result) {
+  try {
+    if (session.doc && session.app) session.app->closeDocument(std::move(session.doc));
+  } catch (const DocumentLost& lost) {
+    // The run's work is done: what it showed stands, and the result says
+    // the office went meanwhile.
+    noteLost(lost, result);
+  }
   session.doc.reset();
   ui.setBusy(false);
+}
+
+void noteLost(const DocumentLost& lost, RunResult& result) {
+  result.trouble = lost.why() == DocumentLost::Why::Crashed ? RunTrouble::Crashed : RunTrouble::Stopped;
+  result.troubleDetail = lost.what();
 }
 
 }  // namespace prodex

@@ -9,28 +9,21 @@
 #include <string_view>
 #include <vector>
 
-#include "checks/run_state.h"
+#include "engine/run_result.h"
 #include "engine/user_interface.h"
-#include "engine/validate.h"
 #include "word/word_session.h"
 
 namespace prodex::office {
 
 // The job's arguments: the document's native path as its bytes (a byte
-// sequence: a file name need not be UTF-8) and the user-interface language
-// (0 English, 1 Russian); optionally a listener (XPropertyChangeListener)
-// told each user-interface event as it happens: its handle the event's
-// kind, its new value the text's bytes; optionally whether the copy gets
-// review comments (a boolean, true when not given).
+// sequence: a file name need not be UTF-8) and the run's options as the
+// bytes of RunOptions::encode; optionally a listener
+// (XPropertyChangeListener) told each user-interface event as it happens:
+// its handle the event's kind, its new value the text's bytes. The
+// component refuses any other argument.
 inline constexpr const char* kInOfficePathArgument = "Path";
-inline constexpr const char* kInOfficeLanguageArgument = "Language";
+inline constexpr const char* kInOfficeOptionsArgument = "Options";
 inline constexpr const char* kInOfficeListenerArgument = "Listener";
-inline constexpr const char* kInOfficeCommentsArgument = "Comments";
-// Optional: the folder the report copy goes into, as its bytes (RunState::copyFolder).
-inline constexpr const char* kInOfficeCopyFolderArgument = "CopyFolder";
-// Optional: whether a clean run marks the file itself (a boolean, true when
-// not given; RunState::markFile).
-inline constexpr const char* kInOfficeMarkArgument = "Mark";
 
 // One thing the run showed the user, to be shown again on our side.
 struct UiEvent {
@@ -39,40 +32,35 @@ struct UiEvent {
   std::string text;  // cp1251, for Status, Message and ErrorBox
 };
 
-// What the client needs of a run: the outcome, the opening failure, the
-// report with its findings and what the run showed.
-struct InOfficeRun {
+// The job's answer: the run's result and what it showed that was not told
+// as it happened.
+struct InOfficeAnswer {
   RunResult result;
-  OpenFailure failure = OpenFailure::None;
-  std::string failureDetail;  // UTF-8
-  std::string reportText;     // cp1251
-  int formLanguage = 0;
-  int errorCount = 0;
-  int warningCount = 0;
-  std::vector<Finding> findings;
   std::vector<UiEvent> shown;
-  long officeCalls = 0;  // calls the run made, all inside the office
+
+  template <class Visitor, class Self>
+  static void fields(Visitor& v, Self& self) {
+    RunResult::fields(v, self.result);
+    v.list(self.shown, [](auto& visitor, auto& e) {
+      visitor.choice(e.kind, UiEvent::Idle);
+      visitor.text(e.text);
+    });
+  }
+
+  std::string encode() const;
+  // Refuses anything that is not exactly one encoded answer.
+  static std::optional<InOfficeAnswer> decode(std::string_view bytes);
 };
 
 // Runs one validation on a word processor and keeps what the client needs.
 // With forward, each user-interface event goes there as it happens instead
-// of into the run's list, up to the first that waits for the user (a
+// of into the answer's list, up to the first that waits for the user (a
 // message, an error box, the instructions): that one and all after it are
 // kept in the list.
-InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language, bool comments,
-                          const std::string& copyFolder, bool mark,
-                          const std::function<void(const UiEvent&)>& forward = {});
+InOfficeAnswer runValidation(WordProcessor& wordProcessor, const std::string& path, const RunOptions& options,
+                             const std::function<void(const UiEvent&)>& forward = {});
 
 // Shows one event of a run on our side.
 void replayEvent(const UiEvent& event, UserInterface& ui);
-
-// Into RunState, WordSession and the user interface as if the run had been
-// made here.
-void applyRun(const InOfficeRun& run, RunState& state, WordSession& session, UserInterface& ui);
-
-// The bytes that cross between the processes. decode refuses anything that
-// is not exactly one encoded run.
-std::string encodeRun(const InOfficeRun& run);
-std::optional<InOfficeRun> decodeRun(std::string_view bytes);
 
 }  // namespace prodex::office

@@ -1,40 +1,46 @@
 #include "inoffice/run_proposal.h"
 
+#include <optional>
+
+#include "engine/validate.h"
 #include "inoffice/in_office_run.h"
 #include "text/cp1251.h"
-#include "word/libreoffice/office.h"
 #include "word/safe_write.h"
 
 namespace prodex {
 namespace {
 
-using office::InOfficeRun;
+using office::InOfficeAnswer;
 using office::UiEvent;
 
-// The job's arguments, by name (in_office_run.h); the component reads them.
-std::vector<JobArgument> jobArguments(const std::string& path, const RunState& state) {
-  return {
-      {office::kInOfficePathArgument, path},
-      {office::kInOfficeLanguageArgument, state.language ? 1 : 0},
-      {office::kInOfficeCommentsArgument, state.reviewComments},
-      {office::kInOfficeCopyFolderArgument, state.copyFolder},
-      {office::kInOfficeMarkArgument, state.markFile},
-  };
+// A run that did not get as far as the document, as the engine would end it.
+RunResult notOpened(const RunOptions& options, const std::string& path, UserInterface& ui, OpenFailure failure,
+                    std::string detail) {
+  RunResult result;
+  result.reportText = utf8ToCp1251(path) + "\n";
+  result.openFailure = failure;
+  result.openDetail = std::move(detail);
+  const int language = static_cast<int>(options.language);
+  ui.showErrorBox(failure == OpenFailure::NoWordProcessor ? noWordProcessorText(language) : cannotOpenText(language));
+  return result;
 }
 
-void failed(WordSession& session, UserInterface& ui, OpenFailure failure, std::string detail, const std::string& box) {
-  session.failure = failure;
-  session.failureDetail = std::move(detail);
-  ui.showErrorBox(box);
+RunTrouble troubleOf(InOfficeFailure failure) {
+  switch (failure) {
+    case InOfficeFailure::Crashed: return RunTrouble::Crashed;
+    case InOfficeFailure::Stopped: return RunTrouble::Stopped;
+    case InOfficeFailure::Failed: return RunTrouble::Failed;
+    default: return RunTrouble::None;
+  }
 }
 
-// One run inside the office; false when the office cannot make it (our
+// One run inside the office; nullopt when the office cannot make it (our
 // component is not there) and nothing was done. A crash is left untold
 // when another try follows.
-bool runInsideOffice(OfficeWordProcessor& office, RunState& state, WordSession& session, UserInterface& ui,
-                     const std::string& path, Progress progress, bool lastTry, RunResult* result) {
+std::optional<RunResult> runInsideOffice(InOfficeRunner& office, const RunOptions& options, UserInterface& ui,
+                                         const std::string& path, Progress progress, bool lastTry) {
   InOfficeJob job;
-  job.arguments = jobArguments(path, state);
+  job.arguments = {{office::kInOfficePathArgument, path}, {office::kInOfficeOptionsArgument, options.encode()}};
   if (progress == Progress::Live) {
     job.listenerArgument = office::kInOfficeListenerArgument;
     job.onEvent = [&ui](int kind, const std::string& bytes) {
@@ -42,52 +48,67 @@ bool runInsideOffice(OfficeWordProcessor& office, RunState& state, WordSession& 
     };
   }
   InOfficeResult answer = office.runInOffice(path, job);
-  if (answer.problem() == InOfficeFailure::Missing) return false;
-  resetForRun(state);
-  const int language = state.language;
-  state.reportText = utf8ToCp1251(path) + "\n";
-  *result = RunResult{};
-  std::optional<InOfficeRun> run;
   switch (answer.problem()) {
-    case InOfficeFailure::None:
-      run = office::decodeRun(*answer);
-      if (!run) {
-        failed(session, ui, OpenFailure::CannotOpen, "the office's answer could not be read", cannotOpenText(language));
-        return true;
-      }
-      office::applyRun(*run, state, session, ui);
-      *result = run->result;
-      office.addInOfficeCalls(run->officeCalls);
-      return true;
+    case InOfficeFailure::Missing: return std::nullopt;
+    case InOfficeFailure::None: {
+      std::optional<InOfficeAnswer> run = InOfficeAnswer::decode(*answer);
+      if (!run) return notOpened(options, path, ui, OpenFailure::CannotOpen, "the office's answer could not be read");
+      for (const UiEvent& e : run->shown) replayEvent(e, ui);
+      office.addInOfficeCalls(run->result.officeCalls);
+      return std::move(run->result);
+    }
     case InOfficeFailure::NotStarted:
-      failed(session, ui, OpenFailure::NoWordProcessor, answer.detail(), noWordProcessorText(language));
-      return true;
+      return notOpened(options, path, ui, OpenFailure::NoWordProcessor, answer.detail());
     case InOfficeFailure::Crashed:
-      if (!lastTry) return true;
+      if (!lastTry) {
+        RunResult untold;
+        untold.trouble = RunTrouble::Crashed;
+        untold.troubleDetail = answer.detail();
+        return untold;
+      }
       [[fallthrough]];
-    default:
+    default: {
       // A file refused, or a run the office gave up, is told as a document
       // it could not open.
-      failed(session, ui, OpenFailure::CannotOpen, answer.detail(), cannotOpenText(language));
-      return true;
+      RunResult result = notOpened(options, path, ui, OpenFailure::CannotOpen, answer.detail());
+      result.trouble = troubleOf(answer.problem());
+      if (result.trouble != RunTrouble::None) result.troubleDetail = answer.detail();
+      return result;
+    }
+  }
+}
+
+// One run here, each document operation a call to the word processor.
+RunResult runHere(WordProcessor* wordProcessor, const RunOptions& options, UserInterface& ui,
+                  const std::string& path) {
+  RunState state;
+  applyOptions(options, state);
+  WordSession session;
+  session.app = wordProcessor;
+  try {
+    return validateProposal(state, session, ui, path);
+  } catch (...) {
+    // Whatever stopped the run, no document is left open behind it.
+    if (session.doc && session.app) session.app->closeDocument(std::move(session.doc));
+    throw;
   }
 }
 
 }  // namespace
 
-RunResult runProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
-                      Progress progress) {
+RunResult runProposal(WordProcessor* wordProcessor, const RunOptions& options, UserInterface& ui,
+                      const std::string& path, Progress progress) {
   // A write of ours into this folder that was killed at its rename left a
   // whole hidden copy there; it goes now, whatever this run writes.
   const size_t slash = path.find_last_of('/');
   removeStaleTempsIn(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
-  auto* office = dynamic_cast<OfficeWordProcessor*>(session.app);
+  InOfficeRunner* office = wordProcessor ? wordProcessor->inOfficeRunner() : nullptr;
   for (int attempt = 0;; ++attempt) {
-    const bool lastTry = !office || attempt == 1;
-    RunResult result;
-    if (!office || !runInsideOffice(*office, state, session, ui, path, progress, lastTry, &result))
-      result = validateProposal(state, session, ui, path);
-    if (lastTry || !office->troubleWasCrash()) return result;
+    const bool lastTry = attempt == 1;
+    std::optional<RunResult> result;
+    if (office) result = runInsideOffice(*office, options, ui, path, progress, lastTry);
+    if (!result) result = runHere(wordProcessor, options, ui, path);
+    if (lastTry || result->trouble != RunTrouble::Crashed) return std::move(*result);
   }
 }
 

@@ -5,9 +5,8 @@
 
 #include <string>
 
-#include "checks/run_state.h"
+#include "engine/run_result.h"
 #include "engine/user_interface.h"
-#include "engine/validate.h"
 #include "word/word_session.h"
 
 namespace prodex {
@@ -17,10 +16,12 @@ namespace prodex {
 // back to us for each step.
 enum class Progress { Live, AfterRun };
 
-// As validateProposal, with session.app as the word processor. An office
-// that crashed under the document gets one more try with a fresh office;
-// one that hung does not.
-RunResult runProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
-                      Progress progress = Progress::Live);
+// As validateProposal, on wordProcessor (nullptr: none could be made, told
+// as one that does not start). The route is the word processor's
+// inOfficeRunner when it has one, else the engine here. An office that
+// crashed under the document gets one more try with a fresh office; one
+// that hung does not.
+RunResult runProposal(WordProcessor* wordProcessor, const RunOptions& options, UserInterface& ui,
+                      const std::string& path, Progress progress = Progress::Live);
 
 }  // namespace prodex

@@ -105,11 +105,11 @@ bool OfficePool::queueFull() const {
   return !anyFree && waiting_ >= queue_;
 }
 
-void OfficePool::release(size_t n) {
+void OfficePool::release(size_t n, bool troubled) {
   Slot& slot = slots_[n];
   // The office gave the document up (hung and killed, or crashed) or died:
   // it is replaced before anyone gets it again.
-  const bool trouble = !slot.office->documentTrouble().empty() || !alive(*slot.office);
+  const bool trouble = troubled || !alive(*slot.office);
   {
     std::lock_guard lock(mutex_);
     slot.state = trouble ? State::Replace : State::Free;
@@ -118,7 +118,7 @@ void OfficePool::release(size_t n) {
 }
 
 OfficePool::Lease::~Lease() {
-  if (pool_) pool_->release(slot_);
+  if (pool_) pool_->release(slot_, troubled_);
 }
 
 OfficeWordProcessor& OfficePool::Lease::office() const {

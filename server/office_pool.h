@@ -30,16 +30,22 @@ class OfficePool {
   // An office held by one request; it goes back to the pool with the lease.
   class Lease {
    public:
-    Lease(Lease&& other) noexcept : pool_(other.pool_), slot_(other.slot_) { other.pool_ = nullptr; }
+    Lease(Lease&& other) noexcept : pool_(other.pool_), slot_(other.slot_), troubled_(other.troubled_) {
+      other.pool_ = nullptr;
+    }
     Lease& operator=(Lease&&) = delete;
     ~Lease();
     OfficeWordProcessor& office() const;
+    // The office gave a document up (it hung and was stopped, crashed, or
+    // failed the run): it is replaced before anyone gets it again.
+    void troubled() { troubled_ = true; }
 
    private:
     friend class OfficePool;
     Lease(OfficePool* pool, size_t slot) : pool_(pool), slot_(slot) {}
     OfficePool* pool_;
     size_t slot_;
+    bool troubled_ = false;
   };
 
   enum class NoOffice { None, QueueFull, TimedOut, Stopping };
@@ -65,7 +71,7 @@ class OfficePool {
     std::thread keeper;
   };
   void keep(size_t slot);
-  void release(size_t slot);
+  void release(size_t slot, bool troubled);
 
   Factory factory_;
   const unsigned queue_;

@@ -178,40 +178,38 @@ void Service::validate(const Upload& upload, Outcome& out) {
     out.retryAfter = 1 + static_cast<int>(pool_.waiting() / std::max(1u, pool_.size()));
     return refused(503, lease.problem() == OfficePool::NoOffice::Stopping ? "failed" : "busy", lease.detail());
   }
-  RunState st;
-  st.language = upload.language;
-  st.reviewComments = upload.comments;
-  st.markFile = upload.mark;
+  RunOptions options;
+  options.language = upload.language ? Language::Russian : Language::English;
+  options.reviewComments = upload.comments;
+  options.markFile = upload.mark;
   // Nobody answers a run's dialogs here: the JSON tells what they would.
   SilentUserInterface ui;
-  WordSession session;
-  std::string trouble;
   RunResult r;
   {
     OfficePool::Lease held = lease.take();
-    session.app = &held.office();
     const auto started = std::chrono::steady_clock::now();
-    r = runProposal(st, session, ui, path, Progress::AfterRun);
+    r = runProposal(&held.office(), options, ui, path, Progress::AfterRun);
     metrics_.observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
-    trouble = held.office().documentTrouble();
+    // An office that gave the document up is replaced before anyone gets it again.
+    if (r.trouble != RunTrouble::None) held.troubled();
   }
   out.hasReport = true;
-  if (r.outcome != RunOutcome::Checked || !trouble.empty()) {
+  if (r.outcome != RunOutcome::Checked || r.trouble != RunTrouble::None) {
     out.report.path = name;
     out.report.language = upload.language;
     out.report.verdict = FileVerdict::NotValidated;
-    out.report.reason = notValidatedReason(upload.language, r.outcome, session.failureDetail, trouble);
+    out.report.reason = notValidatedReason(upload.language, r);
     // An office that cannot be started is ours; a document it cannot read
     // or that brought it down is the client's.
-    const bool ours = session.failure == OpenFailure::NoWordProcessor && trouble.empty();
+    const bool ours = r.openFailure == OpenFailure::NoWordProcessor && r.trouble == RunTrouble::None;
     out.status = ours ? 503 : 422;
     out.outcome = ours ? "failed" : "not_validated";
     out.reason = out.report.reason;
     return;
   }
-  out.findings = std::move(st.findings);
-  st.findings.clear();
-  out.report = checkedReport(name, st, r, upload.mark);
+  out.findings = std::move(r.findings);
+  r.findings.clear();
+  out.report = checkedReport(name, upload.language, r, upload.mark);
   out.report.findings = &out.findings;
   // The copy is named after the client's file, as prodex-check names it after the user's.
   const std::string copyFile = r.copyPath.substr(r.copyPath.find_last_of('/') + 1);

@@ -93,12 +93,10 @@ int main(int argc, char** argv) {
     for (int r = 0; r < rounds; ++r) {
       const std::string copy = (work / name).string();
       fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
-      RunState st;
-      st.markFile = false;
-      WordSession session;
-      session.app = wp.get();
+      RunOptions options;
+      options.markFile = false;
       auto t = Clock::now();
-      const RunResult result = runProposal(st, session, ui, copy, Progress::AfterRun);
+      const RunResult result = runProposal(wp.get(), options, ui, copy, Progress::AfterRun);
       validate.push_back(msSince(t));
       if (result.outcome != RunOutcome::Checked) {
         std::cerr << "bench_resident: " << source << " was not validated\n";
@@ -106,11 +104,11 @@ int main(int argc, char** argv) {
       }
       for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
       fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
-      RunState plain;
+      RunOptions plain;
       plain.markFile = false;
       plain.reviewComments = false;
       t = Clock::now();
-      runProposal(plain, session, ui, copy, Progress::AfterRun);
+      runProposal(wp.get(), plain, ui, copy, Progress::AfterRun);
       bare.push_back(msSince(t));
       for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
       t = Clock::now();

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "word/document.h"
+#include "word/in_office_runner.h"
 #include "word/result.h"
 
 namespace prodex {
@@ -30,15 +31,17 @@ class WordProcessor {
   virtual std::optional<std::uintmax_t> fileSize(const std::string& path) = 0;
   // Opens a document for reading and marking.
   virtual OpenResult openDocument(const std::string& path) = 0;
-  // Closes a document without saving it.
+  // Closes a document without saving it. Throws DocumentLost when the
+  // office was found gone meanwhile.
   virtual void closeDocument(std::unique_ptr<Document> doc) = 0;
+  // Where a whole run can be made inside the word processor's own process;
+  // nullptr when it cannot.
+  virtual InOfficeRunner* inOfficeRunner() { return nullptr; }
 };
 
 struct WordSession {
   WordProcessor* app = nullptr;
   std::unique_ptr<Document> doc;
-  OpenFailure failure = OpenFailure::None;
-  std::string failureDetail;  // UTF-8, from the word processor
 };
 
 }  // namespace prodex

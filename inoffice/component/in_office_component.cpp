@@ -1,7 +1,7 @@
 // The validation run as a component the office loads into its own process:
 // the engine's calls into the document then cost no round trip. We register
-// it for our private offices only; it is a job that takes a path and a
-// language and returns the encoded run.
+// it for our private offices only; it is a job that takes a path and the
+// run's options and returns the encoded answer (in_office_run.h).
 #include <com/sun/star/awt/AsyncCallback.hpp>
 #include <com/sun/star/awt/XCallback.hpp>
 #include <com/sun/star/beans/NamedValue.hpp>
@@ -140,24 +140,15 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
   explicit InOfficeValidation(const Reference<uno::XComponentContext>& context) : context_(context) {}
 
   uno::Any SAL_CALL execute(const uno::Sequence<css::beans::NamedValue>& arguments) override {
-    uno::Sequence<sal_Int8> pathBytes, copyFolderBytes;
-    sal_Int32 language = 0;
-    bool comments = true;
-    bool mark = true;
+    uno::Sequence<sal_Int8> pathBytes, optionsBytes;
     Reference<css::beans::XPropertyChangeListener> listener;
     for (const auto& a : arguments) {
       if (a.Name.equalsAscii(kInOfficePathArgument))
         a.Value >>= pathBytes;
-      else if (a.Name.equalsAscii(kInOfficeLanguageArgument))
-        a.Value >>= language;
+      else if (a.Name.equalsAscii(kInOfficeOptionsArgument))
+        a.Value >>= optionsBytes;
       else if (a.Name.equalsAscii(kInOfficeListenerArgument))
         a.Value >>= listener;
-      else if (a.Name.equalsAscii(kInOfficeCommentsArgument))
-        a.Value >>= comments;
-      else if (a.Name.equalsAscii(kInOfficeCopyFolderArgument))
-        a.Value >>= copyFolderBytes;
-      else if (a.Name.equalsAscii(kInOfficeMarkArgument))
-        a.Value >>= mark;
       else
         // An option we do not know may be one that keeps us from writing:
         // ignored, the run could write what the caller asked us not to.
@@ -165,10 +156,10 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     }
     const std::string path(reinterpret_cast<const char*>(pathBytes.getConstArray()),
                            static_cast<size_t>(pathBytes.getLength()));
-    const std::string copyFolder(reinterpret_cast<const char*>(copyFolderBytes.getConstArray()),
-                                 static_cast<size_t>(copyFolderBytes.getLength()));
-    if (path.empty() || language < 0 || language > 1)
-      throw css::lang::IllegalArgumentException("a path and a language of 0 or 1 are needed", *this, 0);
+    const std::optional<RunOptions> options = RunOptions::decode(std::string_view(
+        reinterpret_cast<const char*>(optionsBytes.getConstArray()), static_cast<size_t>(optionsBytes.getLength())));
+    if (path.empty() || !options)
+      throw css::lang::IllegalArgumentException("a path and the run's options are needed", *this, 0);
     // The office makes a write over the file size limit fatal; our saves
     // want the failed write instead, to say so and leave the file alone.
     ::signal(SIGXFSZ, SIG_IGN);
@@ -180,14 +171,14 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     // waits for this job there.
     rtl::Reference<MainThreadRun> run(new MainThreadRun);
     const bool wantEvents = listener.is();
-    run->work = [context = context_, run_ = run.get(), path, language, comments, copyFolder, mark, wantEvents] {
+    run->work = [context = context_, run_ = run.get(), path, options = *options, wantEvents] {
       CallCounter calls;
       LocalOffice office(context, calls);
       std::function<void(const UiEvent&)> forward;
       if (wantEvents) forward = [run_](const UiEvent& e) { run_->post(e); };
-      InOfficeRun result = runValidation(office, path, static_cast<int>(language), comments, copyFolder, mark, forward);
-      result.officeCalls = calls.calls.load();
-      return encodeRun(result);
+      InOfficeAnswer answer = runValidation(office, path, options, forward);
+      answer.result.officeCalls = calls.calls.load();
+      return answer.encode();
     };
     css::awt::AsyncCallback::create(context_)->addCallback(Reference<css::awt::XCallback>(run.get()), uno::Any());
     const std::string bytes = run->wait([&](const UiEvent& e) {

@@ -187,8 +187,8 @@ class CommandsTest : public QObject {
     QVERIFY(!driver.timedOut);
     QVERIFY(factoryCalled_);
     QCOMPARE(kinds, QStringList{QStringLiteral("message")});
-    const RunState& st = window_->runState();
-    QCOMPARE(st.formLanguage, formLanguage);
+    const RunResult& st = window_->lastRun();
+    QCOMPARE(static_cast<int>(st.formLanguage), formLanguage);
     // The result message in the window's language, naming the copy.
     const std::string copy = copyPathFor(QFile::encodeName(path).toStdString(), st.errorCount     ? "_error.doc"
                                                                                 : st.warningCount ? "_warns.doc"
@@ -258,7 +258,7 @@ class CommandsTest : public QObject {
     QVERIFY(!driver.timedOut);
     QCOMPARE(messages.size(), 1);
 
-    const RunState& st = window_->runState();
+    const RunResult& st = window_->lastRun();
     QCOMPARE(st.warningCount, 2);
     QVERIFY(window_->findingsShown());
     const QString copy = QFile::decodeName(

@@ -255,8 +255,8 @@ TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
   RunState st;
   const RunResult missing = validateProposal(st, session, ui, "/nowhere/x.doc");
   EXPECT_EQ(missing.outcome, RunOutcome::NotOpened);
-  EXPECT_EQ(session.failure, OpenFailure::CannotOpen);
-  EXPECT_EQ(session.failureDetail, "no such document: /nowhere/x.doc");
+  EXPECT_EQ(missing.openFailure, OpenFailure::CannotOpen);
+  EXPECT_EQ(missing.openDetail, "no such document: /nowhere/x.doc");
   EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{cannotOpenText(0)});
   EXPECT_TRUE(ui.statuses.empty());
   EXPECT_TRUE(ui.messages.empty());
@@ -264,9 +264,10 @@ TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
   wp.setAvailable(false);
   RecordingUi ui2;
   st.language = 1;
-  EXPECT_EQ(validateProposal(st, session, ui2, "/nowhere/x.doc").outcome, RunOutcome::NotOpened);
-  EXPECT_EQ(session.failure, OpenFailure::NoWordProcessor);
-  EXPECT_EQ(session.failureDetail, "the word processor is made unavailable");
+  const RunResult unavailable = validateProposal(st, session, ui2, "/nowhere/x.doc");
+  EXPECT_EQ(unavailable.outcome, RunOutcome::NotOpened);
+  EXPECT_EQ(unavailable.openFailure, OpenFailure::NoWordProcessor);
+  EXPECT_EQ(unavailable.openDetail, "the word processor is made unavailable");
   EXPECT_EQ(ui2.errorBoxes, std::vector<std::string>{noWordProcessorText(1)});
 }
 

@@ -1,10 +1,11 @@
 // Where a run is made and what the front ends see of a run inside the
-// office: its answer applied as if the run had been made here, its failures
-// told as the opening would tell them, one more try after a crash only.
+// office: its answer given back whole, its failures told as the opening
+// would tell them, one more try after a crash only.
 #include <gtest/gtest.h>
 
 #include <deque>
 
+#include "engine/validate.h"
 #include "inoffice/in_office_run.h"
 #include "inoffice/run_proposal.h"
 #include "tests/support/recording_ui.h"
@@ -21,9 +22,13 @@ class ScriptedOffice : public OfficeWordProcessor {
   StartResult attachOrStart() override { return model.attachOrStart(); }
   std::optional<std::uintmax_t> fileSize(const std::string& path) override { return model.fileSize(path); }
   OpenResult openDocument(const std::string& path) override { return model.openDocument(path); }
-  void closeDocument(std::unique_ptr<Document> doc) override { model.closeDocument(std::move(doc)); }
-  std::string documentTrouble() const override { return trouble_; }
-  bool troubleWasCrash() const override { return crash_; }
+  void closeDocument(std::unique_ptr<Document> doc) override {
+    model.closeDocument(std::move(doc));
+    if (lostAtClose > 0) {
+      --lostAtClose;
+      throw DocumentLost(DocumentLost::Why::Crashed, "the office ended");
+    }
+  }
   int officePid() const override { return 0; }
   long remoteCalls() const override { return 0; }
   bool officeCallRunning() const override { return false; }
@@ -35,9 +40,6 @@ class ScriptedOffice : public OfficeWordProcessor {
     paths.push_back(path);
     InOfficeResult answer = answers.empty() ? InOfficeResult::failure(InOfficeFailure::Missing, "") : answers.front();
     if (!answers.empty()) answers.pop_front();
-    const InOfficeFailure f = answer.problem();
-    trouble_ = f == InOfficeFailure::Stopped || f == InOfficeFailure::Crashed ? answer.detail() : "";
-    crash_ = f == InOfficeFailure::Crashed;
     // What the job tells while it runs reaches the caller at once.
     if (answer && job.onEvent) job.onEvent(office::UiEvent::Status, "live");
     return answer;
@@ -47,22 +49,21 @@ class ScriptedOffice : public OfficeWordProcessor {
   std::deque<InOfficeResult> answers;
   std::vector<InOfficeJob> jobs;
   std::vector<std::string> paths;
+  int lostAtClose = 0;  // closes that find the office gone
 
  private:
-  std::string trouble_;
-  bool crash_ = false;
   long inOfficeCalls_ = 0;
 };
 
 std::string answerBytes() {
-  office::InOfficeRun run;
-  run.result.outcome = RunOutcome::Checked;
-  run.result.copyPath = "/tmp/p_ready.doc";
-  run.reportText = "/tmp/p.doc\nreport";
-  run.warningCount = 1;
-  run.shown = {{office::UiEvent::Message, "done"}};
-  run.officeCalls = 40;
-  return office::encodeRun(run);
+  office::InOfficeAnswer answer;
+  answer.result.outcome = RunOutcome::Checked;
+  answer.result.copyPath = "/tmp/p_ready.doc";
+  answer.result.reportText = "/tmp/p.doc\nreport";
+  answer.result.warningCount = 1;
+  answer.result.officeCalls = 40;
+  answer.shown = {{office::UiEvent::Message, "done"}};
+  return answer.encode();
 }
 
 InOfficeResult failure(InOfficeFailure f, const std::string& why) {
@@ -77,6 +78,7 @@ struct Case {
   OpenFailure failure;
   std::string detail;
   std::vector<std::string> errorBoxes;
+  RunTrouble trouble = RunTrouble::None;
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
@@ -89,53 +91,47 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
   const Case& c = GetParam();
   ScriptedOffice office;
   office.answers.assign(c.answers.begin(), c.answers.end());
-  RunState state;
-  state.language = 1;
-  state.reviewComments = false;
-  state.copyFolder = "/tmp/copies";
-  state.markFile = false;
-  state.errorCount = 7;  // left from an earlier run
-  WordSession session;
-  session.app = &office;
+  RunOptions options;
+  options.language = Language::Russian;
+  options.reviewComments = false;
+  options.copyFolder = "/tmp/copies";
+  options.markFile = false;
   RecordingUi ui;
-  const RunResult r = runProposal(state, session, ui, "/tmp/p.doc");
+  const RunResult r = runProposal(&office, options, ui, "/tmp/p.doc");
   EXPECT_EQ(office.jobs.size(), c.jobs);
   EXPECT_EQ(r.outcome, c.outcome);
-  EXPECT_EQ(session.failure, c.failure);
-  EXPECT_EQ(session.failureDetail, c.detail);
+  EXPECT_EQ(r.openFailure, c.failure);
+  EXPECT_EQ(r.openDetail, c.detail);
+  EXPECT_EQ(r.trouble, c.trouble);
+  EXPECT_EQ(r.troubleDetail, c.trouble == RunTrouble::None ? "" : c.detail);
   EXPECT_EQ(ui.errorBoxes, c.errorBoxes);
-  EXPECT_EQ(state.language, 1);
   if (c.outcome == RunOutcome::Checked) {
-    EXPECT_EQ(state.reportText, "/tmp/p.doc\nreport");
-    EXPECT_EQ(state.errorCount, 0);
-    EXPECT_EQ(state.warningCount, 1);
+    EXPECT_EQ(r.reportText, "/tmp/p.doc\nreport");
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_EQ(r.warningCount, 1);
     EXPECT_EQ(r.copyPath, "/tmp/p_ready.doc");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"done"});
     EXPECT_EQ(ui.statuses, std::vector<std::string>{"live"});
     EXPECT_EQ(office.inOfficeCalls(), 40);
   } else {
-    EXPECT_EQ(state.errorCount, 0);
-    EXPECT_EQ(state.reportText, "/tmp/p.doc\n");
+    EXPECT_EQ(r.errorCount, 0);
+    EXPECT_EQ(r.reportText, "/tmp/p.doc\n");
   }
-  // Every try hands over the path, the language, the run's options and a
-  // listener, and the options outlive the run's reset.
-  EXPECT_FALSE(state.reviewComments);
-  EXPECT_EQ(state.copyFolder, "/tmp/copies");
-  EXPECT_FALSE(state.markFile);
+  // Every try hands over the path, the run's options as one value and a
+  // listener.
   for (size_t i = 0; i < office.jobs.size(); ++i) {
     EXPECT_EQ(office.paths[i], "/tmp/p.doc");
     const auto& args = office.jobs[i].arguments;
-    ASSERT_EQ(args.size(), 5u);
+    ASSERT_EQ(args.size(), 2u);
     EXPECT_EQ(args[0].name, office::kInOfficePathArgument);
     EXPECT_EQ(std::get<std::string>(args[0].value), "/tmp/p.doc");
-    EXPECT_EQ(args[1].name, office::kInOfficeLanguageArgument);
-    EXPECT_EQ(std::get<int>(args[1].value), 1);
-    EXPECT_EQ(args[2].name, office::kInOfficeCommentsArgument);
-    EXPECT_FALSE(std::get<bool>(args[2].value));
-    EXPECT_EQ(args[3].name, office::kInOfficeCopyFolderArgument);
-    EXPECT_EQ(std::get<std::string>(args[3].value), "/tmp/copies");
-    EXPECT_EQ(args[4].name, office::kInOfficeMarkArgument);
-    EXPECT_FALSE(std::get<bool>(args[4].value));
+    EXPECT_EQ(args[1].name, office::kInOfficeOptionsArgument);
+    const std::optional<RunOptions> sent = RunOptions::decode(std::get<std::string>(args[1].value));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->language, Language::Russian);
+    EXPECT_FALSE(sent->reviewComments);
+    EXPECT_EQ(sent->copyFolder, "/tmp/copies");
+    EXPECT_FALSE(sent->markFile);
     EXPECT_EQ(office.jobs[i].listenerArgument, office::kInOfficeListenerArgument);
   }
 }
@@ -159,21 +155,24 @@ INSTANTIATE_TEST_SUITE_P(
                            RunOutcome::NotOpened,
                            OpenFailure::CannotOpen,
                            "again",
-                           {kCannotOpen}},
+                           {kCannotOpen},
+                           RunTrouble::Crashed},
                       Case{"hang_is_not_tried_again",
                            {failure(InOfficeFailure::Stopped, "did not finish"), answerBytes()},
                            1,
                            RunOutcome::NotOpened,
                            OpenFailure::CannotOpen,
                            "did not finish",
-                           {kCannotOpen}},
+                           {kCannotOpen},
+                           RunTrouble::Stopped},
                       Case{"job_failed",
                            {failure(InOfficeFailure::Failed, "the office failed on the document: x"), answerBytes()},
                            1,
                            RunOutcome::NotOpened,
                            OpenFailure::CannotOpen,
                            "the office failed on the document: x",
-                           {kCannotOpen}},
+                           {kCannotOpen},
+                           RunTrouble::Failed},
                       Case{"file_refused",
                            {failure(InOfficeFailure::Refused, "the file is empty")},
                            1,
@@ -204,29 +203,50 @@ TEST(RunProposal, WithoutTheComponentTheRunIsMadeHere) {
   ModelDocument letter("/tmp/letter.doc");
   letter.addParagraph("Dear colleagues,");
   office.model.add("/tmp/letter.doc", letter);
-  RunState state;
-  WordSession session;
-  session.app = &office;
   RecordingUi ui;
-  const RunResult r = runProposal(state, session, ui, "/tmp/letter.doc");
+  const RunResult r = runProposal(&office, RunOptions{}, ui, "/tmp/letter.doc");
   EXPECT_EQ(office.jobs.size(), 1u);
   EXPECT_EQ(r.outcome, RunOutcome::NotProposal);
+  EXPECT_EQ(r.trouble, RunTrouble::None);
   EXPECT_TRUE(office.model.lastDocument());
   EXPECT_EQ(ui.messages, std::vector<std::string>{r.message});
   EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{});
 }
 
-// Any other word processor runs here, once.
+// Made here, a run whose close finds the office crashed says so in its
+// result and gets one more try; a second crash is the answer.
+TEST(RunProposal, ACrashFoundAtTheCloseIsTriedOnceMore) {
+  for (const int lost : {1, 2}) {
+    SCOPED_TRACE(lost);
+    ScriptedOffice office;
+    ModelDocument letter("/tmp/letter.doc");
+    letter.addParagraph("Dear colleagues,");
+    office.model.add("/tmp/letter.doc", letter);
+    office.lostAtClose = lost;
+    RecordingUi ui;
+    const RunResult r = runProposal(&office, RunOptions{}, ui, "/tmp/letter.doc");
+    EXPECT_EQ(office.jobs.size(), 2u);
+    EXPECT_EQ(r.outcome, RunOutcome::NotProposal);
+    EXPECT_EQ(r.trouble, lost == 1 ? RunTrouble::None : RunTrouble::Crashed);
+    EXPECT_EQ(r.troubleDetail, lost == 1 ? "" : "the office ended");
+    EXPECT_EQ(ui.messages.size(), 2u);
+  }
+}
+
+// Any other word processor runs here, once; none at all is one that does
+// not start.
 TEST(RunProposal, OtherWordProcessorsRunHere) {
   ModelWordProcessor model;
   model.setAvailable(false);
-  RunState state;
-  WordSession session;
-  session.app = &model;
   RecordingUi ui;
-  EXPECT_EQ(runProposal(state, session, ui, "/tmp/x.doc").outcome, RunOutcome::NotOpened);
-  EXPECT_EQ(session.failure, OpenFailure::NoWordProcessor);
+  const RunResult r = runProposal(&model, RunOptions{}, ui, "/tmp/x.doc");
+  EXPECT_EQ(r.outcome, RunOutcome::NotOpened);
+  EXPECT_EQ(r.openFailure, OpenFailure::NoWordProcessor);
   EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{noWordProcessorText(0)});
+
+  RecordingUi none;
+  EXPECT_EQ(runProposal(nullptr, RunOptions{}, none, "/tmp/x.doc").openFailure, OpenFailure::NoWordProcessor);
+  EXPECT_EQ(none.errorBoxes, std::vector<std::string>{noWordProcessorText(0)});
 }
 
 }  // namespace

@@ -176,7 +176,7 @@ TEST_F(BatchTest, NoMarkInEveryRoute) {
     FolderWatch watch(folder_ / "r");
     const RunOutput run = runBy(route, p, 0, false);
     EXPECT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
-    EXPECT_EQ(run.state.errorCount, 0);
+    EXPECT_EQ(run.result.errorCount, 0);
     EXPECT_FALSE(run.result.markDue);
     EXPECT_FALSE(run.result.markSaved);
     EXPECT_TRUE(run.result.copySaved);

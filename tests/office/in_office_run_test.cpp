@@ -1,5 +1,6 @@
-// The bytes a run inside the office sends back: every field survives, and
-// anything that is not exactly one encoded run is refused.
+// The bytes a run crosses the process boundary in (its options there, its
+// result and what it showed back): every field survives, and anything that
+// is not exactly one encoded value of the kind is refused.
 #include <gtest/gtest.h>
 
 #include "inoffice/in_office_run.h"
@@ -7,9 +8,8 @@
 namespace prodex::test {
 namespace {
 
-using office::decodeRun;
-using office::encodeRun;
-using office::InOfficeRun;
+using office::InOfficeAnswer;
+using office::UiEvent;
 
 // A finding with every field of its place set, none to its default.
 Finding placedFinding() {
@@ -38,14 +38,16 @@ Finding placedFinding() {
   return f;
 }
 
-InOfficeRun sampleRun() {
-  InOfficeRun run;
-  run.result.outcome = RunOutcome::Checked;
-  run.result.copyPath = "/tmp/d\xd0\xb8r/prop_warns.doc";
-  run.result.copySaved = true;
-  run.result.markSaved = false;
-  run.result.message = std::string("Result\r\x00\xff", 9);
-  run.failure = OpenFailure::None;
+InOfficeAnswer sampleAnswer() {
+  InOfficeAnswer answer;
+  RunResult& run = answer.result;
+  run.outcome = RunOutcome::Checked;
+  run.copyPath = "/tmp/d\xd0\xb8r/prop_warns.doc";
+  run.copySaved = true;
+  run.markDue = true;
+  run.markSaved = false;
+  run.markWrite = WriteResult::failure(WriteProblem::Changed, "changed \xd0\xb8");
+  run.message = std::string("Result\r\x00\xff", 9);
   run.reportText = std::string("line one\n\xc8\xcc\xdf\n\x00tail", 18);
   run.errorCount = 2;
   run.warningCount = 1;
@@ -54,33 +56,22 @@ InOfficeRun sampleRun() {
                   {Severity::Bare, Entry{1}, SectionId{18}, std::string(70000, 'x')},
                   placedFinding()};
   run.findings[0].found = 0.0;  // a value without its partner
-  run.formLanguage = 1;
-  run.shown = {{office::UiEvent::Busy, ""},
-               {office::UiEvent::Status, "/tmp/d\xe8r/prop.doc"},
-               {office::UiEvent::Step, ""},
-               {office::UiEvent::Message, "\xc8 result\r"},
-               {office::UiEvent::Idle, ""}};
+  run.formLanguage = Language::Russian;
   run.officeCalls = 2856;
-  return run;
+  answer.shown = {{UiEvent::Busy, ""},
+                  {UiEvent::Status, "/tmp/d\xe8r/prop.doc"},
+                  {UiEvent::Step, ""},
+                  {UiEvent::Message, "\xc8 result\r"},
+                  {UiEvent::Idle, ""}};
+  return answer;
 }
 
-TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
-  const InOfficeRun a = sampleRun();
-  const auto b = decodeRun(encodeRun(a));
-  ASSERT_TRUE(b);
-  EXPECT_EQ(b->result.outcome, a.result.outcome);
-  EXPECT_EQ(b->result.copyPath, a.result.copyPath);
-  EXPECT_EQ(b->result.copySaved, a.result.copySaved);
-  EXPECT_EQ(b->result.markSaved, a.result.markSaved);
-  EXPECT_EQ(b->result.message, a.result.message);
-  EXPECT_EQ(b->reportText, a.reportText);
-  EXPECT_EQ(b->errorCount, a.errorCount);
-  EXPECT_EQ(b->warningCount, a.warningCount);
-  ASSERT_EQ(b->findings.size(), a.findings.size());
-  for (size_t i = 0; i < a.findings.size(); ++i) {
+void expectSameFindings(const std::vector<Finding>& a, const std::vector<Finding>& b) {
+  ASSERT_EQ(b.size(), a.size());
+  for (size_t i = 0; i < a.size(); ++i) {
     SCOPED_TRACE(i);
-    const Finding& x = a.findings[i];
-    const Finding& y = b->findings[i];
+    const Finding& x = a[i];
+    const Finding& y = b[i];
     EXPECT_EQ(y.severity, x.severity);
     EXPECT_EQ(y.entry, x.entry);
     EXPECT_EQ(y.section, x.section);
@@ -104,44 +95,117 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
     EXPECT_EQ(y.caption, x.caption);
     EXPECT_EQ(y.basis, x.basis);
   }
-  EXPECT_EQ(b->formLanguage, a.formLanguage);
+}
+
+void expectSameResult(const RunResult& a, const RunResult& b) {
+  EXPECT_EQ(b.outcome, a.outcome);
+  EXPECT_EQ(b.openFailure, a.openFailure);
+  EXPECT_EQ(b.openDetail, a.openDetail);
+  EXPECT_EQ(b.trouble, a.trouble);
+  EXPECT_EQ(b.troubleDetail, a.troubleDetail);
+  EXPECT_EQ(b.reportText, a.reportText);
+  expectSameFindings(a.findings, b.findings);
+  EXPECT_EQ(b.errorCount, a.errorCount);
+  EXPECT_EQ(b.warningCount, a.warningCount);
+  EXPECT_EQ(b.formLanguage, a.formLanguage);
+  EXPECT_EQ(b.copyPath, a.copyPath);
+  EXPECT_EQ(b.copySaved, a.copySaved);
+  EXPECT_EQ(b.copyWrite.problem, a.copyWrite.problem);
+  EXPECT_EQ(b.copyWrite.detail, a.copyWrite.detail);
+  EXPECT_EQ(b.markDue, a.markDue);
+  EXPECT_EQ(b.markSaved, a.markSaved);
+  EXPECT_EQ(b.markWrite.problem, a.markWrite.problem);
+  EXPECT_EQ(b.markWrite.detail, a.markWrite.detail);
+  EXPECT_EQ(b.message, a.message);
+  EXPECT_EQ(b.officeCalls, a.officeCalls);
+}
+
+TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
+  const InOfficeAnswer a = sampleAnswer();
+  const auto b = InOfficeAnswer::decode(a.encode());
+  ASSERT_TRUE(b);
+  expectSameResult(a.result, b->result);
   ASSERT_EQ(b->shown.size(), a.shown.size());
   for (size_t i = 0; i < a.shown.size(); ++i) {
     EXPECT_EQ(b->shown[i].kind, a.shown[i].kind);
     EXPECT_EQ(b->shown[i].text, a.shown[i].text);
   }
-  EXPECT_EQ(b->officeCalls, a.officeCalls);
 
-  InOfficeRun failed;
-  failed.failure = OpenFailure::CannotOpen;
-  failed.failureDetail = "the file is empty";
-  const auto c = decodeRun(encodeRun(failed));
+  // The result alone, and one that did not get as far as the document.
+  const auto alone = RunResult::decode(a.result.encode());
+  ASSERT_TRUE(alone);
+  expectSameResult(a.result, *alone);
+  RunResult failed;
+  failed.openFailure = OpenFailure::CannotOpen;
+  failed.openDetail = "the office did not finish with the document within 45 s and was stopped";
+  failed.trouble = RunTrouble::Stopped;
+  failed.troubleDetail = failed.openDetail;
+  failed.copyWrite = WriteResult::failure(WriteProblem::Other, "x");
+  const auto c = RunResult::decode(failed.encode());
   ASSERT_TRUE(c);
-  EXPECT_EQ(c->result.outcome, RunOutcome::NotOpened);
-  EXPECT_EQ(c->failure, OpenFailure::CannotOpen);
-  EXPECT_EQ(c->failureDetail, "the file is empty");
-  EXPECT_TRUE(c->findings.empty());
+  expectSameResult(failed, *c);
+
+  for (const RunOptions& o : {RunOptions{},
+                              RunOptions{Language::Russian, false, "/out/\xd0\xb8 \xff", false},
+                              RunOptions{Language::English, true, std::string("a\0b", 3), false}}) {
+    const auto d = RunOptions::decode(o.encode());
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->language, o.language);
+    EXPECT_EQ(d->reviewComments, o.reviewComments);
+    EXPECT_EQ(d->copyFolder, o.copyFolder);
+    EXPECT_EQ(d->markFile, o.markFile);
+  }
+}
+
+// Each 8-byte number of an encoding, least significant byte first.
+std::string withNumber(std::string bytes, size_t at, std::int64_t value) {
+  for (int i = 0; i < 8; ++i) bytes[at + i] = static_cast<char>((static_cast<std::uint64_t>(value) >> (8 * i)) & 0xFF);
+  return bytes;
 }
 
 TEST(InOfficeRunEncoding, RefusesAnythingElse) {
-  const std::string good = encodeRun(sampleRun());
+  const std::string answer = sampleAnswer().encode();
+  const std::string result = sampleAnswer().result.encode();
+  RunOptions asked;
+  asked.copyFolder = "/out";
+  const std::string options = asked.encode();
   // Cut anywhere, or followed by anything.
-  for (size_t n = 0; n < good.size(); n += (n < 400 ? 1 : 997)) EXPECT_FALSE(decodeRun(good.substr(0, n))) << n;
-  EXPECT_FALSE(decodeRun(good + '\0'));
+  for (size_t n = 0; n < answer.size(); n += (n < 400 ? 1 : 997))
+    EXPECT_FALSE(InOfficeAnswer::decode(answer.substr(0, n))) << n;
+  for (size_t n = 0; n < options.size(); ++n) EXPECT_FALSE(RunOptions::decode(options.substr(0, n))) << n;
+  EXPECT_FALSE(InOfficeAnswer::decode(answer + '\0'));
+  EXPECT_FALSE(RunResult::decode(result + '\0'));
+  EXPECT_FALSE(RunOptions::decode(options + '\0'));
+  // One value is never taken for another.
+  EXPECT_FALSE(RunResult::decode(answer));
+  EXPECT_FALSE(InOfficeAnswer::decode(result));
+  EXPECT_FALSE(RunResult::decode(options));
+  EXPECT_FALSE(RunOptions::decode(result));
 
-  // Out-of-range values in otherwise whole encodings.
-  auto patched = [&](size_t at, std::uint8_t byte) {
-    std::string s = good;
-    s[at] = static_cast<char>(byte);
-    return s;
+  // Out-of-range values in otherwise whole encodings. The result's numbers
+  // from the start: format, outcome, opening failure, its detail's length
+  // (the sample's is empty), trouble.
+  struct Case {
+    const char* what;
+    size_t at;
+    std::int64_t value;
   };
-  EXPECT_FALSE(decodeRun(patched(0, 0x01))) << "an older format";
-  EXPECT_FALSE(decodeRun(patched(8, 7))) << "no such outcome";
-  EXPECT_FALSE(decodeRun(patched(15, 0x80))) << "negative outcome";
-  EXPECT_FALSE(decodeRun(patched(20, 0x01))) << "a length beyond the end";
-  std::string huge = good;
-  for (int i = 16; i < 24; ++i) huge[i] = '\x7f';
-  EXPECT_FALSE(decodeRun(huge)) << "a length beyond any size";
+  for (const Case& c : {Case{"an older format", 0, 0x50524458'00000005},
+                        Case{"no such outcome", 8, 3},
+                        Case{"negative outcome", 8, -1},
+                        Case{"no such opening failure", 16, 3},
+                        Case{"a length beyond the end", 24, 1 << 20},
+                        Case{"a length beyond any size", 24, 0x7f7f7f7f'7f7f7f7f},
+                        Case{"a negative length", 24, -8},
+                        Case{"no such trouble", 32, 4}}) {
+    EXPECT_FALSE(RunResult::decode(withNumber(result, c.at, c.value))) << c.what;
+    EXPECT_FALSE(InOfficeAnswer::decode(withNumber(answer, c.at, c.value))) << c.what;
+  }
+  // The options: format, language, comments, the folder's length, its
+  // bytes, mark.
+  for (const Case& c : {Case{"no such language", 8, 2}, Case{"a flag neither 0 nor 1", 16, 2},
+                        Case{"a folder beyond the end", 24, 5}, Case{"a mark neither 0 nor 1", 36, -1}})
+    EXPECT_FALSE(RunOptions::decode(withNumber(options, c.at, c.value))) << c.what;
 }
 
 }  // namespace

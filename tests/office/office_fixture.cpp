@@ -52,12 +52,12 @@ OfficeWordProcessor& callsOffice() {
 
 RunOutput runOn(WordProcessor& wp, const std::string& path, int language, Progress progress, bool mark) {
   RunOutput run;
-  run.state.language = language;
-  run.state.markFile = mark;
-  WordSession session;
-  session.app = &wp;
-  run.result = runProposal(run.state, session, run.ui, path, progress);
-  run.failure = session.failureDetail + " (failure " + std::to_string(static_cast<int>(session.failure)) + ")";
+  RunOptions options;
+  options.language = language ? Language::Russian : Language::English;
+  options.markFile = mark;
+  run.result = runProposal(&wp, options, run.ui, path, progress);
+  run.failure = run.result.openDetail + " (failure " + std::to_string(static_cast<int>(run.result.openFailure)) +
+                ")" + (run.result.troubleDetail.empty() ? "" : " " + run.result.troubleDetail);
   return run;
 }
 
@@ -119,7 +119,6 @@ void OfficeTest::saveChanged(const std::string& source, const UnoChange& change,
     ADD_FAILURE() << "changing " << source << ": " << oneLine(e.Message);
   }
   sharedOffice().closeDocument(std::move(doc));
-  EXPECT_EQ(sharedOffice().documentTrouble(), "");
 }
 
 std::string OfficeTest::writeSample(const std::string& name, int formLanguage) {

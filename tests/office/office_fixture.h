@@ -24,7 +24,6 @@ OfficeWordProcessor& sharedOffice();
 OfficeWordProcessor& callsOffice();
 
 struct RunOutput {
-  RunState state;
   RunResult result;
   std::string failure;
   RecordingUi ui;

@@ -152,7 +152,7 @@ TEST_F(OfficeRunTest, ValidSampleGivesTheExpectedReportAndCopy) {
 
       // The in-memory run writes its own files: it comes last.
       const RunOutput expected = modelRun(sampleProposal(c.form, path), path, c.language);
-      EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
+      EXPECT_EQ(cp1251ToUtf8(got.result.reportText), cp1251ToUtf8(expected.result.reportText));
     }
   }
 }
@@ -210,15 +210,15 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
       const RunOutput got = runBy(route, path);
       const RunOutput expected = modelRun(model, path);
       ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;
-      EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
+      EXPECT_EQ(cp1251ToUtf8(got.result.reportText), cp1251ToUtf8(expected.result.reportText));
       // What the user was shown, in the same order.
       EXPECT_EQ(got.ui.events, expected.ui.events);
       EXPECT_EQ(got.ui.statuses, expected.ui.statuses);
       EXPECT_EQ(got.ui.messages, expected.ui.messages);
       EXPECT_EQ(got.ui.progressSteps, expected.ui.progressSteps);
-      EXPECT_EQ(got.state.errorCount, expected.state.errorCount);
-      EXPECT_EQ(got.state.warningCount, expected.state.warningCount);
-      EXPECT_EQ(got.state.findings.size(), expected.state.findings.size());
+      EXPECT_EQ(got.result.errorCount, expected.result.errorCount);
+      EXPECT_EQ(got.result.warningCount, expected.result.warningCount);
+      EXPECT_EQ(got.result.findings.size(), expected.result.findings.size());
       EXPECT_EQ(got.result.markSaved, expected.result.markSaved);
       EXPECT_EQ(got.result.copyPath, expected.result.copyPath);
     }
@@ -361,9 +361,15 @@ TEST_F(OfficeRunTest, CrashAndHangAreRecovered) {
   ::kill(wp->officePid(), SIGKILL);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(doc->tableCount(), 0);  // fails quietly
-  wp->closeDocument(std::move(doc));
-  EXPECT_TRUE(wp->troubleWasCrash());
-  EXPECT_NE(wp->documentTrouble(), "");
+  try {
+    wp->closeDocument(std::move(doc));
+    ADD_FAILURE() << "the close did not tell the crash";
+  } catch (const DocumentLost& lost) {
+    EXPECT_EQ(lost.why(), DocumentLost::Why::Crashed);
+    EXPECT_STRNE(lost.what(), "");
+  }
+  // And the next document gets a fresh office.
+  EXPECT_EQ(runOn(*wp, path).result.outcome, RunOutcome::Checked);
 
   OfficeOptions hasty;
   hasty.documentTimeout = std::chrono::milliseconds(1);
@@ -407,8 +413,8 @@ TEST_F(OfficeRunTest, InOfficeRunHangAndMissingComponent) {
   auto impatient = makeOfficeProcessor(hasty);
   const RunOutput hung = runOn(*impatient, path);
   EXPECT_EQ(hung.result.outcome, RunOutcome::NotOpened);
-  EXPECT_NE(impatient->documentTrouble().find("did not finish"), std::string::npos) << hung.failure;
-  EXPECT_FALSE(impatient->troubleWasCrash());
+  EXPECT_EQ(hung.result.trouble, RunTrouble::Stopped) << hung.failure;
+  EXPECT_NE(hung.result.troubleDetail.find("did not finish"), std::string::npos) << hung.failure;
   EXPECT_EQ(impatient->officePid(), 0);
   // The user is told that the word processor could not handle the document.
   EXPECT_EQ(hung.ui.errorBoxes, std::vector<std::string>{cannotOpenText(0)});

@@ -123,7 +123,7 @@ struct Expected {
   bool operator==(const Expected&) const = default;
 };
 
-std::vector<Expected> findingsOf(const RunState& st) {
+std::vector<Expected> findingsOf(const RunResult& st) {
   std::vector<Expected> out;
   for (const Finding& f : st.findings)
     if (f.severity != Severity::Bare) out.push_back({f.severity, f.entry, f.section});
@@ -142,7 +142,7 @@ class ProducersTest : public OfficeTest {
     SCOPED_TRACE(std::string(routeName(route)) + ": " + path);
     const RunOutput run = runBy(route, path, 0);
     ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
-    EXPECT_EQ(findingsOf(run.state), std::vector<Expected>{}) << cp1251ToUtf8(run.state.reportText);
+    EXPECT_EQ(findingsOf(run.result), std::vector<Expected>{}) << cp1251ToUtf8(run.result.reportText);
     EXPECT_TRUE(run.result.copySaved) << run.result.copyWrite.detail;
     EXPECT_TRUE(run.result.markSaved) << run.result.markWrite.detail;
   }
@@ -231,7 +231,7 @@ TEST_F(ProducersTest, ChangesPeopleMakeKeepItReady) {
       if (HasFatalFailure()) return;
       const RunOutput run = runBy(m.route, path, 0);
       ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
-      EXPECT_EQ(findingsOf(run.state), c.findings) << cp1251ToUtf8(run.state.reportText);
+      EXPECT_EQ(findingsOf(run.result), c.findings) << cp1251ToUtf8(run.result.reportText);
       EXPECT_EQ(run.result.markSaved, c.findings.empty()) << run.result.markWrite.detail;
     }
   }
@@ -260,7 +260,7 @@ TEST_F(ProducersTest, TheMarkChangesNothingElseAndIsWrittenOnce) {
     }
     const std::string marked = slurp(path);
     const RunOutput second = runBy(route, path, 0);
-    EXPECT_EQ(second.state.errorCount, 0);
+    EXPECT_EQ(second.result.errorCount, 0);
     EXPECT_FALSE(second.result.markDue);
     EXPECT_TRUE(slurp(path) == marked) << "marked again";
   }
@@ -279,7 +279,7 @@ TEST_F(ProducersTest, ADocOrRtfIsMarkedOnce) {
     ASSERT_TRUE(first.result.markSaved) << first.result.markWrite.detail;
     const std::string marked = slurp(file(name));
     const RunOutput second = runBy(Route::InOffice, file(name), 0);
-    EXPECT_EQ(second.state.errorCount, 0);
+    EXPECT_EQ(second.result.errorCount, 0);
     EXPECT_FALSE(second.result.markDue);
     EXPECT_TRUE(slurp(file(name)) == marked) << "marked again";
   }
@@ -304,7 +304,7 @@ TEST_F(ProducersTest, NoMarkWhereTheOfficesSaveWouldLoseSomething) {
     const std::string bytes = slurp(file(name));
     const RunOutput run = runBy(Route::Calls, file(name), 0);
     ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
-    EXPECT_EQ(run.state.errorCount, 0) << cp1251ToUtf8(run.state.reportText);
+    EXPECT_EQ(run.result.errorCount, 0) << cp1251ToUtf8(run.result.reportText);
     EXPECT_TRUE(run.result.markDue);
     EXPECT_FALSE(run.result.markSaved);
     EXPECT_EQ(run.result.markWrite.detail, "it holds embedded objects, which the office may not save as they were");

@@ -324,7 +324,7 @@ void PrintTo(const RealChange& c, std::ostream* out) {
   *out << c.name;
 }
 
-std::vector<Expected> findingsOf(const RunState& st) {
+std::vector<Expected> findingsOf(const RunResult& st) {
   std::vector<Expected> out;
   for (const Finding& f : st.findings)
     if (f.severity != Severity::Bare) out.push_back({f.severity, f.entry, f.section});
@@ -332,7 +332,7 @@ std::vector<Expected> findingsOf(const RunState& st) {
 }
 
 std::string reportOf(const RunOutput& run) {
-  return cp1251ToUtf8(run.state.reportText);
+  return cp1251ToUtf8(run.result.reportText);
 }
 
 class RealChangesTest : public OfficeTest, public ::testing::WithParamInterface<RealChange> {};
@@ -360,12 +360,12 @@ TEST_P(RealChangesTest, ReadyOrWordsOwnFinding) {
       SCOPED_TRACE(path);
       const RunOutput run = runBy(route, path, 0);
       OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
-      EXPECT_EQ(office.documentTrouble(), "") << "the office failed on the document";
+      EXPECT_EQ(run.result.trouble, RunTrouble::None) << "the office failed on the document: " << run.failure;
       ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
-      EXPECT_EQ(findingsOf(run.state), c.findings) << reportOf(run);
+      EXPECT_EQ(findingsOf(run.result), c.findings) << reportOf(run);
       if (c.findings.empty()) {
-        EXPECT_EQ(run.state.errorCount, 0);
-        EXPECT_EQ(run.state.warningCount, 0);
+        EXPECT_EQ(run.result.errorCount, 0);
+        EXPECT_EQ(run.result.warningCount, 0);
         const std::string stem = path.substr(0, path.size() - std::string(ext).size());
         EXPECT_EQ(run.result.copyPath, stem + "_ready" + ext);
         if (c.docMarkRefused && std::string(ext) == ".doc") {
@@ -413,13 +413,12 @@ TEST(CorpusCommentFiles, KeepTheOfficeAlive) {
       for (int r = 1; r <= doc->tableRowCount(t); ++r)
         for (int c = 1; c <= doc->tableColumnCount(t); ++c)
           if (doc->selectCell(t, r, c)) doc->selectionText();
-    office.closeDocument(std::move(doc));
-    EXPECT_EQ(office.documentTrouble(), "");
+    office.closeDocument(std::move(doc));  // would throw DocumentLost had the office gone
     EXPECT_EQ(office.officePid(), pid);
     for (const Route route : kRoutes) {
       const RunOutput run = runBy(route, path);
       EXPECT_EQ(run.result.outcome, RunOutcome::NotProposal) << routeName(route) << run.failure;
-      EXPECT_EQ((route == Route::Calls ? callsOffice() : sharedOffice()).documentTrouble(), "") << routeName(route);
+      EXPECT_EQ(run.result.trouble, RunTrouble::None) << routeName(route) << run.failure;
     }
   }
 }

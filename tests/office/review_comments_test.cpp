@@ -96,7 +96,7 @@ const ReadComment* commentStarting(const std::vector<ReadComment>& comments, con
   return it == comments.end() ? nullptr : &*it;
 }
 
-size_t findingsOf(const RunState& st) {
+size_t findingsOf(const RunResult& st) {
   return static_cast<size_t>(std::count_if(st.findings.begin(), st.findings.end(),
                                            [](const Finding& f) { return f.severity != Severity::Bare; }));
 }
@@ -140,11 +140,11 @@ TEST_F(ReviewCommentsTest, EachStandsAtItsFindingInDocAndDocx) {
       ASSERT_TRUE(got.result.copySaved) << got.result.copyWrite.detail;
 
       const auto comments = commentsIn(got.result.copyPath);
-      EXPECT_EQ(comments.size(), findingsOf(got.state));
+      EXPECT_EQ(comments.size(), findingsOf(got.result));
       for (const ReadComment& c : comments) EXPECT_EQ(c.author, "Prodex");
 
       const ReadComment* grants = commentStarting(comments, "ERROR : " + utf8(Entry::GrantsCalculation));
-      ASSERT_TRUE(grants) << cp1251ToUtf8(got.state.reportText);
+      ASSERT_TRUE(grants) << cp1251ToUtf8(got.result.reportText);
       EXPECT_EQ(grants->text, "ERROR : " + utf8(Entry::GrantsCalculation) + title(SectionId::CategoryIPersonnel) +
                                   " ( ?= 9000 - != 3000 )\nfound 9,000; expected 3,000 = 300 days x 10");
       EXPECT_EQ(grants->table, categoryI);
@@ -181,7 +181,7 @@ TEST_F(ReviewCommentsTest, LinesAndTheReportInDocAndDocx) {
     const RunOutput got = runBy(Route::InOffice, path);
     ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;
     const auto comments = commentsIn(got.result.copyPath);
-    EXPECT_EQ(comments.size(), findingsOf(got.state));
+    EXPECT_EQ(comments.size(), findingsOf(got.result));
 
     const ReadComment* font = commentStarting(comments, "ERROR : Not valid font: <Verdana>");
     ASSERT_TRUE(font);

@@ -453,13 +453,10 @@ TEST_F(UntrustedInputTest, BothRoutesLookBeforeLoading) {
                                   << "\"></head><body>Hello</body></html>\n";
   const std::string bytes = slurp(file("page.doc"));
   for (OfficeWordProcessor* office : {&callsOffice(), &sharedOffice()}) {
-    RunState state;
-    WordSession session;
-    session.app = office;
     RecordingUi ui;
-    const RunResult result = runProposal(state, session, ui, file("page.doc"));
+    const RunResult result = runProposal(office, RunOptions{}, ui, file("page.doc"));
     EXPECT_EQ(result.outcome, RunOutcome::NotOpened);
-    EXPECT_EQ(session.failureDetail, "not a Word document (it is HTML)");
+    EXPECT_EQ(result.openDetail, "not a Word document (it is HTML)");
   }
   EXPECT_TRUE(unchanged(file("page.doc"), bytes));
   EXPECT_EQ(listing(folder_), std::set<std::string>{"page.doc"});
@@ -546,13 +543,10 @@ TEST_F(UntrustedInputTest, NameThatIsNotUtf8) {
   for (OfficeWordProcessor* office : {&callsOffice(), &sharedOffice()}) {
     const std::string name = file(odd + (office == &sharedOffice() ? " 1.doc" : " 2.doc"));
     fs::copy_file(path, name);
-    RunState state;
-    WordSession session;
-    session.app = office;
     RecordingUi ui;
-    const RunResult result = runProposal(state, session, ui, name);
-    EXPECT_EQ(result.outcome, RunOutcome::Checked) << session.failureDetail;
-    EXPECT_EQ(state.errorCount, 1);
+    const RunResult result = runProposal(office, RunOptions{}, ui, name);
+    EXPECT_EQ(result.outcome, RunOutcome::Checked) << result.openDetail;
+    EXPECT_EQ(result.errorCount, 1);
     EXPECT_TRUE(result.copySaved);
     EXPECT_TRUE(fs::exists(result.copyPath)) << result.copyPath;
     EXPECT_TRUE(unchanged(name, bytes));

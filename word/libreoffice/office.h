@@ -35,42 +35,13 @@ inline constexpr const char* kInOfficeService = "org.prodex.InOfficeValidation";
 inline constexpr const char* kInOfficeImplementation = "org.prodex.comp.InOfficeValidation";
 }  // namespace office
 
-// One named value handed to our component's job: bytes (a byte sequence),
-// a number or a flag.
-struct JobArgument {
-  std::string name;
-  std::variant<std::string, int, bool> value;
-};
-
-// A job for our component inside the office.
-struct InOfficeJob {
-  std::vector<JobArgument> arguments;
-  // The job is handed a listener under this name ("" for none); each event
-  // it tells there reaches onEvent as its kind and bytes, on the calling
-  // thread and in order, while the job runs.
-  std::string listenerArgument;
-  std::function<void(int kind, const std::string& bytes)> onEvent;
-};
-
-enum class InOfficeFailure {
-  None,
-  Refused,     // the file must not be given to the office (checkDocumentFile)
-  NotStarted,  // the office cannot be started
-  Missing,     // our component is not in this office: nothing was done
-  Stopped,     // the job kept the office busy too long: the office was killed
-  Crashed,     // the office ended under the job
-  Failed,      // the job failed with an error
-};
-// The bytes of the job's answer.
-using InOfficeResult = Result<std::string, InOfficeFailure>;
-
-class OfficeWordProcessor : public WordProcessor {
+// An office that hangs or crashes under a document is given up: the call
+// that found it says so (DocumentLost from a document's call or its close,
+// Stopped or Crashed from runInOffice), and the next document gets a fresh
+// office.
+class OfficeWordProcessor : public WordProcessor, public InOfficeRunner {
  public:
-  // Why the office gave up the last document after it was opened (it hung
-  // and was killed, or it crashed); "" when it did not. UTF-8, one line.
-  virtual std::string documentTrouble() const = 0;
-  // Whether that trouble was a crash, worth one more try.
-  virtual bool troubleWasCrash() const = 0;
+  InOfficeRunner* inOfficeRunner() override { return this; }
   // The office's process id, 0 when none runs.
   virtual int officePid() const = 0;
   // Number of calls made into the office since the start.
@@ -81,13 +52,8 @@ class OfficeWordProcessor : public WordProcessor {
   // Number of calls jobs made inside the office's own process, as their
   // answers told them (addInOfficeCalls).
   virtual long inOfficeCalls() const = 0;
-  virtual void addInOfficeCalls(long calls) = 0;
-  // Runs our component's job inside the office on the document at path,
-  // under the same time limit as a document: the file is looked at first,
-  // the office started when needed. A hang or crash also shows in
-  // documentTrouble. Missing when our component is not there or runs are
-  // not to go into the office (OfficeOptions::inOffice).
-  virtual InOfficeResult runInOffice(const std::string& path, const InOfficeJob& job) = 0;
+  // runInOffice (InOfficeRunner) is Missing also when runs are not to go
+  // into the office (OfficeOptions::inOffice).
 };
 
 std::unique_ptr<WordProcessor> makeOfficeWordProcessor();

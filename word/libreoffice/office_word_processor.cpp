@@ -314,11 +314,10 @@ class OfficeProcessor : public OfficeWordProcessor {
       }
     }
     doc.reset();
-    settleWork(bridgeGone);
+    if (settleWork(bridgeGone))
+      throw DocumentLost(crash_ ? DocumentLost::Why::Crashed : DocumentLost::Why::Stopped, trouble_);
   }
 
-  std::string documentTrouble() const override { return trouble_; }
-  bool troubleWasCrash() const override { return crash_; }
   int officePid() const override { return process_.running() ? process_.pid() : 0; }
   long remoteCalls() const override { return calls_.calls.load(); }
   bool officeCallRunning() const override { return callRunning_; }
