@@ -419,8 +419,7 @@ void MainWindow::showFindings(const RunResult& run) {
   const QString copyPath = QFile::decodeName(QByteArray::fromStdString(run.copyPath));
   const bool copySaved = run.copySaved;
   QString text = tr2(L, "Errors: ", "Ошибок: ") + QString::number(run.errorCount) +
-                 tr2(L, ", warnings: ", ", предупреждений: ") + QString::number(run.warningCount) +
-                 QLatin1Char('\n');
+                 tr2(L, ", warnings: ", ", предупреждений: ") + QString::number(run.warningCount) + QLatin1Char('\n');
   if (copySaved) text += tr2(L, "The marked copy: ", "Копия с пометками: ") + copyPath + QLatin1Char('\n');
   for (const Finding& f : run.findings) {
     if (f.severity == Severity::Bare) continue;

@@ -79,8 +79,7 @@ std::optional<RunResult> runInsideOffice(InOfficeRunner& office, const RunOption
 }
 
 // One run here, each document operation a call to the word processor.
-RunResult runHere(WordProcessor* wordProcessor, const RunOptions& options, UserInterface& ui,
-                  const std::string& path) {
+RunResult runHere(WordProcessor* wordProcessor, const RunOptions& options, UserInterface& ui, const std::string& path) {
   RunState state;
   applyOptions(options, state);
   WordSession session;

@@ -145,8 +145,7 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
   ASSERT_TRUE(c);
   expectSameResult(failed, *c);
 
-  for (const RunOptions& o : {RunOptions{},
-                              RunOptions{Language::Russian, false, "/out/\xd0\xb8 \xff", false},
+  for (const RunOptions& o : {RunOptions{}, RunOptions{Language::Russian, false, "/out/\xd0\xb8 \xff", false},
                               RunOptions{Language::English, true, std::string("a\0b", 3), false}}) {
     const auto d = RunOptions::decode(o.encode());
     ASSERT_TRUE(d);
@@ -190,14 +189,11 @@ TEST(InOfficeRunEncoding, RefusesAnythingElse) {
     size_t at;
     std::int64_t value;
   };
-  for (const Case& c : {Case{"an older format", 0, 0x50524458'00000005},
-                        Case{"no such outcome", 8, 3},
-                        Case{"negative outcome", 8, -1},
-                        Case{"no such opening failure", 16, 3},
-                        Case{"a length beyond the end", 24, 1 << 20},
-                        Case{"a length beyond any size", 24, 0x7f7f7f7f'7f7f7f7f},
-                        Case{"a negative length", 24, -8},
-                        Case{"no such trouble", 32, 4}}) {
+  for (const Case& c :
+       {Case{"an older format", 0, 0x50524458'00000005}, Case{"no such outcome", 8, 3}, Case{"negative outcome", 8, -1},
+        Case{"no such opening failure", 16, 3}, Case{"a length beyond the end", 24, 1 << 20},
+        Case{"a length beyond any size", 24, 0x7f7f7f7f'7f7f7f7f}, Case{"a negative length", 24, -8},
+        Case{"no such trouble", 32, 4}}) {
     EXPECT_FALSE(RunResult::decode(withNumber(result, c.at, c.value))) << c.what;
     EXPECT_FALSE(InOfficeAnswer::decode(withNumber(answer, c.at, c.value))) << c.what;
   }

@@ -56,8 +56,8 @@ RunOutput runOn(WordProcessor& wp, const std::string& path, int language, Progre
   options.language = language ? Language::Russian : Language::English;
   options.markFile = mark;
   run.result = runProposal(&wp, options, run.ui, path, progress);
-  run.failure = run.result.openDetail + " (failure " + std::to_string(static_cast<int>(run.result.openFailure)) +
-                ")" + (run.result.troubleDetail.empty() ? "" : " " + run.result.troubleDetail);
+  run.failure = run.result.openDetail + " (failure " + std::to_string(static_cast<int>(run.result.openFailure)) + ")" +
+                (run.result.troubleDetail.empty() ? "" : " " + run.result.troubleDetail);
   return run;
 }
 
