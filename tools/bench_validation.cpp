@@ -46,7 +46,7 @@ void BM_WholeValidation(benchmark::State& state) {
   }
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
-  std::filesystem::remove(copyPathFor(path, "_ready.doc"), ignored);
+  std::filesystem::remove(copyPathFor(path, copySuffix(Verdict::Ready)), ignored);
   if (st.errorCount != 0 || st.warningCount != 0) state.SkipWithError("the sample did not validate cleanly");
   state.counters["findings"] = static_cast<double>(st.findings.size());
   state.counters["checks_us"] = benchmark::Counter(checkSeconds * 1e6, benchmark::Counter::kAvgIterations);
