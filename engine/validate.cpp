@@ -92,17 +92,24 @@ void runOn(RunState& st, WordSession& session, UserInterface& ui, const std::str
 RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path,
                            const std::vector<ScheduleEntry>* schedule) {
   RunResult result;
-  resetRunState(st, utf8ToCp1251(path));
+  const std::string shownPath = utf8ToCp1251(path);
+  resetRunState(st, shownPath);
   // The folders this run may write into, as they are now.
   keepFolderOf(path);
   if (!st.copyFolder.empty()) keepFolderOf(st.copyFolder + (st.copyFolder.back() == '/' ? "copy" : "/copy"));
   try {
     runOn(st, session, ui, path, schedule, result);
   } catch (const DocumentLost& lost) {
-    // Nothing more can be read or closed: the document goes with the office.
-    session.doc.reset();
+    // The office went away under the run: nothing of it holds. Told as a run
+    // the office gave up inside it is: a document it could not handle, with
+    // the reason in the result. The close settles the office for the next.
+    result = RunResult{};
+    closeProposal(session, ui, result);
+    resetRunState(st, shownPath);
+    result.openFailure = OpenFailure::CannotOpen;
+    result.openDetail = lost.what();
     noteLost(lost, result);
-    ui.setBusy(false);
+    ui.showErrorBox(cannotOpenText(st.language));
   }
   result.reportText = st.reportText;
   result.findings = st.findings;

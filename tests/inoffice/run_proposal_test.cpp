@@ -8,6 +8,7 @@
 #include "engine/validate.h"
 #include "inoffice/in_office_run.h"
 #include "inoffice/run_proposal.h"
+#include "tests/fixtures/sample_proposal.h"
 #include "tests/support/recording_ui.h"
 #include "word/libreoffice/office.h"
 #include "word/model/model_word_processor.h"
@@ -15,13 +16,28 @@
 namespace prodex::test {
 namespace {
 
+// A document whose office goes away under the run's first move.
+class LosingDocument : public ModelDocument {
+ public:
+  LosingDocument(const ModelDocument& doc, DocumentLost::Why why) : ModelDocument(doc), why_(why) {}
+  bool moveUpLine() override { throw DocumentLost(why_, "the office went"); }
+
+ private:
+  DocumentLost::Why why_;
+};
+
 // An office whose jobs answer as scripted; documents opened here come from
 // the model.
 class ScriptedOffice : public OfficeWordProcessor {
  public:
   StartResult attachOrStart() override { return model.attachOrStart(); }
   std::optional<std::uintmax_t> fileSize(const std::string& path) override { return model.fileSize(path); }
-  OpenResult openDocument(const std::string& path) override { return model.openDocument(path); }
+  OpenResult openDocument(const std::string& path) override {
+    OpenResult opened = model.openDocument(path);
+    if (!opened || lostUnderCall == 0) return opened;
+    --lostUnderCall;
+    return std::unique_ptr<Document>(std::make_unique<LosingDocument>(static_cast<ModelDocument&>(**opened), lostWhy));
+  }
   void closeDocument(std::unique_ptr<Document> doc) override {
     model.closeDocument(std::move(doc));
     if (lostAtClose > 0) {
@@ -49,7 +65,9 @@ class ScriptedOffice : public OfficeWordProcessor {
   std::deque<InOfficeResult> answers;
   std::vector<InOfficeJob> jobs;
   std::vector<std::string> paths;
-  int lostAtClose = 0;  // closes that find the office gone
+  int lostAtClose = 0;    // closes that find the office gone
+  int lostUnderCall = 0;  // documents whose office goes under the run
+  DocumentLost::Why lostWhy = DocumentLost::Why::Crashed;
 
  private:
   long inOfficeCalls_ = 0;
@@ -230,6 +248,46 @@ TEST(RunProposal, ACrashFoundAtTheCloseIsTriedOnceMore) {
     EXPECT_EQ(r.trouble, lost == 1 ? RunTrouble::None : RunTrouble::Crashed);
     EXPECT_EQ(r.troubleDetail, lost == 1 ? "" : "the office ended");
     EXPECT_EQ(ui.messages.size(), 2u);
+  }
+}
+
+// Made here, a run whose office goes under a call on the document is told
+// as the office's route tells it: a document that could not be handled,
+// nothing of its report kept, the trouble in the result; after a crash one
+// more try.
+TEST(RunProposal, AnOfficeLostUnderTheRunEndsIt) {
+  struct Case {
+    DocumentLost::Why why;
+    int lost;
+    size_t tries;
+    RunTrouble trouble;
+  };
+  for (const Case& c : {Case{DocumentLost::Why::Stopped, 1, 1, RunTrouble::Stopped},
+                        Case{DocumentLost::Why::Crashed, 2, 2, RunTrouble::Crashed},
+                        Case{DocumentLost::Why::Crashed, 1, 2, RunTrouble::None}}) {
+    SCOPED_TRACE(static_cast<int>(c.trouble));
+    ScriptedOffice office;
+    office.model.add("/tmp/p.doc", sampleProposal(kEnglishForm, "/tmp/p.doc"));
+    office.lostUnderCall = c.lost;
+    office.lostWhy = c.why;
+    RecordingUi ui;
+    RunOptions options;
+    options.markFile = false;
+    const RunResult r = runProposal(&office, options, ui, "/tmp/p.doc");
+    EXPECT_EQ(office.jobs.size(), c.tries);
+    EXPECT_EQ(r.trouble, c.trouble);
+    if (c.trouble == RunTrouble::None) {
+      EXPECT_EQ(r.outcome, RunOutcome::Checked);
+      continue;
+    }
+    EXPECT_EQ(r.outcome, RunOutcome::NotOpened);
+    EXPECT_EQ(r.openFailure, OpenFailure::CannotOpen);
+    EXPECT_EQ(r.openDetail, "the office went");
+    EXPECT_EQ(r.troubleDetail, "the office went");
+    EXPECT_EQ(r.reportText, "/tmp/p.doc\n");
+    EXPECT_TRUE(r.findings.empty());
+    EXPECT_EQ(ui.errorBoxes, std::vector<std::string>(c.tries, cannotOpenText(0)));
+    EXPECT_TRUE(office.model.lastDocument()) << "the document was closed";
   }
 }
 
