@@ -7,14 +7,29 @@ namespace {
 constexpr std::int64_t kResultFormat = 0x50524458'00000006;
 constexpr std::int64_t kOptionsFormat = 0x50524458'4f500001;
 
-}  // namespace
-
-std::string RunOptions::encode() const {
-  return wire::encode(*this, kOptionsFormat);
+// The options' fields, once, for the encoding and the decoding.
+template <class Visitor, class Options>
+void optionsFields(Visitor& v, Options& o) {
+  v.choice(o.language, Language::Russian);
+  v.flag(o.reviewComments);
+  v.text(o.copyFolder);
+  v.flag(o.markFile);
 }
 
-std::optional<RunOptions> RunOptions::decode(std::string_view bytes) {
-  return wire::decode<RunOptions>(bytes, kOptionsFormat);
+}  // namespace
+
+std::string encodeOptions(const RunOptions& options) {
+  wire::Writer w(kOptionsFormat);
+  optionsFields(w, options);
+  return w.take();
+}
+
+std::optional<RunOptions> decodeOptions(std::string_view bytes) {
+  wire::Reader r(bytes, kOptionsFormat);
+  RunOptions options;
+  optionsFields(r, options);
+  if (!r.done()) return std::nullopt;
+  return options;
 }
 
 std::string RunResult::encode() const {

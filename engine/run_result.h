@@ -25,19 +25,12 @@ struct RunOptions {
   bool reviewComments = true;             // a review comment at each finding, in the copy
   std::string copyFolder;                 // where the report copy goes (native); "" beside the file
   bool markFile = true;                   // whether a clean run marks the chosen file itself
-
-  template <class Visitor, class Self>
-  static void fields(Visitor& v, Self& self) {
-    v.choice(self.language, Language::Russian);
-    v.flag(self.reviewComments);
-    v.text(self.copyFolder);
-    v.flag(self.markFile);
-  }
-
-  std::string encode() const;
-  // Refuses anything that is not exactly one encoded RunOptions.
-  static std::optional<RunOptions> decode(std::string_view bytes);
 };
+
+// The options' bytes, handed whole to a run in the office's process; the
+// decoding refuses anything that is not exactly one encoded RunOptions.
+std::string encodeOptions(const RunOptions& options);
+std::optional<RunOptions> decodeOptions(std::string_view bytes);
 
 // The options as a run state holds them, and back; the run state's reset
 // keeps them.

@@ -17,7 +17,7 @@ namespace prodex::office {
 
 // The job's arguments: the document's native path as its bytes (a byte
 // sequence: a file name need not be UTF-8) and the run's options as the
-// bytes of RunOptions::encode; optionally a listener
+// bytes of encodeOptions; optionally a listener
 // (XPropertyChangeListener) told each user-interface event as it happens:
 // its handle the event's kind, its new value the text's bytes. The
 // component refuses any other argument.

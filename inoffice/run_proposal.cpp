@@ -40,7 +40,7 @@ RunTrouble troubleOf(InOfficeFailure failure) {
 std::optional<RunResult> runInsideOffice(InOfficeRunner& office, const RunOptions& options, UserInterface& ui,
                                          const std::string& path, Progress progress, bool lastTry) {
   InOfficeJob job;
-  job.arguments = {{office::kInOfficePathArgument, path}, {office::kInOfficeOptionsArgument, options.encode()}};
+  job.arguments = {{office::kInOfficePathArgument, path}, {office::kInOfficeOptionsArgument, encodeOptions(options)}};
   if (progress == Progress::Live) {
     job.listenerArgument = office::kInOfficeListenerArgument;
     job.onEvent = [&ui](int kind, const std::string& bytes) {

@@ -156,7 +156,7 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     }
     const std::string path(reinterpret_cast<const char*>(pathBytes.getConstArray()),
                            static_cast<size_t>(pathBytes.getLength()));
-    const std::optional<RunOptions> options = RunOptions::decode(std::string_view(
+    const std::optional<RunOptions> options = decodeOptions(std::string_view(
         reinterpret_cast<const char*>(optionsBytes.getConstArray()), static_cast<size_t>(optionsBytes.getLength())));
     if (path.empty() || !options)
       throw css::lang::IllegalArgumentException("a path and the run's options are needed", *this, 0);

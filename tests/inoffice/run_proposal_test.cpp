@@ -144,7 +144,7 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
     EXPECT_EQ(args[0].name, office::kInOfficePathArgument);
     EXPECT_EQ(std::get<std::string>(args[0].value), "/tmp/p.doc");
     EXPECT_EQ(args[1].name, office::kInOfficeOptionsArgument);
-    const std::optional<RunOptions> sent = RunOptions::decode(std::get<std::string>(args[1].value));
+    const std::optional<RunOptions> sent = decodeOptions(std::get<std::string>(args[1].value));
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->language, Language::Russian);
     EXPECT_FALSE(sent->reviewComments);

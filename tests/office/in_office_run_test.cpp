@@ -147,7 +147,7 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
 
   for (const RunOptions& o : {RunOptions{}, RunOptions{Language::Russian, false, "/out/\xd0\xb8 \xff", false},
                               RunOptions{Language::English, true, std::string("a\0b", 3), false}}) {
-    const auto d = RunOptions::decode(o.encode());
+    const auto d = decodeOptions(encodeOptions(o));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->language, o.language);
     EXPECT_EQ(d->reviewComments, o.reviewComments);
@@ -167,19 +167,19 @@ TEST(InOfficeRunEncoding, RefusesAnythingElse) {
   const std::string result = sampleAnswer().result.encode();
   RunOptions asked;
   asked.copyFolder = "/out";
-  const std::string options = asked.encode();
+  const std::string options = encodeOptions(asked);
   // Cut anywhere, or followed by anything.
   for (size_t n = 0; n < answer.size(); n += (n < 400 ? 1 : 997))
     EXPECT_FALSE(InOfficeAnswer::decode(answer.substr(0, n))) << n;
-  for (size_t n = 0; n < options.size(); ++n) EXPECT_FALSE(RunOptions::decode(options.substr(0, n))) << n;
+  for (size_t n = 0; n < options.size(); ++n) EXPECT_FALSE(decodeOptions(options.substr(0, n))) << n;
   EXPECT_FALSE(InOfficeAnswer::decode(answer + '\0'));
   EXPECT_FALSE(RunResult::decode(result + '\0'));
-  EXPECT_FALSE(RunOptions::decode(options + '\0'));
+  EXPECT_FALSE(decodeOptions(options + '\0'));
   // One value is never taken for another.
   EXPECT_FALSE(RunResult::decode(answer));
   EXPECT_FALSE(InOfficeAnswer::decode(result));
   EXPECT_FALSE(RunResult::decode(options));
-  EXPECT_FALSE(RunOptions::decode(result));
+  EXPECT_FALSE(decodeOptions(result));
 
   // Out-of-range values in otherwise whole encodings. The result's numbers
   // from the start: format, outcome, opening failure, its detail's length
@@ -201,7 +201,7 @@ TEST(InOfficeRunEncoding, RefusesAnythingElse) {
   // bytes, mark.
   for (const Case& c : {Case{"no such language", 8, 2}, Case{"a flag neither 0 nor 1", 16, 2},
                         Case{"a folder beyond the end", 24, 5}, Case{"a mark neither 0 nor 1", 36, -1}})
-    EXPECT_FALSE(RunOptions::decode(withNumber(options, c.at, c.value))) << c.what;
+    EXPECT_FALSE(decodeOptions(withNumber(options, c.at, c.value))) << c.what;
 }
 
 }  // namespace
