@@ -1,7 +1,7 @@
 // What a validation run is asked (RunOptions) and what it gives back
 // (RunResult): two values that go whole into the office's process and back.
-// Each lists its fields once (fields()); the encoding and the decoding both
-// walk that list (engine/wire.h).
+// Each lists its fields once, and the encoding and the decoding both walk
+// that list (engine/wire.h).
 #pragma once
 
 #include <array>
@@ -51,8 +51,8 @@ enum class RunTrouble { None, Crashed, Stopped, Failed };
 enum class Verdict { Ready, Warnings, Errors };
 Verdict verdictOf(int errorCount, int warningCount);
 
-// The report copy's suffix for each verdict (engine/finish.cpp), and every
-// suffix a copy may have, in that order: the one place copies are named.
+// Every suffix a report copy may have (errors, warnings, ready), and the one
+// for a verdict: the one place copies are named (copyPathFor makes the name).
 inline constexpr std::array<const char*, 3> kCopySuffixes = {"_error.doc", "_warns.doc", "_ready.doc"};
 const char* copySuffix(Verdict verdict);
 
