@@ -47,8 +47,8 @@ void BM_WholeValidation(benchmark::State& state) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   std::filesystem::remove(copyPathFor(path, "_ready.doc"), ignored);
-  if (st.errorCount != 0 || st.warningCount != 0) state.SkipWithError("the sample did not validate cleanly");
-  state.counters["findings"] = static_cast<double>(st.findings.size());
+  if (st.report.errorCount != 0 || st.report.warningCount != 0) state.SkipWithError("the sample did not validate cleanly");
+  state.counters["findings"] = static_cast<double>(st.report.findings.size());
   state.counters["checks_us"] = benchmark::Counter(checkSeconds * 1e6, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholeValidation)->Arg(test::kEnglishForm)->Arg(test::kRussianForm)->Unit(benchmark::kMicrosecond);

@@ -86,20 +86,20 @@ TEST(StageFour, CrossChecksCompareTheSummaryWithTheDetailedPart) {
   ModelDocument doc("/tmp/x.doc");
   RunState st;
   CheckContext run{st, doc};
-  st.effortTotals[0][1] = 5;
-  st.effortTotals[1][1] = 5;
-  st.effortTotals[0][3] = 120;
-  st.effortTotals[1][3] = 118;
+  st.personnel.effort.fromTableI7.participants = 5;
+  st.personnel.effort.summedOverII81.participants = 5;
+  st.personnel.effort.fromTableI7.personDays = 120;
+  st.personnel.effort.summedOverII81.personDays = 118;
   checkEffortTotals(run, {});
   checkCategoryIPresence(run, {});
-  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::TotalEffortMismatch) +
-                               " ( ?= 120 - != 118 )\nERROR : " + messageText(0, Entry::NoCategoryIPersonnel) + "\n");
-  EXPECT_EQ(st.errorCount, 2);
+  EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::TotalEffortMismatch) +
+                               " ( ?= 120 - != 118 )\nERROR : " + messageText(Language::English, Entry::NoCategoryIPersonnel) + "\n");
+  EXPECT_EQ(st.report.errorCount, 2);
 }
 
 TEST(StageFour, SectionTableNumbersAreReadFromTheList) {
   RunState st;
-  st.sectionTables[SectionId::CategoryIPersonnel] = " 12 15 19";
+  st.outline.tables[SectionId::CategoryIPersonnel] = {12, 15, 19};
   EXPECT_EQ(sectionTableNumber(st, SectionId::CategoryIPersonnel, 1), 12);
   EXPECT_EQ(sectionTableNumber(st, SectionId::CategoryIPersonnel, 3), 19);
   EXPECT_EQ(sectionTableNumber(st, SectionId::CategoryIPersonnel, 4), 0);
