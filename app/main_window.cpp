@@ -333,9 +333,10 @@ void MainWindow::setLanguage(Language language) {
 #ifdef PRODEX_HAVE_EMBEDDED
 void MainWindow::confirmWritten(bool written, const QString& path, const QString& why) {
   const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
-  const QString text = written ? name + tr2(state_.options.language, " successfully saved to disk in current directory.",
-                                            " успешно записан на диск в текущей директории.")
-                               : notWrittenText(state_.options.language, name, why);
+  const QString text = written
+                           ? name + tr2(state_.options.language, " successfully saved to disk in current directory.",
+                                        " успешно записан на диск в текущей директории.")
+                           : notWrittenText(state_.options.language, name, why);
   showMessageDialog(this, text, units_);
   validate_->setFocus(Qt::OtherFocusReason);
   activateWindow();
@@ -368,7 +369,8 @@ void MainWindow::writeGuide(int which) {
   const QString name = QString::fromStdString(embeddedFileName(doc, state_.options.language));
   std::string why;
   // The guides have fixed names: an earlier guide of that name is replaced.
-  const bool ok = writeEmbeddedDocument(doc, state_.options.language, QFile::encodeName(name).toStdString(), true, &why);
+  const bool ok =
+      writeEmbeddedDocument(doc, state_.options.language, QFile::encodeName(name).toStdString(), true, &why);
   confirmWritten(ok, name, QString::fromUtf8(why));
 #else
   (void)which;

@@ -185,8 +185,10 @@ Reached checkItemisedCosts(CheckContext& run, const TableCall& call) {
     float CostSummary::*field;
   };
   static const Variant variants[] = {
-      {SectionId::Equipment, labels("Equipment description", u8"Описание оборудования"), '2', false, &CostSummary::equipment},
-      {SectionId::Materials, labels("Materials description", u8"Описание материалов"), '3', false, &CostSummary::materials},
+      {SectionId::Equipment, labels("Equipment description", u8"Описание оборудования"), '2', false,
+       &CostSummary::equipment},
+      {SectionId::Materials, labels("Materials description", u8"Описание материалов"), '3', false,
+       &CostSummary::materials},
       {SectionId::OtherDirectCosts, labels("Direct costs description", u8"Прочие прямые расходы"), '4', true,
        &CostSummary::otherDirect},
   };
@@ -277,8 +279,8 @@ Reached checkOverheadTable(CheckContext& run, const TableCall& call) {
   for (int i = 1; i <= st.costs.estimatedRows - 1 && i <= static_cast<int>(st.costs.institutions.size()); ++i) {
     const InstitutionCost& figures = st.costs.institutions[static_cast<size_t>(i - 1)];
     if (figures.detailed == figures.declared) continue;
-    const std::string name = i == 1 ? named(leadingInstitutionLabel())
-                                    : named(participantInstitutionLabel()) + numberText15(i - 1);
+    const std::string name =
+        i == 1 ? named(leadingInstitutionLabel()) : named(participantInstitutionLabel()) + numberText15(i - 1);
     raise(run, {.entry = Entry::InstitutionCostsMismatch,
                 .at = {.section = call.section, .table = call.table, .institution = i},
                 .title = Title::None,

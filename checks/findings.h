@@ -1,5 +1,5 @@
 // Findings: one report line each, counted as the run's errors or warnings,
-// structured in RunState::findings, and marked on the document.
+// structured in RunState::report.findings, and marked on the document.
 #pragma once
 
 #include <cstddef>
@@ -36,7 +36,7 @@ enum class Mark {
 };
 
 // Where a finding points; zero where not known. The table's institution,
-// category and occurrence come from where the walk met it (RunState::
+// category and occurrence come from where the walk met it (Outline::
 // tablePlaces) and from the check's InstitutionRows; institution and
 // category given here go before both.
 struct Place {

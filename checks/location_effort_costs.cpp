@@ -104,8 +104,7 @@ Reached checkEstimatedCosts(CheckContext& run, const TableCall& call) {
   cost.otherDirect = readCellAmount(run, call.table, 6, 2);
   // Zero payments: only positive other direct costs count as enough.
   const double payments = cost.payments;
-  const bool otherEnough =
-      payments == 0 ? cost.otherDirect > 0 : cost.otherDirect / payments >= kOtherDirectShare;
+  const bool otherEnough = payments == 0 ? cost.otherDirect > 0 : cost.otherDirect / payments >= kOtherDirectShare;
   if (!otherEnough)
     raise(run, {.severity = Severity::Warning,
                 .entry = Entry::OtherDirectCostsLow,
@@ -120,8 +119,7 @@ Reached checkEstimatedCosts(CheckContext& run, const TableCall& call) {
   cost.overhead = readCellAmount(run, call.table, 8, 2);
   // Positive overhead over a zero base is too high; 0/0 and negative shares
   // are not.
-  const double base =
-      static_cast<double>(cost.total) - cost.travel - cost.overhead - cost.equipment;
+  const double base = static_cast<double>(cost.total) - cost.travel - cost.overhead - cost.equipment;
   const bool overheadTooHigh = base == 0 ? cost.overhead > 0 : cost.overhead / base > kOverheadShare;
   if (overheadTooHigh)
     raise(run, {.entry = Entry::OverheadTooHigh,
@@ -130,8 +128,8 @@ Reached checkEstimatedCosts(CheckContext& run, const TableCall& call) {
                 .expected = base * kOverheadShare,
                 .found = cost.overhead});
 
-  const float sum = toSingle(static_cast<double>(cost.otherDirect) + cost.payments + cost.travel +
-                             cost.materials + cost.equipment + cost.overhead);
+  const float sum = toSingle(static_cast<double>(cost.otherDirect) + cost.payments + cost.travel + cost.materials +
+                             cost.equipment + cost.overhead);
   if (cost.total != sum)
     raise(run, {.entry = Entry::TotalAmountCalculation,
                 .at = {call.section, call.table, 1, 2},

@@ -44,7 +44,7 @@ const PersonnelLayout& layoutOf(Category category) {
       Category::I, {name, birth, title, expertise, function, rate, days, grants}, 6, 7, 8, &Personnel::categoryIGrants};
   static const PersonnelLayout second{
       Category::II, {name, birth, title, function, rate, days, grants}, 5, 6, 7, &Personnel::categoryIIGrants};
-  static const PersonnelLayout supporting{Category::Supporting,       {persons, function, rate, days, grants}, 3, 4, 5,
+  static const PersonnelLayout supporting{Category::Supporting,        {persons, function, rate, days, grants}, 3, 4, 5,
                                           &Personnel::supportingGrants};
   switch (category) {
     case Category::I: return first;
@@ -151,13 +151,14 @@ struct TableRun {
     if (grants == product) return;
     const Language L = run.state.options.language;
     const bool russian = L == Language::Russian;
-    raise(run, {.entry = Entry::GrantsCalculation,
-                .at = cell(r, layout.grantsColumn),
-                .mark = Mark::Highlight,
-                .detail = comparisonSuffix7(grants, product),
-                .expected = product,
-                .found = grants,
-                .basis = "= " + groupedNumber(days, russian) + phrase(L, Phrase::DaysTimes) + groupedNumber(rate, russian)});
+    raise(run,
+          {.entry = Entry::GrantsCalculation,
+           .at = cell(r, layout.grantsColumn),
+           .mark = Mark::Highlight,
+           .detail = comparisonSuffix7(grants, product),
+           .expected = product,
+           .found = grants,
+           .basis = "= " + groupedNumber(days, russian) + phrase(L, Phrase::DaysTimes) + groupedNumber(rate, russian)});
   }
 
   // The Total row's figure against the recomputed sum; returns the figure.

@@ -186,7 +186,7 @@ struct Effort {
 
 // The rows of table I.7 in order, for the checks that go through them all.
 inline constexpr int Effort::*kEffortRows[] = {&Effort::participants, &Effort::weaponScientists, &Effort::personDays,
-                                              &Effort::weaponScientistDays};
+                                               &Effort::weaponScientistDays};
 
 // The effort table I.7 declares and the effort II.8.1 adds up to.
 struct EffortTotals {

@@ -290,8 +290,8 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
                        const std::string& reportPath) {
   const Language L = language;
   const auto count = [&](FileVerdict v) { return summary.counts[static_cast<int>(v)]; };
-  std::string o =
-      "<!DOCTYPE html>\n<html lang=\"" + std::string(L == Language::Russian ? "ru" : "en") + "\">\n<head>\n<meta charset=\"utf-8\">\n";
+  std::string o = "<!DOCTYPE html>\n<html lang=\"" + std::string(L == Language::Russian ? "ru" : "en") +
+                  "\">\n<head>\n<meta charset=\"utf-8\">\n";
   o += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   // Nothing from outside, not even by mistake: the page lives in a mail or on a disk.
   o += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
@@ -324,8 +324,9 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
     o += "<li class=\"" + std::string(c.cls) + "\"><span class=\"n\" id=\"count-" + c.cls + "\">" +
          std::to_string(c.n) + "</span><span class=\"l\">" + tr(L, c.label) + "</span></li>\n";
   o += "</ul>\n<p class=\"verdict-line\">" +
-       (L == Language::Russian ? "Можно отправлять: <b>" + std::to_string(ready) + "</b> из " + std::to_string(summary.files) + "."
-          : "May be sent: <b>" + std::to_string(ready) + "</b> of " + std::to_string(summary.files) + ".") +
+       (L == Language::Russian
+            ? "Можно отправлять: <b>" + std::to_string(ready) + "</b> из " + std::to_string(summary.files) + "."
+            : "May be sent: <b>" + std::to_string(ready) + "</b> of " + std::to_string(summary.files) + ".") +
        "</p>\n";
 
   // The files, one row each, in the order given.

@@ -56,8 +56,8 @@ struct FileReport {
   bool markSaved = false;
   std::string markError;
   const std::vector<Finding>* findings = nullptr;
-  Language language = Language::English;               // of the section titles
-  std::optional<double> seconds;  // --stats only: a run's time makes two runs differ
+  Language language = Language::English;  // of the section titles
+  std::optional<double> seconds;          // --stats only: a run's time makes two runs differ
 };
 
 // The "mark" member: "saved", "not saved", "not due" or "not asked".

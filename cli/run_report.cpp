@@ -58,7 +58,7 @@ FileReport checkedReport(const std::string& path, const RunState& st, const RunR
   report.language = st.options.language;
   report.verdict = st.report.errorCount > 0     ? FileVerdict::Errors
                    : st.report.warningCount > 0 ? FileVerdict::ReadyWithWarnings
-                                         : FileVerdict::Ready;
+                                                : FileVerdict::Ready;
   report.errors = st.report.errorCount;
   report.warnings = st.report.warningCount;
   report.findings = &st.report.findings;

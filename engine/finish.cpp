@@ -23,7 +23,8 @@ std::string writeProblemText(Language language, const WriteResult& w) {
     case P::FolderMoved: return phrase(language, Phrase::FolderMoved);
     case P::Changed: return phrase(language, Phrase::FileChanged);
     case P::FolderNotWritable:
-      return phrase(language, Phrase::FolderNotWritable) + (language == Language::Russian ? utf8ToCp1251(w.detail) : w.detail) + ")";
+      return phrase(language, Phrase::FolderNotWritable) +
+             (language == Language::Russian ? utf8ToCp1251(w.detail) : w.detail) + ")";
     default: break;
   }
   return utf8ToCp1251(w.detail);

@@ -158,7 +158,8 @@ void everyPass(RunContext& run, Walk& w, Line& line, const std::string& particip
   if (w.inParticipantList && contains(line.text, participantWord)) {
     ++st.institutions.participantCount;
     w.institution = st.institutions.participantCount + 1;
-    if (st.institutions.participantCount <= kListSize) st.institutions.participants[st.institutions.participantCount] = trimmedField(line.text);
+    if (st.institutions.participantCount <= kListSize)
+      st.institutions.participants[st.institutions.participantCount] = trimmedField(line.text);
   }
   noneWordEnds(w.otherInstitutions, line.text);
   if (w.collaborators == NoneState::Inside) {
@@ -209,7 +210,8 @@ void placeTable(RunState& st, const Walk& w) {
 
 SectionId recognizeSectionHeader(RunContext& run, const std::string& line, int page, int lineNumber) {
   const RunState& st = run.state;
-  const HeaderMatch match = matchSectionHeader(st.formLanguage, line, st.outline.partTwoSeen != 0, st.outline.headerFound);
+  const HeaderMatch match =
+      matchSectionHeader(st.formLanguage, line, st.outline.partTwoSeen != 0, st.outline.headerFound);
   // The duration's header is often renumbered; it is taken without a word.
   if (match.loose && match.id != S::ProjectDuration)
     raise(run, {.entry = Entry::HeaderMisprint,

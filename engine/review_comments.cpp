@@ -100,7 +100,8 @@ void addReviewComments(RunContext& run) {
     if (f.table != 0) tries[n++] = {.table = f.table, .row = std::max(f.row, 1), .column = std::max(f.column, 1)};
     if (f.place != 0) tries[n++] = {.place = f.place};
     const bool sectionKnown = number(f.section) > 0 && number(f.section) <= kSectionCount;
-    if (sectionKnown && st.outline.headerAt[f.section].place != 0) tries[n++] = {.place = st.outline.headerAt[f.section].place};
+    if (sectionKnown && st.outline.headerAt[f.section].place != 0)
+      tries[n++] = {.place = st.outline.headerAt[f.section].place};
     tries[n++] = {.paragraph = std::max(reportLine[i].paragraph, 1)};
     for (int k = 0; k < n; ++k)
       if (run.doc.addComment(tries[k], kCommentAuthor, text)) {

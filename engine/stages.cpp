@@ -149,7 +149,8 @@ bool tableCountsPass(RunContext& run) {
   }
   const int tables = run.doc.tableCount();
   if (st.outline.tablesSeen < tables)
-    raise(run, {.entry = Entry::TooManyTables, .title = Title::None, .expected = st.outline.tablesSeen, .found = tables});
+    raise(run,
+          {.entry = Entry::TooManyTables, .title = Title::None, .expected = st.outline.tablesSeen, .found = tables});
   return passesUnlessErrors(run.state, Entry::TableProblemsFatal);
 }
 

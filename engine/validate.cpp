@@ -48,7 +48,8 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   resetRunState(st, shownPath);
   // The folders this run may write into, as they are now.
   keepFolderOf(path);
-  if (!st.options.copyFolder.empty()) keepFolderOf(st.options.copyFolder + (st.options.copyFolder.back() == '/' ? "copy" : "/copy"));
+  if (!st.options.copyFolder.empty())
+    keepFolderOf(st.options.copyFolder + (st.options.copyFolder.back() == '/' ? "copy" : "/copy"));
 
   if (openProposal(st, session, ui, path)) return result;
   ui.showStatus(shownPath);

@@ -124,8 +124,8 @@ std::string uploadPage(Language L, bool needsToken, const PageResult* result) {
        "vnd.openxmlformats-officedocument.wordprocessingml.document,application/rtf\"> <span id=\"chosen\"></span>"
        "</label>\n<div class=\"options\">";
   o += "<span><label for=\"lang\">" + tr(L, {"Report language", "Язык отчета"}) +
-       "</label> <select name=\"lang\" id=\"lang\">" + option("en", "English", L == Language::English) + option("ru", "Русский", L == Language::Russian) +
-       "</select></span>";
+       "</label> <select name=\"lang\" id=\"lang\">" + option("en", "English", L == Language::English) +
+       option("ru", "Русский", L == Language::Russian) + "</select></span>";
   o += "<span><label for=\"comments\">" + tr(L, {"Review comments in the copy", "Комментарии рецензента в копии"}) +
        "</label> <select name=\"comments\" id=\"comments\">" + option("1", tr(L, {"yes", "да"}), true) +
        option("0", tr(L, {"no", "нет"}), false) + "</select></span>";

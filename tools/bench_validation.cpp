@@ -47,7 +47,8 @@ void BM_WholeValidation(benchmark::State& state) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   std::filesystem::remove(copyPathFor(path, "_ready.doc"), ignored);
-  if (st.report.errorCount != 0 || st.report.warningCount != 0) state.SkipWithError("the sample did not validate cleanly");
+  if (st.report.errorCount != 0 || st.report.warningCount != 0)
+    state.SkipWithError("the sample did not validate cleanly");
   state.counters["findings"] = static_cast<double>(st.report.findings.size());
   state.counters["checks_us"] = benchmark::Counter(checkSeconds * 1e6, benchmark::Counter::kAvgIterations);
 }

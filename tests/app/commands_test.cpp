@@ -31,7 +31,6 @@
 using namespace prodex;
 using namespace prodex::app;
 
-
 Q_DECLARE_METATYPE(prodex::Language)
 
 namespace {
@@ -63,7 +62,8 @@ class CommandsTest : public QObject {
   QProgressBar* bar() { return window_->findChild<QProgressBar*>(QStringLiteral("1201")); }
 
   QString samplePath(Language formLanguage) {
-    return samples_.filePath(formLanguage == Language::Russian ? QStringLiteral("Образец.doc") : QStringLiteral("Sample Proposal.doc"));
+    return samples_.filePath(formLanguage == Language::Russian ? QStringLiteral("Образец.doc")
+                                                               : QStringLiteral("Sample Proposal.doc"));
   }
 
   QString findingsPath() { return samples_.filePath(QStringLiteral("Findings.doc")); }
@@ -193,9 +193,10 @@ class CommandsTest : public QObject {
     const RunState& st = window_->runState();
     QCOMPARE(st.formLanguage, formLanguage);
     // The result message in the window's language, naming the copy.
-    const std::string copy = copyPathFor(QFile::encodeName(path).toStdString(), st.report.errorCount     ? "_error.doc"
-                                                                                : st.report.warningCount ? "_warns.doc"
-                                                                                                  : "_ready.doc");
+    const std::string copy =
+        copyPathFor(QFile::encodeName(path).toStdString(), st.report.errorCount     ? "_error.doc"
+                                                           : st.report.warningCount ? "_warns.doc"
+                                                                                    : "_ready.doc");
     const QString copyName = QFileInfo(QFile::decodeName(QByteArray::fromStdString(copy))).fileName();
     const int entry = st.report.errorCount ? 54 : st.report.warningCount ? 53 : 52;
     QVERIFY2(messages.first().startsWith(fromCp1251(messageText(uiLanguage, Entry{entry}))),
@@ -234,7 +235,8 @@ class CommandsTest : public QObject {
     QTest::addColumn<QString>("copyLabel");
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("button");
-    QTest::newRow("English") << Language::English << QStringLiteral("Errors: 0, warnings: 2") << QStringLiteral("The marked copy: ")
+    QTest::newRow("English") << Language::English << QStringLiteral("Errors: 0, warnings: 2")
+                             << QStringLiteral("The marked copy: ")
                              << QStringLiteral(
                                     "    at: Table II.8.1, institution 2 (CRI), Category II, row 2, column 4")
                              << QStringLiteral("Open the marked copy");
@@ -271,12 +273,16 @@ class CommandsTest : public QObject {
     QCOMPARE(lines.value(1), copyLabel + copy);
     // Each finding: its report line, then where it points.
     for (const Finding& f : st.report.findings) {
-      const QString line = fromCp1251((uiLanguage == Language::Russian ? warningPrefix(Language::Russian) : warningPrefix(Language::English)) + f.text);
+      const QString line = fromCp1251(
+          (uiLanguage == Language::Russian ? warningPrefix(Language::Russian) : warningPrefix(Language::English)) +
+          f.text);
       const qsizetype at = lines.indexOf(line);
       QVERIFY2(at > 0, qPrintable(line));
     }
     QVERIFY2(lines.contains(place), qPrintable(window_->panelText()));
-    QCOMPARE(window_->panelText().count(uiLanguage == Language::Russian ? QStringLiteral("    где: ") : QStringLiteral("    at: ")), 2);
+    QCOMPARE(window_->panelText().count(uiLanguage == Language::Russian ? QStringLiteral("    где: ")
+                                                                        : QStringLiteral("    at: ")),
+             2);
 
     auto* open = window_->findChild<QPushButton*>(QStringLiteral("openCopy"));
     QVERIFY(open && open->isVisible());
@@ -393,7 +399,7 @@ class CommandsTest : public QObject {
     const EmbeddedDocument which = id == 1018 ? EmbeddedDocument::Formatting : EmbeddedDocument::Preparation;
     const QString expectedText =
         name + (language == Language::Russian ? QStringLiteral(" успешно записан на диск в текущей директории.")
-                         : QStringLiteral(" successfully saved to disk in current directory."));
+                                              : QStringLiteral(" successfully saved to disk in current directory."));
     // Twice: the second write replaces the first, with the same message.
     for (int round = 0; round < 2; ++round) {
       QStringList texts, kinds;
@@ -431,8 +437,9 @@ class CommandsTest : public QObject {
     QCOMPARE(dialogs_.calls.front().request.filter, QStringLiteral("Word DOC (*.doc)"));
     QCOMPARE(dialogs_.calls.front().request.defaultSuffix, QStringLiteral("doc"));
     QCOMPARE(texts, QStringList{QStringLiteral("Form.doc") +
-                                (language == Language::Russian ? QStringLiteral(" успешно записан на диск в текущей директории.")
-                                          : QStringLiteral(" successfully saved to disk in current directory."))});
+                                (language == Language::Russian
+                                     ? QStringLiteral(" успешно записан на диск в текущей директории.")
+                                     : QStringLiteral(" successfully saved to disk in current directory."))});
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray::fromStdString(embeddedDocument(EmbeddedDocument::Template, language)));

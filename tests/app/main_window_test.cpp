@@ -230,9 +230,11 @@ class MainWindowTest : public QObject {
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(panel()));
       }
       const QStringList lines = window_->panelText().split(QLatin1Char('\n'));
-      QCOMPARE(lines.first(), language == Language::Russian ? QStringLiteral("Биотехнологии") : QStringLiteral("Biotechnology"));
+      QCOMPARE(lines.first(),
+               language == Language::Russian ? QStringLiteral("Биотехнологии") : QStringLiteral("Biotechnology"));
       QVERIFY(lines.at(1).startsWith(QLatin1Char('\t')) && lines.at(1).endsWith(QStringLiteral("BIO-CGM")));
-      QVERIFY(window_->panelText().contains(language == Language::Russian ? QStringLiteral("AGR-OTH") : QStringLiteral("ARG-OTH")));
+      QVERIFY(window_->panelText().contains(language == Language::Russian ? QStringLiteral("AGR-OTH")
+                                                                          : QStringLiteral("ARG-OTH")));
 
       QTest::mouseClick(button(1009), Qt::LeftButton);
       QCOMPARE(window_->panelText(), withLineFeeds(fromCp1251(weaponExpertiseExplanation(language))));

@@ -56,7 +56,9 @@ TEST(WeaponExpertise, TokensAndExplanations) {
   EXPECT_EQ(weaponExpertiseExplanation(Language::Russian).size(), 544u);
   EXPECT_EQ(weaponExpertiseExplanation(Language::English).substr(0, 5), "\tThe ");
   EXPECT_NE(weaponExpertiseExplanation(Language::English).find("\r\n\t\t5.\tOther.\r\n\r\n\t"), std::string::npos);
-  EXPECT_EQ(weaponExpertiseExplanation(Language::Russian).substr(weaponExpertiseExplanation(Language::Russian).size() - 12), cp(u8"должности.\r\n"));
+  EXPECT_EQ(
+      weaponExpertiseExplanation(Language::Russian).substr(weaponExpertiseExplanation(Language::Russian).size() - 12),
+      cp(u8"должности.\r\n"));
 }
 
 TEST(MessageCatalogue, EntriesAreByteExactInBothLanguages) {

@@ -227,8 +227,8 @@ TEST(CostTables, PaymentsBeyondFiftyInstitutions) {
   checkPaymentsTable(run, {.table = r.table(kPayments), .section = kPayments, .rows = 2, .columns = 5});
   // Amounts 51 to 53 have no stored Total to be compared with; the grand
   // total is still added up over every row.
-  EXPECT_EQ(st.report.text,
-            "ERROR : " + messageText(Language::English, Entry::WrongTotal) + sectionTitle(Language::English, kPayments) + " ( ?= 63000 - != 68100 )\n");
+  EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::WrongTotal) +
+                                sectionTitle(Language::English, kPayments) + " ( ?= 63000 - != 68100 )\n");
   EXPECT_EQ(st.personnel.categoryIGrants.cursor, 54);
   EXPECT_EQ(st.costs.institutions[52].detailed, 100);
 }

@@ -437,8 +437,8 @@ TEST(PersonnelDirect, PartnerProjectRateIsAWarning) {
   d.r.set(kCategoryII, 3, 3, "14,200");
   d.call(checkCategoryIIPersonnel, kCategoryII, 7, 1);
   EXPECT_EQ(d.st.report.errorCount, 0) << d.st.report.text;
-  EXPECT_EQ(d.st.report.text, "WARNING : " + messageText(Language::English, Entry::DailyRateOutOfRange) + sectionTitle(Language::English, kCategoryII) +
-                                 " -->Lebedev Artem Olegovich\n");
+  EXPECT_EQ(d.st.report.text, "WARNING : " + messageText(Language::English, Entry::DailyRateOutOfRange) +
+                                  sectionTitle(Language::English, kCategoryII) + " -->Lebedev Artem Olegovich\n");
 }
 
 // The steps the schedule takes while a personnel check runs, by how far it

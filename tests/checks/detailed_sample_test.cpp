@@ -10,7 +10,8 @@ namespace {
 TEST(DetailedSample, WholeSampleValidatesWithoutFinding) {
   for (Language form : {kEnglishForm, kRussianForm}) {
     for (Language language : {Language::English, Language::Russian}) {
-      SCOPED_TRACE("form " + std::to_string(languageIndex(form)) + ", language " + std::to_string(languageIndex(language)));
+      SCOPED_TRACE("form " + std::to_string(languageIndex(form)) + ", language " +
+                   std::to_string(languageIndex(language)));
       const auto v = validate(sampleProposal(form, "/proposals/sample.doc"), language, nullptr);
       EXPECT_EQ(v->state.report.errorCount, 0) << v->report();
       EXPECT_EQ(v->state.report.warningCount, 0) << v->report();

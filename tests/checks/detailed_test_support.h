@@ -102,7 +102,9 @@ class DetailedRun {
 
   // Expected lines (UTF-8).
   std::string prefixError() const { return language == Language::Russian ? u8str(u8"ОШИБКА : ") : "ERROR : "; }
-  std::string prefixWarning() const { return language == Language::Russian ? u8str(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : "; }
+  std::string prefixWarning() const {
+    return language == Language::Russian ? u8str(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : ";
+  }
   std::string message(Entry entry) const { return cp1251ToUtf8(messageText(language, entry)); }
   std::string title(SectionId section) const { return cp1251ToUtf8(sectionTitle(form, section)); }
   std::string error(Entry entry, SectionId section, const std::string& tail = "") const {
@@ -160,7 +162,8 @@ inline Lines noLines(const DetailedRun&) {
 // Runs every case in both forms (English user interface), or in the forms
 // given.
 inline void runDetailedCases(const std::vector<DetailedCase>& cases,
-                             std::initializer_list<Language> forms = {kEnglishForm, kRussianForm}, Language language = Language::English) {
+                             std::initializer_list<Language> forms = {kEnglishForm, kRussianForm},
+                             Language language = Language::English) {
   for (Language form : forms) {
     for (const DetailedCase& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (form == Language::Russian ? " (Russian form)" : " (English form)"));

@@ -285,7 +285,8 @@ TEST(Partner, LeftoverAndShape) {
                       .columns = 4,
                       .occurrence = 1});  // a collaborator's shape
   EXPECT_EQ(s.lines(), Lines{s.shapeError(kPartners)});
-  EXPECT_EQ(s.lines()[0], cp(u8"ОШИБКА : ") + messageText(Language::Russian, Entry::WrongTableStructure) + cp(u8"4.2. Партнеры"));
+  EXPECT_EQ(s.lines()[0],
+            cp(u8"ОШИБКА : ") + messageText(Language::Russian, Entry::WrongTableStructure) + cp(u8"4.2. Партнеры"));
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ namespace prodex::test {
 
 class SummaryRun {
  public:
-  explicit SummaryRun(Language formLanguage, Language language = Language::English) : lang(formLanguage), doc(sampleProposal(formLanguage)) {
+  explicit SummaryRun(Language formLanguage, Language language = Language::English)
+      : lang(formLanguage), doc(sampleProposal(formLanguage)) {
     st.formLanguage = formLanguage;
     st.options.language = language;
     // What the line walk reads in II.8.1 of the sample.
@@ -85,7 +86,9 @@ class SummaryRun {
 
   // Expected texts.
   std::string prefixError() const { return st.options.language == Language::Russian ? cp(u8"ОШИБКА : ") : "ERROR : "; }
-  std::string prefixWarning() const { return st.options.language == Language::Russian ? cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : "; }
+  std::string prefixWarning() const {
+    return st.options.language == Language::Russian ? cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : ";
+  }
   std::string error(Entry entry, SectionId section) const {
     return prefixError() + messageText(st.options.language, entry) + sectionTitle(st.formLanguage, section);
   }
@@ -98,7 +101,8 @@ class SummaryRun {
     return {error(Entry::FieldNameChanged, section) + " -->" + text, ""};
   }
   std::string shapeError(SectionId section) const {
-    return prefixError() + messageText(st.options.language, Entry::WrongTableStructure) + sectionTitle(st.options.language, section);
+    return prefixError() + messageText(st.options.language, Entry::WrongTableStructure) +
+           sectionTitle(st.options.language, section);
   }
 
   Language lang;

@@ -71,11 +71,17 @@ TEST(ProjectTitle, Cases) {
        [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kTitle)}; },
        {"gold 2,2"}},
       {"label case changed",
-       [](SummaryRun& r) { r.set(kTitle, 1, 1, r.lang == Language::Russian ? cp(u8"Полное Название:") : "Full Title:"); },
-       [](const SummaryRun& r) { return r.labelError(kTitle, r.lang == Language::Russian ? cp(u8"Полное Название:") : "Full Title:"); },
+       [](SummaryRun& r) {
+         r.set(kTitle, 1, 1, r.lang == Language::Russian ? cp(u8"Полное Название:") : "Full Title:");
+       },
+       [](const SummaryRun& r) {
+         return r.labelError(kTitle, r.lang == Language::Russian ? cp(u8"Полное Название:") : "Full Title:");
+       },
        {"orange keep 1,1"}},
       {"label with doubled blanks and a note",
-       [](SummaryRun& r) { r.set(kTitle, 1, 1, r.lang == Language::Russian ? cp(u8"Полное  название :") : "Full  title :(see note)"); },
+       [](SummaryRun& r) {
+         r.set(kTitle, 1, 1, r.lang == Language::Russian ? cp(u8"Полное  название :") : "Full  title :(see note)");
+       },
        none,
        {}},
       {"six rows",

@@ -38,7 +38,8 @@ struct Validation {
 TEST(SummaryValidation, TheSampleIsCleanInBothForms) {
   for (Language lang : {kEnglishForm, kRussianForm}) {
     for (Language uiLang : {Language::English, Language::Russian}) {
-      SCOPED_TRACE("form " + std::to_string(languageIndex(lang)) + ", interface " + std::to_string(languageIndex(uiLang)));
+      SCOPED_TRACE("form " + std::to_string(languageIndex(lang)) + ", interface " +
+                   std::to_string(languageIndex(uiLang)));
       Validation v(sampleProposal(lang, kPath), uiLang);
       EXPECT_EQ(v.result.outcome, RunOutcome::Checked);
       EXPECT_EQ(v.findingLines(), Lines{});

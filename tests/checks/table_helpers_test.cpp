@@ -208,7 +208,8 @@ TEST_F(TableHelpers, CheckNumericCell) {
       EXPECT_TRUE(doc.marks().empty());
       continue;
     }
-    EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::NotANumber) + title(Language::English) + "\n");
+    EXPECT_EQ(st.report.text,
+              "ERROR : " + messageText(Language::English, Entry::NotANumber) + title(Language::English) + "\n");
     EXPECT_EQ(st.report.errorCount, 1);
     ASSERT_EQ(doc.marks().size(), 2u);
     EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::Highlight, 1, 2, 3));
@@ -241,8 +242,8 @@ TEST_F(TableHelpers, CheckFieldLabelIgnoresBlanksButNotCase) {
       continue;
     }
     // The finding carries the cell text as read and is followed by an empty line.
-    EXPECT_EQ(st.report.text,
-              "ERROR : " + messageText(Language::English, Entry::FieldNameChanged) + title(Language::English) + " -->" + c.cell + "\n\n");
+    EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::FieldNameChanged) +
+                                  title(Language::English) + " -->" + c.cell + "\n\n");
     ASSERT_EQ(doc.marks().size(), before + 1);
     EXPECT_TRUE(sameMark(doc.marks().back(), ModelMark::CellShading, 1, 1, kOrange));
     EXPECT_FALSE(doc.marks().back().resetTexture);
@@ -258,7 +259,8 @@ TEST_F(TableHelpers, CheckFieldLabelUsesTheFormLanguageAndItsTitles) {
   EXPECT_EQ(checkFieldLabel(r, 1, kSection, 1, 1, full), 0);
   setCell(1, 1, "Full title:");
   EXPECT_EQ(checkFieldLabel(r, 1, kSection, 1, 1, full), 1);
-  EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::FieldNameChanged) + title(Language::Russian) + " -->Full title:\n\n");
+  EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::FieldNameChanged) +
+                                title(Language::Russian) + " -->Full title:\n\n");
   // An empty label passes any cell.
   EXPECT_EQ(checkFieldLabel(r, 1, kSection, 1, 1, labels("", u8"")), 0);
 }
@@ -281,7 +283,8 @@ TEST_F(TableHelpers, RequireAndRecommendFilledCells) {
   st = RunState{};
   st.options.language = Language::Russian;
   EXPECT_EQ(recommendFilledCells(r, 1, kSection, cells), 2);
-  const std::string ruLine = cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") + messageText(Language::Russian, Entry::EmptyCell) + title(Language::English) + "\n";
+  const std::string ruLine =
+      cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") + messageText(Language::Russian, Entry::EmptyCell) + title(Language::English) + "\n";
   EXPECT_EQ(st.report.text, ruLine + ruLine);
   EXPECT_EQ(st.report.warningCount, 2);
   EXPECT_EQ(st.report.errorCount, 0);
@@ -326,7 +329,8 @@ TEST_F(TableHelpers, CheckTableFontsFlagsSingleForeignFontsOnly) {
   checkTableFonts(r, 1, kSection, rows, columns);
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(columns, 2);
-  const std::string head = "ERROR : Not valid font: <Calibri" + messageText(Language::English, Entry::InvalidTableFont) + title(Language::English) +
+  const std::string head = "ERROR : Not valid font: <Calibri" +
+                           messageText(Language::English, Entry::InvalidTableFont) + title(Language::English) +
                            messageText(Language::English, Entry::TableFontCellText);
   EXPECT_EQ(st.report.text, head + "tmp\n" + head + "inCalibritoo\n");
   ASSERT_EQ(doc.marks().size(), 2u);
@@ -342,8 +346,8 @@ TEST_F(TableHelpers, CheckTableFontsSpeaksTheInterfaceLanguage) {
   auto r = run();
   checkTableFonts(r, 1, kSection, rows, columns);
   EXPECT_EQ(st.report.text, cp(u8"ОШИБКА : Недопустимый шрифт: <") + "Calibri" +
-                               messageText(Language::Russian, Entry::InvalidTableFont) + title(Language::English) +
-                               messageText(Language::Russian, Entry::TableFontCellText) + "x\n");
+                                messageText(Language::Russian, Entry::InvalidTableFont) + title(Language::English) +
+                                messageText(Language::Russian, Entry::TableFontCellText) + "x\n");
 }
 
 // A finding carries the text of its cell only when that cell was read last:
@@ -402,7 +406,7 @@ TEST_F(TableHelpers, CheckPersonNameCountsTheManagerThenWarnsOfRelatives) {
   checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 1);
   EXPECT_EQ(st.report.text, "WARNING : " + messageText(Language::English, Entry::ManagerRelative) +
-                               sectionTitle(Language::English, SectionId::CategoryIPersonnel) + "\n");
+                                sectionTitle(Language::English, SectionId::CategoryIPersonnel) + "\n");
   ASSERT_EQ(doc.marks().size(), 1u);
   EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::Highlight, 3, 1, 3));
 
@@ -440,8 +444,8 @@ TEST_F(TableHelpers, WrongTableShapeNamesTheSectionInTheInterfaceLanguage) {
   EXPECT_FALSE(wrongTableShape(r, 1, kSection, false));
   EXPECT_TRUE(doc.marks().empty());
   EXPECT_TRUE(wrongTableShape(r, 1, kSection, true));
-  EXPECT_EQ(st.report.text,
-            cp(u8"ОШИБКА : ") + messageText(Language::Russian, Entry::WrongTableStructure) + sectionTitle(Language::Russian, kSection) + "\n");
+  EXPECT_EQ(st.report.text, cp(u8"ОШИБКА : ") + messageText(Language::Russian, Entry::WrongTableStructure) +
+                                sectionTitle(Language::Russian, kSection) + "\n");
   ASSERT_EQ(doc.marks().size(), 1u);
   EXPECT_EQ(doc.marks()[0].kind, ModelMark::TableShading);
   EXPECT_EQ(doc.marks()[0].table, 1);

@@ -36,10 +36,14 @@ struct Row {
 const Row kRows[] = {
     {EmbeddedDocument::Template, Language::English, "template_en.doc", packedTemplateEnglish, ""},
     {EmbeddedDocument::Template, Language::Russian, "template_ru.doc", packedTemplateRussian, ""},
-    {EmbeddedDocument::Preparation, Language::English, "preparation_en.doc", packedPreparationEnglish, "PP_Help_ENG.doc"},
-    {EmbeddedDocument::Preparation, Language::Russian, "preparation_ru.doc", packedPreparationRussian, "PP_Help_RUS.doc"},
-    {EmbeddedDocument::Formatting, Language::English, "formatting_en.doc", packedFormattingEnglish, "PP_Format_ENG.doc"},
-    {EmbeddedDocument::Formatting, Language::Russian, "formatting_ru.doc", packedFormattingRussian, "PP_Format_RUS.doc"},
+    {EmbeddedDocument::Preparation, Language::English, "preparation_en.doc", packedPreparationEnglish,
+     "PP_Help_ENG.doc"},
+    {EmbeddedDocument::Preparation, Language::Russian, "preparation_ru.doc", packedPreparationRussian,
+     "PP_Help_RUS.doc"},
+    {EmbeddedDocument::Formatting, Language::English, "formatting_en.doc", packedFormattingEnglish,
+     "PP_Format_ENG.doc"},
+    {EmbeddedDocument::Formatting, Language::Russian, "formatting_ru.doc", packedFormattingRussian,
+     "PP_Format_RUS.doc"},
 };
 
 TEST(EmbeddedDocumentsTest, EachUnpacksToItsSourceDocument) {

@@ -31,7 +31,9 @@ struct Validation {
   ModelWordProcessor wp;
   ModelDocument* doc = nullptr;  // the document as the run left it
   std::string report() const { return cp1251ToUtf8(state.report.text); }
-  bool reportHas(const std::string& utf8) const { return state.report.text.find(cp(utf8.c_str())) != std::string::npos; }
+  bool reportHas(const std::string& utf8) const {
+    return state.report.text.find(cp(utf8.c_str())) != std::string::npos;
+  }
 };
 
 inline std::unique_ptr<Validation> validate(const ModelDocument& doc, Language language = Language::English,

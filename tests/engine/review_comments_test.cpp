@@ -64,7 +64,8 @@ TEST(ReviewComments, EachKindOfFindingIsCommentedWhereItPoints) {
        [](const DetailedRun& r) {
          return std::pair{r.shapeError(kFundingTotal), Where{r.table(kFundingTotal), 1, 1}};
        }},
-      {"a section at its header line", Language::English, [](DetailedRun& r) { r.setParagraph("24 months", "40 months"); },
+      {"a section at its header line", Language::English,
+       [](DetailedRun& r) { r.setParagraph("24 months", "40 months"); },
        [](const DetailedRun& r) {
          return std::pair{r.error(Entry::DurationOutOfRange, SectionId::ProjectDuration, " ( 40 )") + "\nfound 40",
                           Where{.paragraph = r.title(SectionId::ProjectDuration)}};
@@ -80,8 +81,8 @@ TEST(ReviewComments, EachKindOfFindingIsCommentedWhereItPoints) {
        }},
       {"a line of the walk at that line", Language::English,
        [](DetailedRun& r) {
-         r.doc.setParagraphText(r.doc.findParagraph(sectionTitle(Language::English, SectionId::ExpectedResults)) + 1, "A short line.",
-                                "Verdana");
+         r.doc.setParagraphText(r.doc.findParagraph(sectionTitle(Language::English, SectionId::ExpectedResults)) + 1,
+                                "A short line.", "Verdana");
        },
        [](const DetailedRun& r) {
          return std::pair{r.prefixError() + "Not valid font: <Verdana> in Section: " +
@@ -89,7 +90,9 @@ TEST(ReviewComments, EachKindOfFindingIsCommentedWhereItPoints) {
                           Where{.paragraph = "A short line."}};
        }},
       {"a missing header at its line of the report, as the report writes it", Language::English,
-       [](DetailedRun& r) { r.doc.removeBlock(r.doc.findParagraph(sectionTitle(Language::English, SectionId::Introduction))); },
+       [](DetailedRun& r) {
+         r.doc.removeBlock(r.doc.findParagraph(sectionTitle(Language::English, SectionId::Introduction)));
+       },
        [](const DetailedRun& r) {
          const std::string line = r.message(Entry::MissingSectionHeader) + r.title(SectionId::Introduction);
          return std::pair{line, Where{.paragraph = line}};
@@ -154,8 +157,10 @@ TEST(ReviewComments, OnlyTheCopyHasThem) {
   EXPECT_NE(copy.find("[comment by Prodex at block"), std::string::npos) << copy.substr(copy.size() - 300);
   ASSERT_EQ(v->doc->comments().size(), 1u);
   EXPECT_EQ(cp1251ToUtf8(v->doc->comments()[0].text),
-            "WARNING : " + cp1251ToUtf8(messageText(Language::English, Entry::PartTwoTooLong)) + " 21\nfound 21; expected 20");
-  EXPECT_EQ(v->doc->comments()[0].paragraphText, sectionTitle(Language::English, SectionId::DetailedProjectInformation));
+            "WARNING : " + cp1251ToUtf8(messageText(Language::English, Entry::PartTwoTooLong)) +
+                " 21\nfound 21; expected 20");
+  EXPECT_EQ(v->doc->comments()[0].paragraphText,
+            sectionTitle(Language::English, SectionId::DetailedProjectInformation));
   fs::remove_all(dir);
 }
 

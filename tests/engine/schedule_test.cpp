@@ -92,8 +92,9 @@ TEST(StageFour, CrossChecksCompareTheSummaryWithTheDetailedPart) {
   st.personnel.effort.summedOverII81.personDays = 118;
   checkEffortTotals(run, {});
   checkCategoryIPresence(run, {});
-  EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::TotalEffortMismatch) +
-                               " ( ?= 120 - != 118 )\nERROR : " + messageText(Language::English, Entry::NoCategoryIPersonnel) + "\n");
+  EXPECT_EQ(st.report.text,
+            "ERROR : " + messageText(Language::English, Entry::TotalEffortMismatch) +
+                " ( ?= 120 - != 118 )\nERROR : " + messageText(Language::English, Entry::NoCategoryIPersonnel) + "\n");
   EXPECT_EQ(st.report.errorCount, 2);
 }
 

@@ -38,9 +38,10 @@ TEST(SectionHeader, ExactPass) {
       {"1. Project Title and Taxonomy\r", kEnglishForm, SectionId::ProjectTitle},
       {"  1.\tProject   Title and\u00A0Taxonomy \r\n", kEnglishForm, SectionId::ProjectTitle},  // blanks never count
       {"1.Project Title andTaxonomy", kEnglishForm, SectionId::ProjectTitle},                   // split differently
-      {"1. Project Title and Taxonomy of the work\r", kEnglishForm, SectionId::None},  // numbered titles must fill the line
+      {"1. Project Title and Taxonomy of the work\r", kEnglishForm,
+       SectionId::None},  // numbered titles must fill the line
       {"I. Summary Project Information and more\r", kEnglishForm,
-       SectionId::SummaryProjectInformation},                   // unnumbered ones need only occur
+       SectionId::SummaryProjectInformation},                              // unnumbered ones need only occur
       {"1. Project title and Taxonomy\r", kEnglishForm, SectionId::None},  // letter case counts
       {"Project Title and Taxonomy\r", kEnglishForm, SectionId::None},     // number missing: not found in Part I
       {"Leading Institution: Institute of Physics\r", kEnglishForm, SectionId::LeadingInstitutionPersonnel},
@@ -48,7 +49,8 @@ TEST(SectionHeader, ExactPass) {
       {"Category I (weapon scientific and technical personnel)\r", kEnglishForm, SectionId::CategoryIPersonnel},
       {"2.1.5. IPR situation", kEnglishForm, SectionId::IprSituation},
       {"Категория I («оружейные» ученые и специалисты)\r", kRussianForm, SectionId::CategoryIPersonnel},
-      {"Категория I (\"оружейные\" ученые и специалисты)\r", kRussianForm, SectionId::None},  // straight quotes do not match
+      {"Категория I (\"оружейные\" ученые и специалисты)\r", kRussianForm,
+       SectionId::None},  // straight quotes do not match
       {"12. Дополнительная информация\r", kRussianForm, SectionId::SupportingInformation},
       {"12. Supporting Information\r", kRussianForm, SectionId::None},  // the other form's title
       {"", kEnglishForm, SectionId::None},
@@ -68,7 +70,8 @@ TEST(SectionHeader, LoosePassOnlyInPartTwoWithEntry62AndHighlight) {
   const std::string line = "Introduction and Overview\r";
   EXPECT_EQ(r(line), SectionId::Introduction);
   EXPECT_EQ(r.st.report.errorCount, 1);
-  EXPECT_EQ(r.st.report.text, "ERROR : " + messageText(Language::English, Entry::HeaderMisprint) + "--->" + line + "\n");
+  EXPECT_EQ(r.st.report.text,
+            "ERROR : " + messageText(Language::English, Entry::HeaderMisprint) + "--->" + line + "\n");
   ASSERT_EQ(r.doc.marks().size(), 1u);
   EXPECT_EQ(r.doc.marks()[0].kind, ModelMark::Highlight);
   EXPECT_EQ(r.doc.marks()[0].value, 3);
@@ -99,13 +102,15 @@ TEST(SectionHeader, LoosePassDurationIsSilentAndShortLinesStopEarly) {
 
 TEST(SectionHeader, StatementsAndTitlesOfBothForms) {
   EXPECT_EQ(sectionTitle(Language::English, SectionId::IntellectualProperty), "10. Intellectual Property Statement");
-  EXPECT_EQ(sectionTitle(Language::Russian, SectionId::CategoryIPersonnel), cp(u8"Категория I («оружейные» ученые и специалисты)"));
+  EXPECT_EQ(sectionTitle(Language::Russian, SectionId::CategoryIPersonnel),
+            cp(u8"Категория I («оружейные» ученые и специалисты)"));
   EXPECT_EQ(static_cast<unsigned char>(sectionTitle(Language::Russian, SectionId::CategoryIPersonnel)[13]), 171);
   EXPECT_EQ(sectionTitle(Language::English, SectionId::None), "");
   EXPECT_EQ(sectionTitle(Language::English, SectionId{57}), "");
   EXPECT_NE(fixedStatements(Language::English).ipSecond.find("KELM.\rThe general"), std::string::npos);
-  EXPECT_EQ(fixedStatements(Language::English).monitoring.substr(fixedStatements(Language::English).monitoring.size() - 27),
-            "not related to the project.");
+  EXPECT_EQ(
+      fixedStatements(Language::English).monitoring.substr(fixedStatements(Language::English).monitoring.size() - 27),
+      "not related to the project.");
   EXPECT_EQ(fixedStatements(Language::Russian).ipFirst.substr(0, 5), cp(u8"Права"));
 }
 

@@ -116,8 +116,8 @@ TEST(ValidationRun, CopyNameResultMessageAndVerdictFollowTheCounts) {
   const auto w = validate(warns);
   EXPECT_EQ(findingLines(w->state), std::vector<std::string>{"WARNING : " + entry(Entry::PartTwoTooLong) + " 21"});
   EXPECT_EQ(w->result.copyPath, dir.file("prop_warns.doc"));
-  EXPECT_EQ(w->result.message,
-            messageText(Language::English, Entry::ResultWarnings) + "prop_warns.doc" + messageText(Language::English, Entry::LettersReminder));
+  EXPECT_EQ(w->result.message, messageText(Language::English, Entry::ResultWarnings) + "prop_warns.doc" +
+                                   messageText(Language::English, Entry::LettersReminder));
   EXPECT_NE(w->report().find("--- Document is READY"), std::string::npos);
   EXPECT_TRUE(w->result.markSaved);
 
@@ -219,11 +219,11 @@ TEST(ValidationRun, MarkNotSavedIsToldAndTheFileKept) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the author's own bytes");
     const std::string message = cp1251ToUtf8(v->result.message);
     EXPECT_EQ(message.rfind(cp1251ToUtf8(messageText(language, Entry::ResultReady)), 0), 0u) << message;
-    EXPECT_NE(
-        message.find(
-            language == Language::Russian ? "Не удалось сохранить отметку о проверке: файл защищен от записи; ваш файл не изменен."
-                     : "The validation mark could not be saved: the file is write-protected; your file is unchanged."),
-        std::string::npos)
+    EXPECT_NE(message.find(
+                  language == Language::Russian
+                      ? "Не удалось сохранить отметку о проверке: файл защищен от записи; ваш файл не изменен."
+                      : "The validation mark could not be saved: the file is write-protected; your file is unchanged."),
+              std::string::npos)
         << message;
   }
 }
@@ -271,7 +271,8 @@ TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
 }
 
 TEST(ValidationRun, FileSizeLimitIsInclusive) {
-  const auto atLimit = validate(sampleProposal(kEnglishForm, "/tmp/limit.doc"), Language::English, quietSchedule(), 716800);
+  const auto atLimit =
+      validate(sampleProposal(kEnglishForm, "/tmp/limit.doc"), Language::English, quietSchedule(), 716800);
   EXPECT_EQ(atLimit->state.report.errorCount, 0);
   const auto over = validate(sampleProposal(kEnglishForm, "/tmp/over.doc"), Language::English, quietSchedule(), 716801);
   EXPECT_EQ(findingLines(over->state), (std::vector<std::string>{"ERROR : " + entry(Entry::FileTooLarge), "",
@@ -283,7 +284,8 @@ TEST(ValidationRun, RussianInterfaceOverAnEnglishForm) {
   ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/ru-ui.doc");
   doc.removeBlock(paragraph(doc, title(SectionId::ProjectSummary)));
   const auto v = validate(doc, Language::Russian);
-  EXPECT_EQ(v->report(), "/tmp/ru-ui.doc\n" + entry(Entry::MissingSectionHeader, Language::Russian) + "9. Summary of the project\n\n" +
+  EXPECT_EQ(v->report(), "/tmp/ru-ui.doc\n" + entry(Entry::MissingSectionHeader, Language::Russian) +
+                             "9. Summary of the project\n\n" +
                              entry(Entry::CriticalErrorsInDocument, Language::Russian) +
                              "\r\n-----------\nОШИБКА :  1\nПРЕДУПРЕЖДЕНИЕ :  0\n-----------\n\t\t\t--- Документ НЕ "
                              "ГОТОВ к отправке в КЕЛМ! ---\n");

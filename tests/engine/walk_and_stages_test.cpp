@@ -347,7 +347,8 @@ TEST(StageTwo, PartnerProjectsRelaxThreeRules) {
 }
 
 TEST(StageThree, TableCounts) {
-  EXPECT_EQ(findingsAfter([](ModelDocument& d) { removeTable(d, sampleTableNumber(kEnglishForm, SectionId::ProjectLocation)); }),
+  EXPECT_EQ(findingsAfter(
+                [](ModelDocument& d) { removeTable(d, sampleTableNumber(kEnglishForm, SectionId::ProjectLocation)); }),
             (std::vector<std::string>{error(Entry::TableMissing, SectionId::ProjectLocation), "",
                                       entry(Entry::TableProblemsFatal)}));
   EXPECT_EQ(findingsAfter([](ModelDocument& d) {

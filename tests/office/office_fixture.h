@@ -31,8 +31,8 @@ struct RunOutput {
 };
 
 // mark false: a run with --no-mark, which never writes the file itself.
-RunOutput runOn(WordProcessor& wp, const std::string& path, Language language = Language::English, Progress progress = Progress::Live,
-                bool mark = true);
+RunOutput runOn(WordProcessor& wp, const std::string& path, Language language = Language::English,
+                Progress progress = Progress::Live, bool mark = true);
 
 // Every run either makes one call per document operation or goes whole into
 // the office's own process.

@@ -166,14 +166,17 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
       {"text above title.doc", [](ModelDocument& m) { m.insertParagraph(0, "Draft of 12 May"); }},
       {"duration 30.docx",
        [](ModelDocument& m) {
-         m.setParagraphText(m.findParagraph(sectionTitle(Language::English, SectionId::ProjectDuration)) + 1, "30 months");
+         m.setParagraphText(m.findParagraph(sectionTitle(Language::English, SectionId::ProjectDuration)) + 1,
+                            "30 months");
        }},
       {"missing header.doc",
-       [](ModelDocument& m) { m.removeBlock(m.findParagraph(sectionTitle(Language::English, SectionId::Introduction))); }},
+       [](ModelDocument& m) {
+         m.removeBlock(m.findParagraph(sectionTitle(Language::English, SectionId::Introduction)));
+       }},
       {"wrong font.doc",
        [](ModelDocument& m) {
-         m.setParagraphText(m.findParagraph(sectionTitle(Language::English, SectionId::ExpectedResults)) + 1, "A short line.",
-                            "Verdana");
+         m.setParagraphText(m.findParagraph(sectionTitle(Language::English, SectionId::ExpectedResults)) + 1,
+                            "A short line.", "Verdana");
        }},
       {"empty cell.docx", [](ModelDocument& m) { m.setCellText(sampleTableNumber(kEnglishForm, 2), 1, 2, ""); }},
       {"table fonts.doc",
@@ -181,7 +184,8 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
          for (int t : {sampleTableNumber(kEnglishForm, 3), sampleTableNumber(kEnglishForm, 5)})
            for (int r = 1; r <= m.tableRowCount(t); ++r)
              for (int c = 1; c <= m.tableColumnCount(t); ++c)
-               if (m.selectCell(t, r, c)) m.setCellFont(t, r, c, t == sampleTableNumber(kEnglishForm, 3) ? "Arial" : "Verdana");
+               if (m.selectCell(t, r, c))
+                 m.setCellFont(t, r, c, t == sampleTableNumber(kEnglishForm, 3) ? "Arial" : "Verdana");
        }},
       {"mixed line.docx",
        [](ModelDocument& m) {

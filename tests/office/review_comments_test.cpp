@@ -174,8 +174,8 @@ TEST_F(ReviewCommentsTest, LinesAndTheReportInDocAndDocx) {
   for (const char* name : {"lines.doc", "lines.docx"}) {
     SCOPED_TRACE(name);
     ModelDocument model = sampleProposal(kEnglishForm, file(name));
-    model.setParagraphText(model.findParagraph(sectionTitle(Language::English, SectionId::ExpectedResults)) + 1, "A short line.",
-                           "Verdana");
+    model.setParagraphText(model.findParagraph(sectionTitle(Language::English, SectionId::ExpectedResults)) + 1,
+                           "A short line.", "Verdana");
     model.removeBlock(model.findParagraph(sectionTitle(Language::English, SectionId::Introduction)));
     const std::string path = writeModel(model, name);
     const RunOutput got = runBy(Route::InOffice, path);

@@ -171,7 +171,8 @@ TEST(GroupedNumber, EnglishAndRussianForms) {
       {0, true, "0"},
       {1e15, false, "1,000,000,000,000,000"},
   };
-  for (const Case& c : cases) EXPECT_EQ(groupedNumber(c.value, c.russian), c.text) << c.value << (c.russian ? " in Russian" : " in English");
+  for (const Case& c : cases)
+    EXPECT_EQ(groupedNumber(c.value, c.russian), c.text) << c.value << (c.russian ? " in Russian" : " in English");
   EXPECT_EQ(groupedNumber(std::nan(""), false), "NaN");
 }
 
