@@ -27,7 +27,7 @@ struct RecordedRun {
   std::unique_ptr<Validation> run;
 };
 
-RecordedRun recordStageFour(int form) {
+RecordedRun recordStageFour(Language form) {
   RecordedRun r;
   r.run = std::make_unique<Validation>();
   const RecordingUi* ui = &r.run->ui;
@@ -53,11 +53,11 @@ RecordedRun recordStageFour(int form) {
 // form's order; the cross-checks find their figures already read (a
 // valid proposal stays free of findings); the bar moves with the checks.
 TEST(StageFour, ChecksEveryTableOnceInTheDocumentsOrder) {
-  for (int form : {kEnglishForm, kRussianForm}) {
+  for (Language form : {kEnglishForm, kRussianForm}) {
     SCOPED_TRACE(form);
     const RecordedRun r = recordStageFour(form);
-    ASSERT_EQ(r.run->state.errorCount, 0) << r.run->report();
-    EXPECT_EQ(r.run->state.warningCount, 0) << r.run->report();
+    ASSERT_EQ(r.run->state.report.errorCount, 0) << r.run->report();
+    EXPECT_EQ(r.run->state.report.warningCount, 0) << r.run->report();
 
     std::set<SectionId> checked;
     for (const ScheduleEntry& e : stageFourSchedule())
