@@ -233,5 +233,39 @@ TEST(CostTables, PaymentsBeyondFiftyInstitutions) {
   EXPECT_EQ(st.costs.institutions[52].detailed, 100);
 }
 
+// A category with no table in II.8.1 leaves its payments cursor at 0: the
+// first non-zero amount of its column is held against 1, the next against
+// the empty first Total.
+TEST(CostTables, PaymentsOfACategoryWithoutTables) {
+  struct Case {
+    const char* leadingAmount;                    // the leading institution's Category II payment
+    std::vector<std::pair<int, float>> expected;  // (row, expected) of each PaymentDiffersFromPersonnel
+  };
+  const Case cases[] = {
+      {"5000", {{2, 1.0f}, {3, 0.0f}}},
+      {"1", {{3, 0.0f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leadingAmount);
+    DetailedRun r(kEnglishForm);
+    r.set(kPayments, 2, 3, c.leadingAmount);
+    RunState st;
+    st.costs.estimatedRows = 3;
+    st.costs.institutions.assign(2, InstitutionCost{});
+    for (GrantList* list : {&st.personnel.categoryIGrants, &st.personnel.supportingGrants}) list->cursor = 1;
+    st.personnel.categoryIGrants.totals[1] = 27000;
+    st.personnel.categoryIGrants.totals[2] = 18000;
+    st.personnel.supportingGrants.totals[1] = st.personnel.supportingGrants.totals[2] = 4000;
+    RecordingUi ui;
+    RunContext run{st, r.doc, ui};
+    checkPaymentsTable(run, {.table = r.table(kPayments), .section = kPayments, .rows = 2, .columns = 5});
+    std::vector<std::pair<int, float>> got;
+    for (const Finding& f : st.report.findings)
+      if (f.entry == Entry::PaymentDiffersFromPersonnel) got.emplace_back(f.row, static_cast<float>(*f.expected));
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(st.personnel.categoryIIGrants.cursor, 2);
+  }
+}
+
 }  // namespace
 }  // namespace prodex::test
