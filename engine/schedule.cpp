@@ -1,7 +1,5 @@
 #include "engine/schedule.h"
 
-#include "text/numbers.h"
-
 namespace prodex {
 
 const std::vector<ScheduleEntry>& stageFourSchedule() {
