@@ -59,7 +59,7 @@ class MainWindow : public QWidget, public UserInterface {
              QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  int language() const { return state_.language; }
+  Language language() const { return state_.options.language; }
   // What the last validation gave back.
   const RunResult& lastRun() const { return lastRun_; }
   const DialogUnits& units() const { return units_; }
@@ -98,7 +98,7 @@ class MainWindow : public QWidget, public UserInterface {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void setLanguage(int language);
+  void setLanguage(Language language);
   void proposalTemplate();
   void writeGuide(int which);
   void validate();

@@ -20,8 +20,8 @@ std::string oneLineOf(const std::string& utf8) {
   return s;
 }
 
-std::string failureInLanguage(int language, const std::string& why) {
-  if (!language) return why;
+std::string failureInLanguage(Language language, const std::string& why) {
+  if (language == Language::English) return why;
   static const struct {
     const char* english;
     const char* russian;
@@ -41,7 +41,7 @@ std::string failureInLanguage(int language, const std::string& why) {
   return why;
 }
 
-std::string notValidatedReason(int language, const RunResult& r) {
+std::string notValidatedReason(Language language, const RunResult& r) {
   std::string failure;
   if (r.outcome == RunOutcome::NotOpened)
     failure = failureInLanguage(language, !r.openDetail.empty() ? r.openDetail : "cannot be opened");
@@ -51,7 +51,7 @@ std::string notValidatedReason(int language, const RunResult& r) {
   return oneLineOf(failure);
 }
 
-FileReport checkedReport(const std::string& path, int language, const RunResult& r, bool markAsked) {
+FileReport checkedReport(const std::string& path, Language language, const RunResult& r, bool markAsked) {
   FileReport report;
   report.path = path;
   report.language = language;

@@ -15,14 +15,14 @@ std::string oneLineOf(const std::string& utf8);
 
 // Why the office layer would not take a file, in Russian where it says it
 // in words of its own; anything else stays as the layer wrote it.
-std::string failureInLanguage(int language, const std::string& why);
+std::string failureInLanguage(Language language, const std::string& why);
 
 // Why a run that did not check its file (r.outcome), or that the office
 // gave up (r.trouble, which wins), left it: one line in the run's language.
-std::string notValidatedReason(int language, const RunResult& r);
+std::string notValidatedReason(Language language, const RunResult& r);
 
 // The report of a run that checked its file: the verdict, the counts, the
 // copy and the mark. Its findings point into r, which must outlive it.
-FileReport checkedReport(const std::string& path, int language, const RunResult& r, bool markAsked);
+FileReport checkedReport(const std::string& path, Language language, const RunResult& r, bool markAsked);
 
 }  // namespace prodex

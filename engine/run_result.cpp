@@ -40,22 +40,6 @@ std::optional<RunResult> RunResult::decode(std::string_view bytes) {
   return wire::decode<RunResult>(bytes, kResultFormat);
 }
 
-RunOptions optionsOf(const RunState& st) {
-  RunOptions o;
-  o.language = st.language ? Language::Russian : Language::English;
-  o.reviewComments = st.reviewComments;
-  o.copyFolder = st.copyFolder;
-  o.markFile = st.markFile;
-  return o;
-}
-
-void applyOptions(const RunOptions& o, RunState& st) {
-  st.language = static_cast<int>(o.language);
-  st.reviewComments = o.reviewComments;
-  st.copyFolder = o.copyFolder;
-  st.markFile = o.markFile;
-}
-
 Verdict verdictOf(int errorCount, int warningCount) {
   return errorCount > 0 ? Verdict::Errors : warningCount > 0 ? Verdict::Warnings : Verdict::Ready;
 }

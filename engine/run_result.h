@@ -1,5 +1,6 @@
-// What a validation run is asked (RunOptions) and what it gives back
-// (RunResult): two values that go whole into the office's process and back.
+// What a validation run is asked (RunOptions, checks/run_state.h) and what
+// it gives back (RunResult): two values that go whole into the office's
+// process and back.
 // Each lists its fields once, and the encoding and the decoding both walk
 // that list (engine/wire.h).
 #pragma once
@@ -19,23 +20,10 @@
 
 namespace prodex {
 
-// What the caller chooses for a run.
-struct RunOptions {
-  Language language = Language::English;  // the user interface's
-  bool reviewComments = true;             // a review comment at each finding, in the copy
-  std::string copyFolder;                 // where the report copy goes (native); "" beside the file
-  bool markFile = true;                   // whether a clean run marks the chosen file itself
-};
-
 // The options' bytes, handed whole to a run in the office's process; the
 // decoding refuses anything that is not exactly one encoded RunOptions.
 std::string encodeOptions(const RunOptions& options);
 std::optional<RunOptions> decodeOptions(std::string_view bytes);
-
-// The options as a run state holds them, and back; the run state's reset
-// keeps them.
-RunOptions optionsOf(const RunState& state);
-void applyOptions(const RunOptions& options, RunState& state);
 
 enum class RunOutcome {
   NotOpened,    // the word processor or the document could not be opened

@@ -19,10 +19,10 @@ namespace {
 
 void resetRunState(RunState& st, const std::string& reportPath) {
   resetForRun(st);
-  const int language = st.language;
-  st.reportText = reportPath + "\n";
-  st.fontLabel = phrase(language, Phrase::FontLabel);
-  st.sectionLabel = phrase(language, Phrase::FontSectionLabel);
+  const Language language = st.options.language;
+  st.report.text = reportPath + "\n";
+  st.report.fontLabel = phrase(language, Phrase::FontLabel);
+  st.report.sectionLabel = phrase(language, Phrase::FontSectionLabel);
 }
 
 // The form's language by the title cell of the first table; false when the
@@ -30,9 +30,9 @@ void resetRunState(RunState& st, const std::string& reportPath) {
 bool recognizeForm(RunContext& run) {
   const std::string title = readCellText(run, 1, 1, 2);
   if (contains(title, "PROJECT PROPOSAL")) {
-    run.state.formLanguage = 0;
+    run.state.formLanguage = Language::English;
   } else if (contains(title, utf8ToCp1251("Предложение по Проекту"))) {
-    run.state.formLanguage = 1;
+    run.state.formLanguage = Language::Russian;
   } else {
     return false;
   }
@@ -57,7 +57,7 @@ void runOn(RunState& st, WordSession& session, UserInterface& ui, const std::str
   if (!recognizeForm(run)) {
     appendClosingEntry(st, Entry::NotBasedOnForm);
     result.outcome = RunOutcome::NotProposal;
-    result.message = messageText(st.language, Entry::NotBasedOnForm);
+    result.message = messageText(st.options.language, Entry::NotBasedOnForm);
     ui.showMessage(result.message);
     ui.showInstructions();
     closeProposal(session, ui, result);
@@ -79,7 +79,7 @@ void runOn(RunState& st, WordSession& session, UserInterface& ui, const std::str
   lineWalk(run, w);
 
   const int partners = sectionTableNumber(st, SectionId::Partners, 1);
-  if (partners > 0) st.partnerProject = isEmptyCellText(readCellText(run, partners, 1, 2)) ? 0 : 1;
+  if (partners > 0) st.project.partner = isEmptyCellText(readCellText(run, partners, 1, 2)) ? 0 : 1;
 
   if (headersPass(run) && contentsPass(run, w) && tableCountsPass(run))
     runStageFour(run, schedule ? *schedule : stageFourSchedule());
@@ -96,7 +96,8 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   resetRunState(st, shownPath);
   // The folders this run may write into, as they are now.
   keepFolderOf(path);
-  if (!st.copyFolder.empty()) keepFolderOf(st.copyFolder + (st.copyFolder.back() == '/' ? "copy" : "/copy"));
+  if (!st.options.copyFolder.empty())
+    keepFolderOf(st.options.copyFolder + (st.options.copyFolder.back() == '/' ? "copy" : "/copy"));
   try {
     runOn(st, session, ui, path, schedule, result);
   } catch (const DocumentLost& lost) {
@@ -109,13 +110,13 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
     result.openFailure = OpenFailure::CannotOpen;
     result.openDetail = lost.what();
     noteLost(lost, result);
-    ui.showErrorBox(cannotOpenText(st.language));
+    ui.showErrorBox(cannotOpenText(st.options.language));
   }
-  result.reportText = st.reportText;
-  result.findings = st.findings;
-  result.errorCount = st.errorCount;
-  result.warningCount = st.warningCount;
-  result.formLanguage = st.formLanguage ? Language::Russian : Language::English;
+  result.reportText = st.report.text;
+  result.findings = st.report.findings;
+  result.errorCount = st.report.errorCount;
+  result.warningCount = st.report.warningCount;
+  result.formLanguage = st.formLanguage;
   return result;
 }
 

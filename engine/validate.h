@@ -31,8 +31,8 @@ void closeProposal(WordSession& session, UserInterface& ui, RunResult& result);
 void noteLost(const DocumentLost& lost, RunResult& result);
 
 // The error box texts of the two opening failures (cp1251).
-std::string noWordProcessorText(int language);
-std::string cannotOpenText(int language);
+std::string noWordProcessorText(Language language);
+std::string cannotOpenText(Language language);
 
 // The report copy's path: the chosen file's folder, its lower-cased name with
 // every ".doc" replaced by the suffix ("_error.doc"). A name without ".doc"

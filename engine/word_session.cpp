@@ -6,18 +6,18 @@
 
 namespace prodex {
 
-std::string noWordProcessorText(int language) {
+std::string noWordProcessorText(Language language) {
   return phrase(language, Phrase::NoWordProcessor);
 }
 
-std::string cannotOpenText(int language) {
+std::string cannotOpenText(Language language) {
   return phrase(language, Phrase::CannotOpen);
 }
 
 ProposalOpened openProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path) {
   StartResult started = session.app ? session.app->attachOrStart() : StartResult{OpenFailure::NoWordProcessor, {}};
   if (!started) {
-    ui.showErrorBox(noWordProcessorText(st.language));
+    ui.showErrorBox(noWordProcessorText(st.options.language));
     return ProposalOpened::failure(OpenFailure::NoWordProcessor, std::move(started.detail));
   }
   // A file whose size cannot be read is left to the opening, which then fails
@@ -25,7 +25,7 @@ ProposalOpened openProposal(RunState& st, WordSession& session, UserInterface& u
   const auto size = session.app->fileSize(path);
   if (size && *size > kMaxFileSize) {
     Finding tooLarge{Severity::Error, Entry::FileTooLarge, SectionId::None,
-                     messageText(st.language, Entry::FileTooLarge)};
+                     messageText(st.options.language, Entry::FileTooLarge)};
     tooLarge.expected = static_cast<double>(kMaxFileSize);
     tooLarge.found = static_cast<double>(*size);
     recordFinding(st, std::move(tooLarge));
@@ -35,7 +35,7 @@ ProposalOpened openProposal(RunState& st, WordSession& session, UserInterface& u
   if (!session.doc) {
     // Whatever kept it from opening, the user is told the document could
     // not be opened; the reason goes with the result.
-    ui.showErrorBox(cannotOpenText(st.language));
+    ui.showErrorBox(cannotOpenText(st.options.language));
     ui.setBusy(false);
     return ProposalOpened::failure(OpenFailure::CannotOpen, opened.detail());
   }

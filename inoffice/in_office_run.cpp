@@ -59,7 +59,7 @@ void replayEvent(const UiEvent& e, UserInterface& ui) {
 InOfficeAnswer runValidation(WordProcessor& wordProcessor, const std::string& path, const RunOptions& options,
                              const std::function<void(const UiEvent&)>& forward) {
   RunState st;
-  applyOptions(options, st);
+  st.options = options;
   RecordingUi ui;
   ui.forward = forward;
   WordSession session;

@@ -20,7 +20,7 @@ RunResult notOpened(const RunOptions& options, const std::string& path, UserInte
   result.reportText = utf8ToCp1251(path) + "\n";
   result.openFailure = failure;
   result.openDetail = std::move(detail);
-  const int language = static_cast<int>(options.language);
+  const Language language = options.language;
   ui.showErrorBox(failure == OpenFailure::NoWordProcessor ? noWordProcessorText(language) : cannotOpenText(language));
   return result;
 }
@@ -81,7 +81,7 @@ std::optional<RunResult> runInsideOffice(InOfficeRunner& office, const RunOption
 // One run here, each document operation a call to the word processor.
 RunResult runHere(WordProcessor* wordProcessor, const RunOptions& options, UserInterface& ui, const std::string& path) {
   RunState state;
-  applyOptions(options, state);
+  state.options = options;
   WordSession session;
   session.app = wordProcessor;
   try {

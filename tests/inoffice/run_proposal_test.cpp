@@ -154,7 +154,7 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
   }
 }
 
-const std::string kCannotOpen = cannotOpenText(1);
+const std::string kCannotOpen = cannotOpenText(Language::Russian);
 
 INSTANTIATE_TEST_SUITE_P(
     InOffice, RunProposalTest,
@@ -204,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(
                            RunOutcome::NotOpened,
                            OpenFailure::NoWordProcessor,
                            "the office cannot be started",
-                           {noWordProcessorText(1)}},
+                           {noWordProcessorText(Language::Russian)}},
                       Case{"unreadable_answer",
                            {InOfficeResult(std::string("junk"))},
                            1,
@@ -286,7 +286,7 @@ TEST(RunProposal, AnOfficeLostUnderTheRunEndsIt) {
     EXPECT_EQ(r.troubleDetail, "the office went");
     EXPECT_EQ(r.reportText, "/tmp/p.doc\n");
     EXPECT_TRUE(r.findings.empty());
-    EXPECT_EQ(ui.errorBoxes, std::vector<std::string>(c.tries, cannotOpenText(0)));
+    EXPECT_EQ(ui.errorBoxes, std::vector<std::string>(c.tries, cannotOpenText(Language::English)));
     EXPECT_TRUE(office.model.lastDocument()) << "the document was closed";
   }
 }
@@ -300,11 +300,11 @@ TEST(RunProposal, OtherWordProcessorsRunHere) {
   const RunResult r = runProposal(&model, RunOptions{}, ui, "/tmp/x.doc");
   EXPECT_EQ(r.outcome, RunOutcome::NotOpened);
   EXPECT_EQ(r.openFailure, OpenFailure::NoWordProcessor);
-  EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{noWordProcessorText(0)});
+  EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{noWordProcessorText(Language::English)});
 
   RecordingUi none;
   EXPECT_EQ(runProposal(nullptr, RunOptions{}, none, "/tmp/x.doc").openFailure, OpenFailure::NoWordProcessor);
-  EXPECT_EQ(none.errorBoxes, std::vector<std::string>{noWordProcessorText(0)});
+  EXPECT_EQ(none.errorBoxes, std::vector<std::string>{noWordProcessorText(Language::English)});
 }
 
 }  // namespace

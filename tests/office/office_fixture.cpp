@@ -50,10 +50,10 @@ OfficeWordProcessor& callsOffice() {
   return *office;
 }
 
-RunOutput runOn(WordProcessor& wp, const std::string& path, int language, Progress progress, bool mark) {
+RunOutput runOn(WordProcessor& wp, const std::string& path, Language language, Progress progress, bool mark) {
   RunOutput run;
   RunOptions options;
-  options.language = language ? Language::Russian : Language::English;
+  options.language = language;
   options.markFile = mark;
   run.result = runProposal(&wp, options, run.ui, path, progress);
   run.failure = run.result.openDetail + " (failure " + std::to_string(static_cast<int>(run.result.openFailure)) + ")" +
@@ -61,7 +61,7 @@ RunOutput runOn(WordProcessor& wp, const std::string& path, int language, Progre
   return run;
 }
 
-RunOutput runBy(Route route, const std::string& path, int language, bool mark) {
+RunOutput runBy(Route route, const std::string& path, Language language, bool mark) {
   OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
   const long before = office.inOfficeCalls();
   RunOutput run =
@@ -121,7 +121,7 @@ void OfficeTest::saveChanged(const std::string& source, const UnoChange& change,
   sharedOffice().closeDocument(std::move(doc));
 }
 
-std::string OfficeTest::writeSample(const std::string& name, int formLanguage) {
+std::string OfficeTest::writeSample(const std::string& name, Language formLanguage) {
   return writeModel(sampleProposal(formLanguage, file(name)), name);
 }
 

@@ -155,7 +155,7 @@ void PrintTo(const Expected& e, std::ostream* out) {
 
 struct RealChange {
   const char* name;
-  int form;
+  Language form;
   void (*change)(const Component& doc, const std::filesystem::path& folder);
   // The change is in a saved document.
   bool (*kept)(const Component& doc);
@@ -358,7 +358,7 @@ TEST_P(RealChangesTest, ReadyOrWordsOwnFinding) {
     for (const char* ext : {".doc", ".docx"}) {
       const std::string path = file(names[next++]);
       SCOPED_TRACE(path);
-      const RunOutput run = runBy(route, path, 0);
+      const RunOutput run = runBy(route, path, Language::English);
       OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
       EXPECT_EQ(run.result.trouble, RunTrouble::None) << "the office failed on the document: " << run.failure;
       ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
