@@ -461,6 +461,7 @@ bool LineCursor::selectCell(int number, int row, int column) {
     cellRow_ = row;
     cellColumn_ = column;
     cell_.clear();
+    cellText_.clear();
   } else {
     selectionText_.reset();
   }
@@ -485,7 +486,8 @@ Reference<css::table::XCell> LineCursor::selectedCell() {
 }
 
 Counted<XText> LineCursor::selectedCellText() {
-  return link_.query<XText>(selectedCell());
+  if (!cellText_.is()) cellText_ = link_.query<XText>(selectedCell());
+  return cellText_;
 }
 
 Reference<XTextRange> LineCursor::selectionStart() {

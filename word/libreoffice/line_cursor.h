@@ -84,6 +84,7 @@ class LineCursor {
   Mode mode_ = Mode::Caret;
   int cellTable_ = 0, cellRow_ = 0, cellColumn_ = 0;
   Reference<css::table::XCell> cell_;
+  Counted<css::text::XText> cellText_;  // cell_'s text, once asked for
   bool cursorInCell_ = false;        // the view cursor stands at the selected cell's start
   bool atLineStart_ = false;         // the caret stands where gotoStartOfLine put it
   bool rangeFromLineStart_ = false;  // the selection began at a line start

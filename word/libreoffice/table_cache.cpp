@@ -244,8 +244,9 @@ std::optional<std::string> TableCache::font(Table& t, const std::function<std::s
   return t.font;
 }
 
-Reference<css::table::XCell> TableCache::cell(const Table& t, int row, int column) {
-  return link_.queryThrow<css::table::XCellRange>(t.table)->getCellByPosition(column - 1, row - 1);
+Reference<css::table::XCell> TableCache::cell(Table& t, int row, int column) {
+  if (!t.range.is()) t.range = link_.queryThrow<css::table::XCellRange>(t.table);
+  return t.range->getCellByPosition(column - 1, row - 1);
 }
 
 void TableCache::setShading(int number, int colour) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
 
 #include <functional>
@@ -20,6 +21,7 @@ class TableCache {
  public:
   struct Table {
     Counted<css::text::XTextTable> table;
+    Counted<css::table::XCellRange> range;  // the same table, once asked for
     int rows = -1;
     int columns = -1;
     bool dataRead = false;
@@ -46,7 +48,7 @@ class TableCache {
   // the office does not tell. defaultFont gives the document's default font.
   std::optional<std::string> font(Table& t, const std::function<std::string()>& defaultFont);
   // The cell of a table (from 1); a failed call when there is none.
-  Reference<css::table::XCell> cell(const Table& t, int row, int column);
+  Reference<css::table::XCell> cell(Table& t, int row, int column);
   void setShading(int number, int colour);
   // What was read of the cells' text and fonts no longer holds.
   void textChanged();
