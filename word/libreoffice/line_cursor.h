@@ -85,11 +85,11 @@ class LineCursor {
   int cellTable_ = 0, cellRow_ = 0, cellColumn_ = 0;
   Reference<css::table::XCell> cell_;
   Counted<css::text::XText> cellText_;  // cell_'s text, once asked for
-  bool cursorInCell_ = false;        // the view cursor stands at the selected cell's start
-  bool atLineStart_ = false;         // the caret stands where gotoStartOfLine put it
-  bool rangeFromLineStart_ = false;  // the selection began at a line start
-  bool rangeToLineEnd_ = false;      // the selection was taken to the line's end
-  bool lineStartPending_ = false;    // cursorToLineStart deferred on a table line
+  bool cursorInCell_ = false;           // the view cursor stands at the selected cell's start
+  bool atLineStart_ = false;            // the caret stands where gotoStartOfLine put it
+  bool rangeFromLineStart_ = false;     // the selection began at a line start
+  bool rangeToLineEnd_ = false;         // the selection was taken to the line's end
+  bool lineStartPending_ = false;       // cursorToLineStart deferred on a table line
   Counted<css::text::XTextCursor> selection_;
   Counted<css::beans::XPropertySet> selectionProps_;
   Counted<css::beans::XPropertyState> selectionState_;

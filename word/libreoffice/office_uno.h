@@ -49,7 +49,7 @@ class Counted {
   Counted() = default;
   Counted(Reference<T> ref, CallCounter& calls) : ref_(std::move(ref)), calls_(&calls) {}
   T* operator->() const {
-    calls_->add();
+    if (calls_) calls_->add();
     return ref_.get();
   }
   const Reference<T>& ref() const { return ref_; }
