@@ -511,6 +511,8 @@ class OfficeProcessor : public OfficeWordProcessor {
       }
     }
     if (!gone) return std::nullopt;
+    // A hung office does not answer the probe until the watchdog stops it.
+    if (watchdog_.fired()) return DocumentLost(Why::Stopped, stoppedText());
     return DocumentLost(Why::Crashed, crashedText());
   }
 
