@@ -103,7 +103,8 @@ RunResult runProposal(WordProcessor* wordProcessor, const RunOptions& options, U
   removeStaleTempsIn(slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash));
   InOfficeRunner* office = wordProcessor ? wordProcessor->inOfficeRunner() : nullptr;
   for (int attempt = 0;; ++attempt) {
-    const bool lastTry = attempt == 1;
+    // Only the office crashes: any other word processor runs once.
+    const bool lastTry = !office || attempt == 1;
     std::optional<RunResult> result;
     if (office) result = runInsideOffice(*office, options, ui, path, progress, lastTry);
     if (!result) result = runHere(wordProcessor, options, ui, path);

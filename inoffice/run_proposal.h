@@ -18,9 +18,9 @@ enum class Progress { Live, AfterRun };
 
 // As validateProposal, on wordProcessor (nullptr: none could be made, told
 // as one that does not start). The route is the word processor's
-// inOfficeRunner when it has one, else the engine here. An office that
-// crashed under the document gets one more try with a fresh office; one
-// that hung does not.
+// inOfficeRunner when it has one, else the engine here. An office (a word
+// processor with that runner) that crashed under the document gets one
+// more try with a fresh office; one that hung does not.
 RunResult runProposal(WordProcessor* wordProcessor, const RunOptions& options, UserInterface& ui,
                       const std::string& path, Progress progress = Progress::Live);
 
