@@ -66,11 +66,11 @@ QString idName(int id) {
 enum Guide { kTemplateGuide = 0, kPreparationGuide = 1, kFormattingGuide = 2 };
 
 #ifndef PRODEX_HAVE_EMBEDDED
-QString missingDocumentsText(int language) {
+QString missingDocumentsText(Language language) {
   return wordsText(language, Words::DocumentsNotBuiltIn);
 }
 #else
-QString notWrittenText(int language, const QString& name, const QString& why) {
+QString notWrittenText(Language language, const QString& name, const QString& why) {
   QString text = name + wordsText(language, Words::DocumentNotSaved);
   if (!why.isEmpty()) text += QStringLiteral(": ") + why;
   return text + QLatin1Char('.');
@@ -248,7 +248,7 @@ void MainWindow::redrawMainWindow() {
 }
 
 void MainWindow::showInstructions() {
-  setPanelText(wordsText(state_.language, Words::Instructions));
+  setPanelText(wordsText(state_.options.language, Words::Instructions));
   validate_->setFocus(Qt::OtherFocusReason);
   if (isVisible()) activateWindow();
 }
@@ -274,7 +274,7 @@ void MainWindow::setBusy(bool busy) {
 
 void MainWindow::applyLanguageCaptions() {
   for (const Caption& c : kCaptions) {
-    const QString text = wordsText(state_.language, c.words);
+    const QString text = wordsText(state_.options.language, c.words);
     if (c.id == kInstructionsLabel)
       instructionsLabel_->setText(text);
     else
@@ -283,12 +283,12 @@ void MainWindow::applyLanguageCaptions() {
 }
 
 void MainWindow::showTechnologyAreas() {
-  setPanelText(fromCp1251(technologyAreaListing(state_.language)));
+  setPanelText(fromCp1251(technologyAreaListing(state_.options.language)));
   panel_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::showWeaponExpertise() {
-  setPanelText(fromCp1251(weaponExpertiseExplanation(state_.language)));
+  setPanelText(fromCp1251(weaponExpertiseExplanation(state_.options.language)));
   panel_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -303,22 +303,22 @@ void MainWindow::command(int id) {
     case kQuit: close(); break;
     case kTechnologyArea: showTechnologyAreas(); break;
     case kWeaponExpertise: showWeaponExpertise(); break;
-    case kEnglish: setLanguage(0); break;
-    case kRussian: setLanguage(1); break;
+    case kEnglish: setLanguage(Language::English); break;
+    case kRussian: setLanguage(Language::Russian); break;
     default: break;
   }
 }
 
-void MainWindow::setLanguage(int language) {
-  state_.language = language;
-  english_->setChecked(language == 0);
-  russian_->setChecked(language != 0);
+void MainWindow::setLanguage(Language language) {
+  state_.options.language = language;
+  english_->setChecked(language == Language::English);
+  russian_->setChecked(language == Language::Russian);
   // Qt's own dialogs (file dialogs, error box) follow the language too.
-  if (language && !qtRussianInstalled_) {
+  if (language == Language::Russian && !qtRussianInstalled_) {
     if (qtRussian_.isEmpty())
       (void)qtRussian_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (!qtRussian_.isEmpty()) qtRussianInstalled_ = QCoreApplication::installTranslator(&qtRussian_);
-  } else if (!language && qtRussianInstalled_) {
+  } else if (language == Language::English && qtRussianInstalled_) {
     QCoreApplication::removeTranslator(&qtRussian_);
     qtRussianInstalled_ = false;
   }
@@ -329,8 +329,8 @@ void MainWindow::setLanguage(int language) {
 #ifdef PRODEX_HAVE_EMBEDDED
 void MainWindow::confirmWritten(bool written, const QString& path, const QString& why) {
   const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
-  const QString text =
-      written ? name + wordsText(state_.language, Words::DocumentSaved) : notWrittenText(state_.language, name, why);
+  const QString text = written ? name + wordsText(state_.options.language, Words::DocumentSaved)
+                               : notWrittenText(state_.options.language, name, why);
   showMessageDialog(this, text, units_);
   validate_->setFocus(Qt::OtherFocusReason);
   activateWindow();
@@ -346,11 +346,11 @@ void MainWindow::proposalTemplate() {
 #ifdef PRODEX_HAVE_EMBEDDED
     std::string why;
     // The save dialog asked before a file was chosen over an existing one.
-    const bool ok = writeEmbeddedDocument(EmbeddedDocument::Template, state_.language,
+    const bool ok = writeEmbeddedDocument(EmbeddedDocument::Template, state_.options.language,
                                           QFile::encodeName(*path).toStdString(), true, &why);
     confirmWritten(ok, *path, QString::fromUtf8(why));
 #else
-    showMessageDialog(this, missingDocumentsText(state_.language), units_);
+    showMessageDialog(this, missingDocumentsText(state_.options.language), units_);
 #endif
   }
   QDir::setCurrent(saved);
@@ -360,14 +360,15 @@ void MainWindow::writeGuide(int which) {
   const QString saved = QDir::currentPath();
 #ifdef PRODEX_HAVE_EMBEDDED
   const EmbeddedDocument doc = which == kFormattingGuide ? EmbeddedDocument::Formatting : EmbeddedDocument::Preparation;
-  const QString name = QString::fromStdString(embeddedFileName(doc, state_.language));
+  const QString name = QString::fromStdString(embeddedFileName(doc, state_.options.language));
   std::string why;
   // The guides have fixed names: an earlier guide of that name is replaced.
-  const bool ok = writeEmbeddedDocument(doc, state_.language, QFile::encodeName(name).toStdString(), true, &why);
+  const bool ok =
+      writeEmbeddedDocument(doc, state_.options.language, QFile::encodeName(name).toStdString(), true, &why);
   confirmWritten(ok, name, QString::fromUtf8(why));
 #else
   (void)which;
-  showMessageDialog(this, missingDocumentsText(state_.language), units_);
+  showMessageDialog(this, missingDocumentsText(state_.options.language), units_);
 #endif
   QDir::setCurrent(saved);
 }
@@ -396,7 +397,7 @@ void MainWindow::runValidation(const QString& path) {
     session_.doc.reset();
     resetProgress();
     setBusy(false);
-    showErrorBox(toCp1251(wordsText(state_.language, Words::RunStopped) + QString::fromUtf8(e.what())));
+    showErrorBox(toCp1251(wordsText(state_.options.language, Words::RunStopped) + QString::fromUtf8(e.what())));
     showInstructions();
   }
   setBusy(false);
@@ -405,18 +406,18 @@ void MainWindow::runValidation(const QString& path) {
   QCoreApplication::processEvents();
   qApp->removeEventFilter(this);
   running_ = false;
-  if (result.outcome == RunOutcome::Checked && state_.errorCount + state_.warningCount > 0)
+  if (result.outcome == RunOutcome::Checked && state_.report.errorCount + state_.report.warningCount > 0)
     showFindings(QFile::decodeName(QByteArray::fromStdString(result.copyPath)), result.copySaved);
   if (closeAfterRun_) close();
 }
 
 // The findings with where each points, and the marked copy to open.
 void MainWindow::showFindings(const QString& copyPath, bool copySaved) {
-  const int L = state_.language;
-  QString text = wordsText(L, Words::ErrorCount) + QString::number(state_.errorCount) +
-                 wordsText(L, Words::WarningCount) + QString::number(state_.warningCount) + QLatin1Char('\n');
+  const Language L = state_.options.language;
+  QString text = wordsText(L, Words::ErrorCount) + QString::number(state_.report.errorCount) +
+                 wordsText(L, Words::WarningCount) + QString::number(state_.report.warningCount) + QLatin1Char('\n');
   if (copySaved) text += wordsText(L, Words::MarkedCopyAt) + copyPath + QLatin1Char('\n');
-  for (const Finding& f : state_.findings) {
+  for (const Finding& f : state_.report.findings) {
     if (f.severity == Severity::Bare) continue;
     text += QLatin1Char('\n') + fromCp1251(commentText(L, f)) + QLatin1Char('\n');
     const std::string where = placeText(L, f);

@@ -14,7 +14,7 @@ std::string toCp1251(const QString& text) {
       std::u16string_view(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size())));
 }
 
-QString wordsText(int language, Words w) {
+QString wordsText(Language language, Words w) {
   const std::string_view text = words(language, w);
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

@@ -12,7 +12,7 @@ namespace prodex::app {
 QString fromCp1251(const std::string& text);
 std::string toCp1251(const QString& text);
 // One of the front ends' own words (UTF-8 in the catalogue) in the language.
-QString wordsText(int language, Words w);
+QString wordsText(Language language, Words w);
 // Line ends as the window system's controls want them: CR LF and lone CR
 // become LF.
 QString withLineFeeds(QString text);

@@ -23,9 +23,9 @@ std::string_view utf8(const char8_t* text) {
 
 }  // namespace
 
-std::string_view words(int language, Words w) {
+std::string_view words(Language language, Words w) {
   const Row& row = kRows[static_cast<size_t>(w)];
-  return utf8(language != 0 ? row.russian : row.english);
+  return utf8(language == Language::Russian ? row.russian : row.english);
 }
 
 }  // namespace prodex

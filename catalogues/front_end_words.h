@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "catalogues/language.h"
+
 namespace prodex {
 
 enum class Words : int {
@@ -20,7 +22,7 @@ inline constexpr int kWordsCount = 0
 #undef PRODEX_WORDS
     ;
 
-// The text in the given language (0 English, else Russian), UTF-8.
-std::string_view words(int language, Words w);
+// The text in the given language, UTF-8.
+std::string_view words(Language language, Words w);
 
 }  // namespace prodex

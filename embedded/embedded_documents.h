@@ -3,21 +3,23 @@
 
 #include <string>
 
+#include "catalogues/language.h"
+
 namespace prodex {
 
 enum class EmbeddedDocument { Template, Preparation, Formatting };
 
 // The document's bytes (a Word .doc) in a language: 0 English, else Russian.
-std::string embeddedDocument(EmbeddedDocument which, int language);
+std::string embeddedDocument(EmbeddedDocument which, Language language);
 
 // The fixed file name a guide is written under ("PP_Help_ENG.doc", ...);
 // "" for the template, whose name the user chooses.
-std::string embeddedFileName(EmbeddedDocument which, int language);
+std::string embeddedFileName(EmbeddedDocument which, Language language);
 
 // Writes the document at path, whole or not at all. An existing file there
 // is replaced only when replace is set, and a link or a folder never is.
 // false with a one-line reason (UTF-8) in *why when that fails.
-bool writeEmbeddedDocument(EmbeddedDocument which, int language, const std::string& path, bool replace,
+bool writeEmbeddedDocument(EmbeddedDocument which, Language language, const std::string& path, bool replace,
                            std::string* why);
 
 }  // namespace prodex

@@ -6,7 +6,7 @@
 namespace prodex::server {
 namespace {
 
-std::string say(int language, Words w) {
+std::string say(Language language, Words w) {
   return std::string(words(language, w));
 }
 
@@ -59,7 +59,7 @@ std::string option(const char* value, const std::string& text, bool selected) {
   return std::string("<option value=\"") + value + "\"" + (selected ? " selected" : "") + ">" + text + "</option>";
 }
 
-std::string resultHtml(int L, const PageResult* r) {
+std::string resultHtml(Language L, const PageResult* r) {
   std::string o = "<section class=\"result\" id=\"result\" aria-live=\"polite\">";
   if (!r) return o + "</section>\n";
   if (!r->report) {
@@ -94,8 +94,8 @@ const char* pageSecurityPolicy() {
          "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 }
 
-std::string uploadPage(int L, bool needsToken, const PageResult* result) {
-  const std::string lang = L ? "ru" : "en";
+std::string uploadPage(Language L, bool needsToken, const PageResult* result) {
+  const std::string lang = L == Language::Russian ? "ru" : "en";
   std::string o = "<!DOCTYPE html>\n<html lang=\"" + lang +
                   "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
                   "content=\"width=device-width,initial-scale=1\">\n<title>" +
@@ -113,7 +113,8 @@ std::string uploadPage(int L, bool needsToken, const PageResult* result) {
        "vnd.openxmlformats-officedocument.wordprocessingml.document,application/rtf\"> <span id=\"chosen\"></span>"
        "</label>\n<div class=\"options\">";
   o += "<span><label for=\"lang\">" + say(L, Words::ReportLanguage) + "</label> <select name=\"lang\" id=\"lang\">" +
-       option("en", "English", !L) + option("ru", "Русский", L) + "</select></span>";
+       option("en", "English", L == Language::English) + option("ru", "Русский", L == Language::Russian) +
+       "</select></span>";
   o += "<span><label for=\"comments\">" + say(L, Words::ReviewCommentsInCopy) +
        "</label> <select name=\"comments\" id=\"comments\">" + option("1", say(L, Words::Yes), true) +
        option("0", say(L, Words::No), false) + "</select></span>";

@@ -93,7 +93,7 @@ class OfficeRunTest : public QObject {
     for (int i = 0; i < steps.size(); ++i) QCOMPARE(steps[i], qMin(10 * (i + 1), 900));
     for (const QString& shown : panelDuringRun) QCOMPARE(shown, path);
     QCOMPARE(bar->value(), 0);
-    QCOMPARE(window.panelText(), withLineFeeds(wordsText(0, Words::Instructions)));
+    QCOMPARE(window.panelText(), withLineFeeds(wordsText(Language::English, Words::Instructions)));
     QVERIFY(!QApplication::overrideCursor());
 
     // The copy with the report stands beside the chosen file.

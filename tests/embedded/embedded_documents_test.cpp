@@ -27,19 +27,23 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 struct Row {
   EmbeddedDocument which;
-  int language;
+  Language language;
   const char* source;
   std::string (*packed)();
   const char* fileName;
 };
 
 const Row kRows[] = {
-    {EmbeddedDocument::Template, 0, "template_en.doc", packedTemplateEnglish, ""},
-    {EmbeddedDocument::Template, 1, "template_ru.doc", packedTemplateRussian, ""},
-    {EmbeddedDocument::Preparation, 0, "preparation_en.doc", packedPreparationEnglish, "PP_Help_ENG.doc"},
-    {EmbeddedDocument::Preparation, 1, "preparation_ru.doc", packedPreparationRussian, "PP_Help_RUS.doc"},
-    {EmbeddedDocument::Formatting, 0, "formatting_en.doc", packedFormattingEnglish, "PP_Format_ENG.doc"},
-    {EmbeddedDocument::Formatting, 1, "formatting_ru.doc", packedFormattingRussian, "PP_Format_RUS.doc"},
+    {EmbeddedDocument::Template, Language::English, "template_en.doc", packedTemplateEnglish, ""},
+    {EmbeddedDocument::Template, Language::Russian, "template_ru.doc", packedTemplateRussian, ""},
+    {EmbeddedDocument::Preparation, Language::English, "preparation_en.doc", packedPreparationEnglish,
+     "PP_Help_ENG.doc"},
+    {EmbeddedDocument::Preparation, Language::Russian, "preparation_ru.doc", packedPreparationRussian,
+     "PP_Help_RUS.doc"},
+    {EmbeddedDocument::Formatting, Language::English, "formatting_en.doc", packedFormattingEnglish,
+     "PP_Format_ENG.doc"},
+    {EmbeddedDocument::Formatting, Language::Russian, "formatting_ru.doc", packedFormattingRussian,
+     "PP_Format_RUS.doc"},
 };
 
 TEST(EmbeddedDocumentsTest, EachUnpacksToItsSourceDocument) {
@@ -55,9 +59,6 @@ TEST(EmbeddedDocumentsTest, EachUnpacksToItsSourceDocument) {
     EXPECT_EQ(document.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
     EXPECT_EQ(embeddedFileName(row.which, row.language), row.fileName);
   }
-  // Any non-zero language flag means Russian.
-  EXPECT_EQ(embeddedDocument(EmbeddedDocument::Formatting, 7), embeddedDocument(EmbeddedDocument::Formatting, 1));
-  EXPECT_EQ(embeddedFileName(EmbeddedDocument::Preparation, -1), "PP_Help_RUS.doc");
 }
 
 class WriteEmbeddedDocumentTest : public ::testing::Test {
@@ -77,26 +78,26 @@ class WriteEmbeddedDocumentTest : public ::testing::Test {
 };
 
 TEST_F(WriteEmbeddedDocumentTest, WritesAndReplacesOnlyWhenAsked) {
-  const std::string english = embeddedDocument(EmbeddedDocument::Template, 0);
+  const std::string english = embeddedDocument(EmbeddedDocument::Template, Language::English);
   const fs::path path = dir_ / "Form.doc";
   std::string why;
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 0, path.string(), false, &why)) << why;
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, Language::English, path.string(), false, &why)) << why;
   EXPECT_EQ(readFile(path), english);
 
   // A filled proposal of that name stays unless replacing was asked for.
   writeFile(path, std::string(english.size() * 3, 'x'));
-  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), false, &why));
+  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), false, &why));
   EXPECT_NE(why.find("exists"), std::string::npos) << why;
   EXPECT_EQ(readFile(path), std::string(english.size() * 3, 'x'));
 
   // Asked, a longer file is replaced whole, keeping its permissions.
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), true, &why)) << why;
-  EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, 1));
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), true, &why)) << why;
+  EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, Language::Russian));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), true, nullptr));
-  EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, 1));
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), true, nullptr));
+  EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, Language::Russian));
   // Nothing else is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
@@ -108,7 +109,7 @@ TEST_F(WriteEmbeddedDocumentTest, NeverWritesThroughOrReplacesALink) {
   fs::create_symlink(target, link);
   for (bool replace : {false, true}) {
     std::string why;
-    EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Preparation, 0, link.string(), replace, &why));
+    EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Preparation, Language::English, link.string(), replace, &why));
     EXPECT_NE(why.find("link"), std::string::npos) << why;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readFile(target), "keep me");
@@ -130,7 +131,7 @@ TEST_F(WriteEmbeddedDocumentTest, FailuresSayWhyAndLeaveThingsAlone) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     std::string why;
-    EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, 1, c.path, true, &why));
+    EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::Russian, c.path, true, &why));
     EXPECT_NE(why.find(c.reason), std::string::npos) << why;
     EXPECT_NE(why.find(c.path), std::string::npos) << why;
     EXPECT_EQ(why.find('\n'), std::string::npos);
@@ -144,7 +145,7 @@ TEST_F(WriteEmbeddedDocumentTest, ReadOnlyFolderKeepsTheOldFile) {
   writeFile(path, "old");
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
   std::string why;
-  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, 0, path.string(), true, &why));
+  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::English, path.string(), true, &why));
   EXPECT_NE(why.find("permission denied"), std::string::npos) << why;
   EXPECT_EQ(readFile(path), "old");
 }
@@ -154,7 +155,7 @@ TEST_F(WriteEmbeddedDocumentTest, WriteProtectedFileIsNotReplaced) {
   writeFile(path, "old");
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
   std::string why;
-  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, 0, path.string(), true, &why));
+  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::English, path.string(), true, &why));
   EXPECT_NE(why.find("write-protected"), std::string::npos) << why;
   EXPECT_EQ(readFile(path), "old");
 }
