@@ -196,13 +196,13 @@ TEST_F(DocumentKindTest, OnlyTheStoriesTextCounts) {
   for (const PackageCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = write(folder_, "p.docx", c.make());
-    std::string why;
-    const auto format = lookAtWordFile(path, &why);
+    const WordFileResult format = lookAtWordFile(path);
     if (c.refused) {
-      EXPECT_FALSE(format);
-      EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+      EXPECT_EQ(format.problem(), WordFileProblem::TooMuchText);
+      EXPECT_NE(format.detail().find(c.refused), std::string::npos) << format.detail();
     } else {
-      EXPECT_EQ(format, WordFormat::Package) << why;
+      ASSERT_TRUE(format) << format.detail();
+      EXPECT_EQ(*format, WordFormat::Package);
     }
   }
 }
@@ -237,13 +237,13 @@ TEST_F(DocumentKindTest, RtfTextIsCountedOutsideItsMarkup) {
     SCOPED_TRACE(c.name);
     const std::string path = (folder_ / "r.rtf").string();
     std::ofstream(path, std::ios::binary) << c.rtf;
-    std::string why;
-    const auto format = lookAtWordFile(path, &why);
+    const WordFileResult format = lookAtWordFile(path);
     if (c.refused) {
-      EXPECT_FALSE(format);
-      EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+      EXPECT_EQ(format.problem(), WordFileProblem::TooMuchText);
+      EXPECT_NE(format.detail().find(c.refused), std::string::npos) << format.detail();
     } else {
-      EXPECT_EQ(format, WordFormat::Rtf) << why;
+      ASSERT_TRUE(format) << format.detail();
+      EXPECT_EQ(*format, WordFormat::Rtf);
     }
   }
 }
