@@ -145,8 +145,8 @@ Result<Reference<uno::XComponentContext>, LocalContextProblem> localContext() {
       failure = "cannot start UNO: " + oneLine(e.Message);
     }
   });
-  if (!context.is())
-    return Result<Reference<uno::XComponentContext>, LocalContextProblem>::failure(LocalContextProblem::NoUno, failure);
+  using Context = Result<Reference<uno::XComponentContext>, LocalContextProblem>;
+  if (!context.is()) return Context::failure(LocalContextProblem::NoUno, failure);
   return context;
 }
 
@@ -429,22 +429,21 @@ class OfficeProcessor : public OfficeWordProcessor {
     std::jthread bootstrap([] { (void)localContext(); });
     static std::once_flag cleaned;
     std::call_once(cleaned, [] { OfficeProcess::removeStaleLeftovers(); });
-    // Kept across the tries: the last start that says no more tells it.
+    // A refused connection says more than an office that then ended: kept across the tries.
     std::string connectFailure;
     // A fresh profile makes the first start end with 81: start it again.
     for (int attempt = 0; attempt < 3; ++attempt) {
       if (auto started = process_.start(); !started) return Started::failure(P::NoProcess, started.detail);
       if (bootstrap.joinable()) bootstrap.join();
-      auto localResult = localContext();
-      if (!localResult) {
+      const auto local = localContext();
+      if (!local) {
         process_.kill();
-        return Started::failure(P::NoUno, localResult.detail());
+        return Started::failure(P::NoUno, local.detail());
       }
-      Reference<uno::XComponentContext> local = *localResult;
       const std::string url = "uno:pipe,name=" + process_.pipeName() + ";urp;StarOffice.ComponentContext";
       const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
       try {
-        Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+        Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(*local);
         while (std::chrono::steady_clock::now() < deadline && process_.running()) {
           try {
             Reference<uno::XComponentContext> remote(resolver->resolve(utf8ToOUString(url)), UNO_QUERY_THROW);
