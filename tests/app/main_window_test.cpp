@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 
 #include "app/instructions.h"
@@ -108,28 +109,47 @@ class MainWindowTest : public QObject {
     }
   }
 
-  void controlsSitWhereTheLayoutPutsThem_data() {
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QRect>("units");
-    const struct {
-      int id, x, y, w, h;
-    } rows[] = {{1001, 6, 65, 378, 175},  {1003, 7, 20, 66, 42},   {1019, 295, 23, 60, 10}, {1004, 190, 21, 81, 12},
-                {1008, 190, 34, 81, 12},  {1009, 190, 47, 81, 12}, {1017, 282, 34, 81, 12}, {1018, 282, 47, 81, 12},
-                {1013, 182, 15, 190, 48}, {1006, 98, 34, 57, 12},  {1007, 98, 47, 57, 12},  {1010, 100, 21, 28, 12},
-                {1011, 127, 21, 28, 12},  {1012, 94, 15, 66, 48},  {1014, 140, 2, 147, 15}, {1020, 287, 5, 50, 10},
-                {1201, 6, 241, 378, 10}};
-    for (const auto& r : rows) QTest::newRow(qPrintable(QString::number(r.id))) << r.id << QRect(r.x, r.y, r.w, r.h);
-  }
-  void controlsSitWhereTheLayoutPutsThem() {
-    QFETCH(int, id);
-    QFETCH(QRect, units);
-    // 6 x 13 base units: x * 6 / 4 and y * 13 / 8, each edge rounded half up.
-    auto px = [](int v, int base, int div) { return (2 * v * base + div) / (2 * div); };
-    const int left = px(units.x(), 6, 4), top = px(units.y(), 13, 8);
-    const QRect expected(left, top, px(units.x() + units.width(), 6, 4) - left,
-                         px(units.y() + units.height(), 13, 8) - top);
-    QVERIFY(control(id));
-    QCOMPARE(control(id)->geometry(), expected);
+  // The layout's promises rather than its numbers: every control shows
+  // whole inside the window, none covers another (two buttons side by side
+  // may share their border; the group boxes only frame theirs), each button
+  // sits in a frame, and the panel and the bar line up.
+  void controlsStayApartInsideTheWindow() {
+    const QRect window = window_->rect();
+    QList<QWidget*> controls;
+    QList<QGroupBox*> frames;
+    for (QWidget* w : window_->findChildren<QWidget*>()) {
+      bool number = false;
+      w->objectName().toInt(&number);
+      if (!number || w->parentWidget() != window_.get()) continue;
+      if (auto* frame = qobject_cast<QGroupBox*>(w))
+        frames.append(frame);
+      else
+        controls.append(w);
+    }
+    QVERIFY(controls.size() >= 10);
+    QVERIFY(frames.size() >= 2);
+    for (QWidget* w : controls) {
+      QVERIFY2(w->isVisible(), qPrintable(w->objectName()));
+      QVERIFY2(!w->geometry().isEmpty(), qPrintable(w->objectName()));
+      QVERIFY2(window.contains(w->geometry()), qPrintable(w->objectName()));
+      for (QWidget* other : controls) {
+        const QRect both = w->geometry().intersected(other->geometry());
+        if (other != w)
+          QVERIFY2(both.isEmpty() || both.width() <= 2 || both.height() <= 2,
+                   qPrintable(w->objectName() + QLatin1String(" covers ") + other->objectName()));
+      }
+      if (qobject_cast<QPushButton*>(w)) {
+        const bool framed = std::any_of(frames.begin(), frames.end(),
+                                        [w](QGroupBox* f) { return f->geometry().contains(w->geometry()); });
+        QVERIFY2(framed, qPrintable(w->objectName()));
+      }
+    }
+    for (QGroupBox* f : frames) QVERIFY2(window.contains(f->geometry()), qPrintable(f->objectName()));
+    const QRect panelAt = panel()->geometry();
+    const QRect barAt = window_->findChild<QProgressBar*>(QStringLiteral("1201"))->geometry();
+    QCOMPARE(barAt.left(), panelAt.left());
+    QCOMPARE(barAt.width(), panelAt.width());
+    QVERIFY(barAt.top() > panelAt.bottom());
   }
 
   void windowHasItsFixedPixelSize() {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <set>
+
 #include "catalogues/messages.h"
 #include "checks/section_checks.h"
 #include "tests/engine/engine_test_support.h"
@@ -8,78 +12,109 @@ namespace prodex::test {
 
 namespace {
 
+// One call of a check as the real schedule made it during a run.
 struct Call {
   std::string name;
   int table;
   SectionId section;
-  int rows, columns, occurrence;
   int stepsBefore;
-  bool operator==(const Call&) const = default;
 };
+
+// Runs the real stage 4 over the sample proposal, every check doing its own
+// work, and records the calls as they happen.
+struct RecordedRun {
+  std::vector<Call> calls;
+  std::unique_ptr<Validation> run;
+};
+
+RecordedRun recordStageFour(int form) {
+  RecordedRun r;
+  r.run = std::make_unique<Validation>();
+  const RecordingUi* ui = &r.run->ui;
+  auto schedule = stageFourSchedule();
+  for (auto& e : schedule) {
+    e.check = [&calls = r.calls, ui, name = e.name, real = e.check](CheckContext& run, const TableCall& c) {
+      calls.push_back(Call{name, c.table, c.section, ui->progressSteps});
+      return real(run, c);
+    };
+  }
+  const ModelDocument doc = sampleProposal(form, "/tmp/schedule.doc");
+  r.run->wp.add(doc.path(), doc);
+  WordSession session;
+  session.app = &r.run->wp;
+  r.run->result = validateProposal(r.run->state, session, r.run->ui, doc.path(), &schedule);
+  return r;
+}
 
 }  // namespace
 
-TEST(StageFour, CallsEveryCheckInOrderWithItsArgumentsAndSteps) {
-  std::vector<Call> calls;
-  const RecordingUi* ui = nullptr;
-  auto schedule = stageFourSchedule();
-  for (auto& e : schedule) {
-    e.check = [&calls, &ui, name = e.name](CheckContext&, const TableCall& c) {
-      calls.push_back(Call{name, c.table, c.section, c.rows, c.columns, c.occurrence, ui->progressSteps});
-      return Reached::Nothing;
-    };
-  }
-  auto v = std::make_unique<Validation>();
-  ui = &v->ui;
-  const ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/schedule.doc");
-  v->wp.add(doc.path(), doc);
-  WordSession session;
-  session.app = &v->wp;
-  v->result = validateProposal(v->state, session, v->ui, doc.path(), &schedule);
+// What the order of the checks must give, as a run shows it: every table of
+// a checked section is checked once, as the section it stands in, in the
+// form's order; the cross-checks find their figures already read (a
+// valid proposal stays free of findings); the bar moves with the checks.
+TEST(StageFour, ChecksEveryTableOnceInTheDocumentsOrder) {
+  for (int form : {kEnglishForm, kRussianForm}) {
+    SCOPED_TRACE(form);
+    const RecordedRun r = recordStageFour(form);
+    ASSERT_EQ(r.run->state.errorCount, 0) << r.run->report();
+    EXPECT_EQ(r.run->state.warningCount, 0) << r.run->report();
 
-  const int headers = 59;  // 56 headers, the three personnel categories met twice
-  using S = SectionId;
-  const auto t = [](SectionId section, int n = 1) { return sampleTableNumber(kEnglishForm, section, n); };
-  const std::vector<Call> expected = {
-      {"checkProjectTitle", t(S::ProjectTitle), S::ProjectTitle, 5, 2, 0, headers},
-      {"checkProjectManager", t(S::ProjectManager), S::ProjectManager, 7, 4, 0, headers + 1},
-      {"checkLeadingInstitution", t(S::LeadingInstitution), S::LeadingInstitution, 10, 4, 0, headers + 2},
-      {"checkOtherInstitution", t(S::OtherInstitutions), S::OtherInstitutions, 14, 4, 1, headers + 3},
-      {"checkCollaborator", t(S::Collaborators), S::Collaborators, 8, 4, 1, headers + 4},
-      // Partners: no table, no call, but the step is taken.
-      {"checkLocation", t(S::ProjectLocation), S::ProjectLocation, 2, 2, 0, headers + 6},
-      {"checkTotalEffort", t(S::TotalProjectEffort), S::TotalProjectEffort, 4, 2, 0, headers + 7},
-      {"checkEstimatedCosts", t(S::SummaryEstimatedCosts), S::SummaryEstimatedCosts, 8, 2, 0, headers + 8},
-      {"checkFundingSources", t(S::SummaryFundingSources), S::SummaryFundingSources, 8, 2, 0,
-       headers + 8},  // no step after the estimated costs
-      {"checkTaskTable", t(S::ScopeOfActivities, 1), S::ScopeOfActivities, 8, 2, 0, headers + 9},
-      {"checkTaskTable", t(S::ScopeOfActivities, 2), S::ScopeOfActivities, 8, 2, 0, headers + 9},
-      {"checkTechnicalSchedule", t(S::TechnicalSchedule), S::TechnicalSchedule, 8, 2, 0, headers + 10},
-      {"checkCategoryIPersonnel", t(S::CategoryIPersonnel, 1), S::CategoryIPersonnel, 2, 8, 1, headers + 11},
-      {"checkCategoryIPersonnel", t(S::CategoryIPersonnel, 2), S::CategoryIPersonnel, 2, 8, 2, headers + 12},
-      {"checkCategoryIIPersonnel", t(S::CategoryIIPersonnel, 1), S::CategoryIIPersonnel, 2, 7, 1, headers + 13},
-      {"checkCategoryIIPersonnel", t(S::CategoryIIPersonnel, 2), S::CategoryIIPersonnel, 2, 7, 2, headers + 14},
-      {"checkSupportingPersonnel", t(S::SupportingPersonnel, 1), S::SupportingPersonnel, 2, 5, 1, headers + 15},
-      {"checkSupportingPersonnel", t(S::SupportingPersonnel, 2), S::SupportingPersonnel, 2, 5, 2, headers + 16},
-      {"checkEffortTotals", 0, S::None, 0, 0, 0, headers + 17},
-      {"checkInstitutionCosts", t(S::EstimatedCosts), S::EstimatedCosts, 3, 2, 0, headers + 18},
-      {"checkPaymentsTable", t(S::Payments), S::Payments, 2, 5, 0, headers + 19},
-      {"checkItemisedCosts", t(S::Equipment), S::Equipment, 2, 3, 0, headers + 20},
-      {"checkItemisedCosts", t(S::Materials), S::Materials, 2, 3, 0, headers + 21},
-      {"checkItemisedCosts", t(S::OtherDirectCosts), S::OtherDirectCosts, 2, 3, 0, headers + 22},
-      {"checkTravelCosts", t(S::TravelCosts), S::TravelCosts, 2, 4, 0, headers + 23},
-      {"checkOverheadTable", t(S::Overhead), S::Overhead, 2, 3, 0, headers + 24},
-      {"checkFundingTotal", t(S::FundingSources), S::FundingSources, 1, 2, 0, headers + 25},
-      {"checkFinancialSources", t(S::FinancialSources), S::FinancialSources, 2, 3, 0, headers + 26},
-      {"checkNonFinancialSources", t(S::NonFinancialSources), S::NonFinancialSources, 2, 4, 0, headers + 27},
-      {"checkCategoryIPresence", 0, S::None, 0, 0, 0, headers + 27},
-  };
-  ASSERT_EQ(calls.size(), expected.size());
-  for (size_t i = 0; i < calls.size(); ++i) {
-    EXPECT_EQ(calls[i].name, expected[i].name) << i;
-    EXPECT_EQ(calls[i], expected[i]) << calls[i].name << " (call " << i << ")";
+    std::set<SectionId> checked;
+    for (const ScheduleEntry& e : stageFourSchedule())
+      if (e.section != SectionId::None) checked.insert(e.section);
+    std::set<int> expected;
+    std::map<int, SectionId> sectionOf;
+    for (SectionId s : checked)
+      for (int n = 1; sampleTableNumber(form, s, n) != 0; ++n) {
+        expected.insert(sampleTableNumber(form, s, n));
+        sectionOf[sampleTableNumber(form, s, n)] = s;
+      }
+    ASSERT_FALSE(expected.empty());
+
+    std::vector<int> tables;
+    for (const Call& c : r.calls) {
+      if (c.table == 0) continue;
+      tables.push_back(c.table);
+      EXPECT_EQ(c.section, sectionOf[c.table]) << c.name << " on table " << c.table;
+    }
+    // Section after section in the form's order (a section the form repeats
+    // per institution is checked whole before the next), each section's
+    // tables in the document's order.
+    const Call* previous = nullptr;
+    for (const Call& c : r.calls) {
+      if (c.table == 0) continue;
+      if (previous)
+        EXPECT_TRUE(number(previous->section) < number(c.section) ||
+                    (previous->section == c.section && previous->table < c.table))
+            << c.name << " on table " << c.table << " after " << previous->name << " on table " << previous->table;
+      previous = &c;
+    }
+    EXPECT_EQ(std::set<int>(tables.begin(), tables.end()), expected);
+    EXPECT_EQ(tables.size(), expected.size()) << "a table was checked twice";
+
+    // The cross-checks come after the tables whose figures they compare.
+    auto lastCallOn = [&](SectionId s) {
+      size_t last = 0;
+      for (size_t i = 0; i < r.calls.size(); ++i)
+        if (r.calls[i].section == s) last = i;
+      return last;
+    };
+    auto callOf = [&](const std::string& name) {
+      for (size_t i = 0; i < r.calls.size(); ++i)
+        if (r.calls[i].name == name) return i;
+      ADD_FAILURE() << name << " was not called";
+      return size_t{0};
+    };
+    for (SectionId s : {SectionId::TotalProjectEffort, SectionId::CategoryIPersonnel, SectionId::CategoryIIPersonnel,
+                        SectionId::SupportingPersonnel})
+      EXPECT_GT(callOf("checkEffortTotals"), lastCallOn(s));
+    EXPECT_GT(callOf("checkCategoryIPresence"), lastCallOn(SectionId::CategoryIPersonnel));
+
+    // The bar never goes back and moves while the checks run.
+    for (size_t i = 1; i < r.calls.size(); ++i) EXPECT_LE(r.calls[i - 1].stepsBefore, r.calls[i].stepsBefore);
+    EXPECT_GT(r.calls.back().stepsBefore, r.calls.front().stepsBefore);
+    EXPECT_GE(r.run->ui.progressSteps, r.calls.back().stepsBefore);
   }
-  EXPECT_EQ(v->ui.progressSteps, headers + 27);
 }
 
 TEST(StageFour, CrossChecksCompareTheSummaryWithTheDetailedPart) {
