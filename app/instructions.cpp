@@ -98,8 +98,8 @@ const char kRussian[] =
 
 }  // namespace
 
-QString instructionText(int language) {
-  return QString::fromUtf8(language ? kRussian : kEnglish);
+QString instructionText(Language language) {
+  return QString::fromUtf8(language == Language::Russian ? kRussian : kEnglish);
 }
 
 }  // namespace prodex::app

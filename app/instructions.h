@@ -4,9 +4,11 @@
 
 #include <QString>
 
+#include "catalogues/language.h"
+
 namespace prodex::app {
 
 // 0 English, else Russian. Lines end in CR LF; TABs indent.
-QString instructionText(int language);
+QString instructionText(Language language);
 
 }  // namespace prodex::app

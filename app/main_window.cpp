@@ -67,17 +67,17 @@ QString idName(int id) {
 // Which embedded document a guide button writes.
 enum Guide { kTemplateGuide = 0, kPreparationGuide = 1, kFormattingGuide = 2 };
 
-QString tr2(int language, const char* english, const char* russian) {
-  return QString::fromUtf8(language ? russian : english);
+QString tr2(Language language, const char* english, const char* russian) {
+  return QString::fromUtf8(language == Language::Russian ? russian : english);
 }
 
 #ifndef PRODEX_HAVE_EMBEDDED
-QString missingDocumentsText(int language) {
+QString missingDocumentsText(Language language) {
   return tr2(language, "The blank forms and guides are not part of this build of the program.",
              "Формы и инструкции не включены в эту сборку программы.");
 }
 #else
-QString notWrittenText(int language, const QString& name, const QString& why) {
+QString notWrittenText(Language language, const QString& name, const QString& why) {
   QString text = name + tr2(language, " could not be saved to disk", " не удалось записать на диск");
   if (!why.isEmpty()) text += QStringLiteral(": ") + why;
   return text + QLatin1Char('.');
@@ -252,7 +252,7 @@ void MainWindow::redrawMainWindow() {
 }
 
 void MainWindow::showInstructions() {
-  setPanelText(instructionText(state_.language));
+  setPanelText(instructionText(state_.options.language));
   validate_->setFocus(Qt::OtherFocusReason);
   if (isVisible()) activateWindow();
 }
@@ -278,7 +278,7 @@ void MainWindow::setBusy(bool busy) {
 
 void MainWindow::applyLanguageCaptions() {
   for (const Caption& c : kCaptions) {
-    const QString text = tr2(state_.language, c.english, c.russian);
+    const QString text = tr2(state_.options.language, c.english, c.russian);
     if (c.id == kInstructionsLabel)
       instructionsLabel_->setText(text);
     else
@@ -287,12 +287,12 @@ void MainWindow::applyLanguageCaptions() {
 }
 
 void MainWindow::showTechnologyAreas() {
-  setPanelText(fromCp1251(technologyAreaListing(state_.language)));
+  setPanelText(fromCp1251(technologyAreaListing(state_.options.language)));
   panel_->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::showWeaponExpertise() {
-  setPanelText(fromCp1251(weaponExpertiseExplanation(state_.language)));
+  setPanelText(fromCp1251(weaponExpertiseExplanation(state_.options.language)));
   panel_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -307,22 +307,22 @@ void MainWindow::command(int id) {
     case kQuit: close(); break;
     case kTechnologyArea: showTechnologyAreas(); break;
     case kWeaponExpertise: showWeaponExpertise(); break;
-    case kEnglish: setLanguage(0); break;
-    case kRussian: setLanguage(1); break;
+    case kEnglish: setLanguage(Language::English); break;
+    case kRussian: setLanguage(Language::Russian); break;
     default: break;
   }
 }
 
-void MainWindow::setLanguage(int language) {
-  state_.language = language;
-  english_->setChecked(language == 0);
-  russian_->setChecked(language != 0);
+void MainWindow::setLanguage(Language language) {
+  state_.options.language = language;
+  english_->setChecked(language == Language::English);
+  russian_->setChecked(language == Language::Russian);
   // Qt's own dialogs (file dialogs, error box) follow the language too.
-  if (language && !qtRussianInstalled_) {
+  if (language == Language::Russian && !qtRussianInstalled_) {
     if (qtRussian_.isEmpty())
       (void)qtRussian_.load(QStringLiteral("qtbase_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     if (!qtRussian_.isEmpty()) qtRussianInstalled_ = QCoreApplication::installTranslator(&qtRussian_);
-  } else if (!language && qtRussianInstalled_) {
+  } else if (language == Language::English && qtRussianInstalled_) {
     QCoreApplication::removeTranslator(&qtRussian_);
     qtRussianInstalled_ = false;
   }
@@ -333,9 +333,10 @@ void MainWindow::setLanguage(int language) {
 #ifdef PRODEX_HAVE_EMBEDDED
 void MainWindow::confirmWritten(bool written, const QString& path, const QString& why) {
   const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
-  const QString text = written ? name + tr2(state_.language, " successfully saved to disk in current directory.",
-                                            " успешно записан на диск в текущей директории.")
-                               : notWrittenText(state_.language, name, why);
+  const QString text = written
+                           ? name + tr2(state_.options.language, " successfully saved to disk in current directory.",
+                                        " успешно записан на диск в текущей директории.")
+                           : notWrittenText(state_.options.language, name, why);
   showMessageDialog(this, text, units_);
   validate_->setFocus(Qt::OtherFocusReason);
   activateWindow();
@@ -350,11 +351,11 @@ void MainWindow::proposalTemplate() {
   if (path) {
 #ifdef PRODEX_HAVE_EMBEDDED
     // The save dialog asked before a file was chosen over an existing one.
-    const auto written = writeEmbeddedDocument(EmbeddedDocument::Template, state_.language,
+    const auto written = writeEmbeddedDocument(EmbeddedDocument::Template, state_.options.language,
                                                QFile::encodeName(*path).toStdString(), true);
     confirmWritten(written.ok(), *path, QString::fromUtf8(written.detail));
 #else
-    showMessageDialog(this, missingDocumentsText(state_.language), units_);
+    showMessageDialog(this, missingDocumentsText(state_.options.language), units_);
 #endif
   }
   QDir::setCurrent(saved);
@@ -364,13 +365,13 @@ void MainWindow::writeGuide(int which) {
   const QString saved = QDir::currentPath();
 #ifdef PRODEX_HAVE_EMBEDDED
   const EmbeddedDocument doc = which == kFormattingGuide ? EmbeddedDocument::Formatting : EmbeddedDocument::Preparation;
-  const QString name = QString::fromStdString(embeddedFileName(doc, state_.language));
+  const QString name = QString::fromStdString(embeddedFileName(doc, state_.options.language));
   // The guides have fixed names: an earlier guide of that name is replaced.
-  const auto written = writeEmbeddedDocument(doc, state_.language, QFile::encodeName(name).toStdString(), true);
+  const auto written = writeEmbeddedDocument(doc, state_.options.language, QFile::encodeName(name).toStdString(), true);
   confirmWritten(written.ok(), name, QString::fromUtf8(written.detail));
 #else
   (void)which;
-  showMessageDialog(this, missingDocumentsText(state_.language), units_);
+  showMessageDialog(this, missingDocumentsText(state_.options.language), units_);
 #endif
   QDir::setCurrent(saved);
 }
@@ -399,7 +400,7 @@ void MainWindow::runValidation(const QString& path) {
     session_.doc.reset();
     resetProgress();
     setBusy(false);
-    showErrorBox(toCp1251(tr2(state_.language, "The validation stopped on an unexpected error: ",
+    showErrorBox(toCp1251(tr2(state_.options.language, "The validation stopped on an unexpected error: ",
                               "Проверка прервана непредвиденной ошибкой: ") +
                           QString::fromUtf8(e.what())));
     showInstructions();
@@ -410,19 +411,19 @@ void MainWindow::runValidation(const QString& path) {
   QCoreApplication::processEvents();
   qApp->removeEventFilter(this);
   running_ = false;
-  if (result.outcome == RunOutcome::Checked && state_.errorCount + state_.warningCount > 0)
+  if (result.outcome == RunOutcome::Checked && state_.report.errorCount + state_.report.warningCount > 0)
     showFindings(QFile::decodeName(QByteArray::fromStdString(result.copyPath)), result.copySaved);
   if (closeAfterRun_) close();
 }
 
 // The findings with where each points, and the marked copy to open.
 void MainWindow::showFindings(const QString& copyPath, bool copySaved) {
-  const int L = state_.language;
-  QString text = tr2(L, "Errors: ", "Ошибок: ") + QString::number(state_.errorCount) +
-                 tr2(L, ", warnings: ", ", предупреждений: ") + QString::number(state_.warningCount) +
+  const Language L = state_.options.language;
+  QString text = tr2(L, "Errors: ", "Ошибок: ") + QString::number(state_.report.errorCount) +
+                 tr2(L, ", warnings: ", ", предупреждений: ") + QString::number(state_.report.warningCount) +
                  QLatin1Char('\n');
   if (copySaved) text += tr2(L, "The marked copy: ", "Копия с пометками: ") + copyPath + QLatin1Char('\n');
-  for (const Finding& f : state_.findings) {
+  for (const Finding& f : state_.report.findings) {
     if (f.severity == Severity::Bare) continue;
     text += QLatin1Char('\n') + fromCp1251(commentText(L, f)) + QLatin1Char('\n');
     const std::string where = placeText(L, f);

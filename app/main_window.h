@@ -58,7 +58,7 @@ class MainWindow : public QWidget, public UserInterface {
              QWidget* parent = nullptr);
   ~MainWindow() override;
 
-  int language() const { return state_.language; }
+  Language language() const { return state_.options.language; }
   const RunState& runState() const { return state_; }
   const DialogUnits& units() const { return units_; }
   QString panelText() const;
@@ -96,7 +96,7 @@ class MainWindow : public QWidget, public UserInterface {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void setLanguage(int language);
+  void setLanguage(Language language);
   void proposalTemplate();
   void writeGuide(int which);
   void validate();

@@ -79,11 +79,11 @@ void loadMessageCatalogue() {
   (void)table();
 }
 
-const std::string& messageText(int language, Entry entry) {
+const std::string& messageText(Language language, Entry entry) {
   static const std::string kEmpty;
   const int k = number(entry);
   if (k < 0 || k > kLastEntry) return kEmpty;
-  return table()[language != 0 ? 1 : 0][k];
+  return table()[languageIndex(language)][k];
 }
 
 std::string_view ruleName(Entry entry) {

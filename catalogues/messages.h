@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "catalogues/language.h"
+
 namespace prodex {
 
 // The catalogue's entries by number, named for what they say: one row each
@@ -38,9 +40,9 @@ std::span<const Entry> catalogueEntries();
 // first use too, so callers need not order start-up.
 void loadMessageCatalogue();
 
-// The entry's text in the given language (0 English, else Russian); "" for
+// The entry's text in the given language; "" for
 // Entry::None and numbers without an entry.
-const std::string& messageText(int language, Entry entry);
+const std::string& messageText(Language language, Entry entry);
 
 // The entry's rule as a short, stable kebab-case name ("daily-rate-range"),
 // for machine-readable reports; "" for Entry::None and numbers without an

@@ -35,8 +35,8 @@ const Table& table() {
 
 }  // namespace
 
-const std::string& phrase(int language, Phrase p) {
-  return table()[language != 0 ? 1 : 0][static_cast<size_t>(p)];
+const std::string& phrase(Language language, Phrase p) {
+  return table()[languageIndex(language)][static_cast<size_t>(p)];
 }
 
 }  // namespace prodex

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "catalogues/language.h"
+
 namespace prodex {
 
 enum class Phrase : int {
@@ -20,7 +22,7 @@ inline constexpr int kPhraseCount = 0
 #undef PRODEX_PHRASE
     ;
 
-// The phrase in the given language (0 English, else Russian).
-const std::string& phrase(int language, Phrase p);
+// The phrase in the given language.
+const std::string& phrase(Language language, Phrase p);
 
 }  // namespace prodex

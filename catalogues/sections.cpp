@@ -199,28 +199,28 @@ std::span<const SectionId> allSections() {
   return ids;
 }
 
-const std::string& sectionTitle(int language, SectionId id) {
+const std::string& sectionTitle(Language language, SectionId id) {
   static const std::string kEmpty;
   const int k = number(id);
   if (k < 1 || k > kSectionCount) return kEmpty;
-  return titles().title[language ? 1 : 0][k];
+  return titles().title[languageIndex(language)][k];
 }
 
-const SectionName& sectionName(int language, SectionId id) {
+const SectionName& sectionName(Language language, SectionId id) {
   static const SectionName kNone;
   const int k = number(id);
   if (k < 1 || k > kSectionCount) return kNone;
-  return titles().names[language ? 1 : 0][k];
+  return titles().names[languageIndex(language)][k];
 }
 
-const Statements& fixedStatements(int formLanguage) {
-  return titles().statements[formLanguage ? 1 : 0];
+const Statements& fixedStatements(Language formLanguage) {
+  return titles().statements[languageIndex(formLanguage)];
 }
 
-HeaderMatch matchSectionHeader(int formLanguage, const std::string& line, bool partTwoSeen,
+HeaderMatch matchSectionHeader(Language formLanguage, const std::string& line, bool partTwoSeen,
                                const PerSection<int>& headerFound) {
   const Titles& t = titles();
-  const int lang = formLanguage ? 1 : 0;
+  const size_t lang = languageIndex(formLanguage);
   static constexpr std::string_view kBlanks(" \t\xA0\r\n", 5);
   const std::string s = removeChars(line, kBlanks);
   const auto n = static_cast<long>(s.size());

@@ -6,6 +6,8 @@
 #include <span>
 #include <string>
 
+#include "catalogues/language.h"
+
 namespace prodex {
 
 inline constexpr int kSectionCount = 56;
@@ -88,27 +90,27 @@ struct PerSection {
   const T& operator[](SectionId id) const { return values[static_cast<size_t>(number(id))]; }
 };
 
-// Title of a section in a language (0 English, else Russian); "" for ids
+// Title of a section in a language; "" for ids
 // outside 1..56.
-const std::string& sectionTitle(int language, SectionId id);
+const std::string& sectionTitle(Language language, SectionId id);
 
 // A section as the form numbers it: the full number with its part ("I.3.2",
 // "II.9.1.6", "II" for the part's own header; the four blocks of II.8.1,
 // which have no number of their own, take "II.8.1") and the title without
 // the number or a closing colon ("Other Participating Institutions"), in a
-// language (0 English, else Russian; cp1251). Both "" for ids outside 1..56.
+// language (cp1251). Both "" for ids outside 1..56.
 struct SectionName {
   std::string number;
   std::string title;
 };
-const SectionName& sectionName(int language, SectionId id);
+const SectionName& sectionName(Language language, SectionId id);
 
 struct Statements {
   std::string ipFirst;     // intellectual property, before the country
   std::string ipSecond;    // intellectual property, after the country (holds a CR)
   std::string monitoring;  // monitoring and auditing, whole
 };
-const Statements& fixedStatements(int formLanguage);
+const Statements& fixedStatements(Language formLanguage);
 
 struct HeaderMatch {
   SectionId id = SectionId::None;
@@ -117,7 +119,7 @@ struct HeaderMatch {
 
 // The header a document line (untrimmed, cp1251) is, if any. The loose pass
 // runs only once Part II was seen and never takes a header found before.
-HeaderMatch matchSectionHeader(int formLanguage, const std::string& line, bool partTwoSeen,
+HeaderMatch matchSectionHeader(Language formLanguage, const std::string& line, bool partTwoSeen,
                                const PerSection<int>& headerFound);
 
 }  // namespace prodex

@@ -170,18 +170,19 @@ std::string cp(const char8_t* utf8) {
   return utf8ToCp1251(reinterpret_cast<const char*>(utf8));
 }
 
-std::string buildListing(int language) {
+std::string buildListing(Language language) {
+  const bool russian = language == Language::Russian;
   std::string out;
   for (const Row& row : kRows) {
-    const char8_t* name = language ? row.russian : row.english;
+    const char8_t* name = russian ? row.russian : row.english;
     if (row.number == 0) {
       out += cp(name) + "\r\n";
       continue;
     }
     out += '\t';
     out += cp(name);
-    out.append(static_cast<size_t>(language ? row.russianTabs : row.englishTabs), '\t');
-    out += (language && row.number == 22) ? "AGR-OTH" : row.code;
+    out.append(static_cast<size_t>(russian ? row.russianTabs : row.englishTabs), '\t');
+    out += (russian && row.number == 22) ? "AGR-OTH" : row.code;
     out += "\r\n";
   }
   return out;
@@ -199,10 +200,10 @@ const std::array<std::string, technologyAreaCount + 1>& technologyAreaCodes() {
   return codes;
 }
 
-const std::string& technologyAreaListing(int language) {
-  static const std::string en = buildListing(0);
-  static const std::string ru = buildListing(1);
-  return language ? ru : en;
+const std::string& technologyAreaListing(Language language) {
+  static const std::string en = buildListing(Language::English);
+  static const std::string ru = buildListing(Language::Russian);
+  return language == Language::Russian ? ru : en;
 }
 
 }  // namespace prodex

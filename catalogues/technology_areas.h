@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "catalogues/language.h"
+
 namespace prodex {
 
 inline constexpr int technologyAreaCount = 124;
@@ -13,6 +15,6 @@ inline constexpr int technologyAreaCount = 124;
 const std::array<std::string, technologyAreaCount + 1>& technologyAreaCodes();
 
 // The listing shown in the text panel (cp1251, lines end in CR LF).
-const std::string& technologyAreaListing(int language);
+const std::string& technologyAreaListing(Language language);
 
 }  // namespace prodex

@@ -47,10 +47,10 @@ const std::array<std::string, weaponExpertiseCount + 1>& weaponExpertiseCodes() 
   return codes;
 }
 
-const std::string& weaponExpertiseExplanation(int language) {
+const std::string& weaponExpertiseExplanation(Language language) {
   static const std::string en = cp(kEnglish);
   static const std::string ru = cp(kRussian);
-  return language ? ru : en;
+  return language == Language::Russian ? ru : en;
 }
 
 }  // namespace prodex

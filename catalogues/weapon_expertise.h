@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "catalogues/language.h"
+
 namespace prodex {
 
 inline constexpr int weaponExpertiseCount = 11;
@@ -12,6 +14,6 @@ inline constexpr int weaponExpertiseCount = 11;
 const std::array<std::string, weaponExpertiseCount + 1>& weaponExpertiseCodes();
 
 // The explanation shown in the text panel (cp1251, lines end in CR LF).
-const std::string& weaponExpertiseExplanation(int language);
+const std::string& weaponExpertiseExplanation(Language language);
 
 }  // namespace prodex

@@ -55,12 +55,12 @@ struct CostTable {
   // label and Total rows.
   void institutionCount(char digit) {
     const RunState& st = run.state;
-    if (st.estimatedCostRows + 1 == R) return;
+    if (st.costs.estimatedRows + 1 == R) return;
     raise(run, {.entry = Entry::InstitutionRowsMismatch,
                 .at = {section, table},
                 .title = Title::None,
                 .detail = std::string(1, digit),
-                .expected = st.estimatedCostRows - 1,
+                .expected = st.costs.estimatedRows - 1,
                 .found = R - 2});
   }
 
@@ -69,8 +69,10 @@ struct CostTable {
 
   void addToInstitution(int r, float value) {
     RunState& st = run.state;
-    if (r >= 2 && r <= st.estimatedCostRows && r - 1 < static_cast<int>(st.institutionCosts.size()))
-      st.institutionCosts[r - 1][1] = addSingle(st.institutionCosts[r - 1][1], value);
+    if (r >= 2 && r <= st.costs.estimatedRows && r - 2 < static_cast<int>(st.costs.institutions.size())) {
+      float& detailed = st.costs.institutions[static_cast<size_t>(r - 2)].detailed;
+      detailed = addSingle(detailed, value);
+    }
   }
 
   // The Total cell (R, 2) against the sum of the column, rounded to cents.
@@ -83,8 +85,8 @@ struct CostTable {
 
   // A figure against its field of table I.8.1; a field of 0 was not given.
   // False when the field is 0.
-  bool summaryCheck(CostField field, float doc, int r, int c, bool quoteValue = true) {
-    const float expected = run.state.costSummary[field];
+  bool summaryCheck(float CostSummary::*field, float doc, int r, int c, bool quoteValue = true) {
+    const float expected = run.state.costs.summary.*field;
     if (expected == 0) return false;
     if (expected != doc)
       raise(run, {.entry = Entry::DiffersFromSummaryCosts,
@@ -106,21 +108,17 @@ Reached checkInstitutionCosts(CheckContext& run, const TableCall& call) {
       labels("Estimated total cost of the project", u8"Полная сметная стоимость проекта");
   if (!t.open(call.columns, {{1, totalCost}}, false)) return Reached::Fonts;
 
-  const LabelPair& leading = leadingInstitutionLabel();
-  const LabelPair& participant = participantInstitutionLabel();
-  st.institutionLabels[0] = {leading.english, leading.russian};
-  st.institutionLabels[1] = {participant.english, participant.russian};
-  st.institutionCosts.assign(static_cast<size_t>(t.R > 0 ? t.R + 1 : 1), {0.0f, 0.0f});
-  st.estimatedCostRows = t.R;
+  st.costs.institutions.assign(static_cast<size_t>(t.R > 1 ? t.R - 1 : 0), InstitutionCost{});
+  st.costs.estimatedRows = t.R;
 
   for (int r = 1; r <= t.R; ++r) {
     requireFilledCells(run, call.table, call.section, {{r, 2}});
     checkNumericCell(run, call.table, call.section, r, 2);
-    if (r >= 2) st.institutionCosts[r - 1][0] = t.amount(r, 2);
+    if (r >= 2) st.costs.institutions[static_cast<size_t>(r - 2)].declared = t.amount(r, 2);
   }
   // The institution amounts are not added up here: the overhead check
   // compares each with its detail tables instead.
-  t.summaryCheck(kCostTotal, t.amount(1, 2), 1, 2, false);
+  t.summaryCheck(&CostSummary::total, t.amount(1, 2), 1, 2, false);
   return Reached::End;
 }
 
@@ -146,31 +144,35 @@ Reached checkPaymentsTable(CheckContext& run, const TableCall& call) {
   checkNumericCell(run, call.table, call.section, t.R, 2);
 
   // The n-th non-zero amount of a category column belongs to the n-th table
-  // of that category in II.8.1; element 0 of each grant list is the cursor.
-  std::array<float, kListSize + 1>* grantLists[] = {&st.categoryIGrants, &st.categoryIIGrants, &st.supportingGrants};
+  // of that category in II.8.1.
+  GrantList* grantLists[] = {&st.personnel.categoryIGrants, &st.personnel.categoryIIGrants,
+                             &st.personnel.supportingGrants};
   float grandSum = 0;
   for (int r = 2; r <= t.R - 1; ++r) {
     for (int c = 2; c <= 4; ++c) {
       auto& list = *grantLists[c - 2];
-      const int k = roundToInt(list[0]);
+      const int k = list.cursor;
       const float v = t.amount(r, c);
       if (v == 0) continue;
-      list[0] = static_cast<float>(static_cast<double>(k) + 1);
+      list.cursor = k + 1;
       // Past the list's end there is no stored Total to compare with.
-      if (k < 0 || k > kListSize) continue;
-      if (v != list[k])
+      if (k > kListSize) continue;
+      // With no table of the category in II.8.1 the amount is held against 1,
+      // as the reports always have.
+      const float expected = k == 0 ? 1.0f : list.totals[k];
+      if (v != expected)
         raise(run, {.entry = Entry::PaymentDiffersFromPersonnel,
                     .at = t.cell(r, c),
                     .mark = Mark::Highlight,
                     .detail = " (" + numberText7(v) + ")",
-                    .expected = list[k],
+                    .expected = expected,
                     .found = v});
     }
     grandSum = addSingle(grandSum, t.amount(r, 5));
     t.addToInstitution(r, t.amount(r, 5));
   }
   const float doc = t.totalCheck(grandSum);
-  t.summaryCheck(kCostPayments, doc, t.R, 2);
+  t.summaryCheck(&CostSummary::payments, doc, t.R, 2);
   return Reached::End;
 }
 
@@ -180,13 +182,15 @@ Reached checkItemisedCosts(CheckContext& run, const TableCall& call) {
     LabelPair description;
     char digit;
     bool required;  // an empty description or cost is an error, not a warning
-    CostField field;
+    float CostSummary::*field;
   };
   static const Variant variants[] = {
-      {SectionId::Equipment, labels("Equipment description", u8"Описание оборудования"), '2', false, kCostEquipment},
-      {SectionId::Materials, labels("Materials description", u8"Описание материалов"), '3', false, kCostMaterials},
+      {SectionId::Equipment, labels("Equipment description", u8"Описание оборудования"), '2', false,
+       &CostSummary::equipment},
+      {SectionId::Materials, labels("Materials description", u8"Описание материалов"), '3', false,
+       &CostSummary::materials},
       {SectionId::OtherDirectCosts, labels("Direct costs description", u8"Прочие прямые расходы"), '4', true,
-       kCostOtherDirect},
+       &CostSummary::otherDirect},
   };
   const Variant* v = nullptr;
   for (const Variant& candidate : variants)
@@ -243,7 +247,7 @@ Reached checkTravelCosts(CheckContext& run, const TableCall& call) {
     for (int r = 2; r <= t.R - 1; ++r) sum = addSingle(sum, t.amount(r, c));
     t.sumCheck(t.R, c, t.amount(t.R, c), roundedTo2(sum));
   }
-  t.summaryCheck(kCostTravel, t.amount(t.R, 4), t.R, 4);
+  t.summaryCheck(&CostSummary::travel, t.amount(t.R, 4), t.R, 4);
   return Reached::End;
 }
 
@@ -264,22 +268,25 @@ Reached checkOverheadTable(CheckContext& run, const TableCall& call) {
     sum = addSingle(sum, v);
   }
   const float doc = t.totalCheck(sum);
-  if (!t.summaryCheck(kCostOverhead, doc, t.R, 2)) return Reached::Rows;
+  if (!t.summaryCheck(&CostSummary::overhead, doc, t.R, 2)) return Reached::Rows;
 
   // Every institution's 9.1 figure against its amounts in 9.1.1 to 9.1.6,
   // exactly: whole-dollar amounts add up without rounding.
-  const int lang = st.language != 0 ? 1 : 0;
-  for (int i = 1; i <= st.estimatedCostRows - 1 && i < static_cast<int>(st.institutionCosts.size()); ++i) {
-    const auto& figures = st.institutionCosts[i];
-    if (figures[1] == figures[0]) continue;
+  // The institutions are named in the user-interface language, whatever the
+  // form's.
+  const bool russian = st.options.language == Language::Russian;
+  const auto named = [russian](const LabelPair& l) -> const std::string& { return russian ? l.russian : l.english; };
+  for (int i = 1; i <= st.costs.estimatedRows - 1 && i <= static_cast<int>(st.costs.institutions.size()); ++i) {
+    const InstitutionCost& figures = st.costs.institutions[static_cast<size_t>(i - 1)];
+    if (figures.detailed == figures.declared) continue;
     const std::string name =
-        i == 1 ? st.institutionLabels[0][lang] : st.institutionLabels[1][lang] + numberText15(i - 1);
+        i == 1 ? named(leadingInstitutionLabel()) : named(participantInstitutionLabel()) + numberText15(i - 1);
     raise(run, {.entry = Entry::InstitutionCostsMismatch,
                 .at = {.section = call.section, .table = call.table, .institution = i},
                 .title = Title::None,
-                .detail = name + " : (" + numberText7(figures[0]) + "/" + numberText7(figures[1]) + ")",
-                .expected = figures[1],
-                .found = figures[0]});
+                .detail = name + " : (" + numberText7(figures.declared) + "/" + numberText7(figures.detailed) + ")",
+                .expected = figures.detailed,
+                .found = figures.declared});
   }
   return Reached::End;
 }

@@ -7,11 +7,11 @@
 
 namespace prodex {
 
-const std::string& errorPrefix(int language) {
+const std::string& errorPrefix(Language language) {
   return phrase(language, Phrase::ErrorPrefix);
 }
 
-const std::string& warningPrefix(int language) {
+const std::string& warningPrefix(Language language) {
   return phrase(language, Phrase::WarningPrefix);
 }
 
@@ -43,7 +43,7 @@ void applyMark(Document& doc, Mark mark, const Place& at) {
 
 }  // namespace
 
-const std::string& categoryName(int language, PersonnelCategory c) {
+const std::string& categoryName(Language language, PersonnelCategory c) {
   static const std::string kNone;
   switch (c) {
     case PersonnelCategory::CategoryI: return phrase(language, Phrase::CategoryI);
@@ -66,8 +66,8 @@ PersonnelCategory categoryOfSection(SectionId s) {
 
 // The name II.8.1 gives institution k of the list.
 std::string institutionNameOf(const RunState& st, int k) {
-  if (k == 1) return st.leadingInstitutionName;
-  if (k >= 2 && k - 1 <= kListSize) return st.participantInstitutions[static_cast<size_t>(k - 1)];
+  if (k == 1) return st.institutions.leadingName;
+  if (k >= 2 && k - 1 <= kListSize) return st.institutions.participants[k - 1];
   return {};
 }
 
@@ -76,8 +76,8 @@ std::string institutionNameOf(const RunState& st, int k) {
 void placeInForm(const CheckContext& ctx, const Place& at, Finding& f) {
   const RunState& st = ctx.state;
   TablePlace table;
-  if (at.table > 0 && at.table < static_cast<int>(st.tablePlaces.size()))
-    table = st.tablePlaces[static_cast<size_t>(at.table)];
+  if (at.table > 0 && at.table <= static_cast<int>(st.outline.tablePlaces.size()))
+    table = st.outline.tablePlaces[static_cast<size_t>(at.table - 1)];
   f.occurrence = table.occurrence;
   f.institution = table.institution;
   f.category = categoryOfSection(table.section);
@@ -94,24 +94,24 @@ void placeInForm(const CheckContext& ctx, const Place& at, Finding& f) {
   if (at.table == 0 && f.institution == 0) return;
   const SectionId section = table.section != SectionId::None ? table.section : at.section;
   std::string& c = f.caption;
-  if (at.table != 0) c = phrase(st.language, Phrase::CaptionTable);
+  if (at.table != 0) c = phrase(st.options.language, Phrase::CaptionTable);
   c += sectionName(st.formLanguage, section).number;
   if (f.institution != 0) {
-    c += phrase(st.language, Phrase::CaptionInstitution);
+    c += phrase(st.options.language, Phrase::CaptionInstitution);
     c += std::to_string(f.institution);
     if (!f.institutionName.empty()) c += " (" + f.institutionName + ")";
-  } else if (f.occurrence != 0 && st.sectionTableCount[section] > 1) {
-    c += phrase(st.language, Phrase::CaptionNumber);
+  } else if (f.occurrence != 0 && st.outline.tableCount[section] > 1) {
+    c += phrase(st.options.language, Phrase::CaptionNumber);
     c += std::to_string(f.occurrence);
   }
-  if (f.category != PersonnelCategory::None) c += ", " + categoryName(st.language, f.category);
+  if (f.category != PersonnelCategory::None) c += ", " + categoryName(st.options.language, f.category);
 }
 
 const std::string& titleOf(const RunState& st, Title title, SectionId section) {
   static const std::string kNone;
   switch (title) {
     case Title::Form: return sectionTitle(st.formLanguage, section);
-    case Title::Interface: return sectionTitle(st.language, section);
+    case Title::Interface: return sectionTitle(st.options.language, section);
     case Title::None: break;
   }
   return kNone;
@@ -124,14 +124,14 @@ void recordFinding(RunState& st, Finding finding, bool prefixed) {
   const SectionName& form = sectionName(st.formLanguage, finding.section);
   finding.sectionNumber = form.number;
   finding.sectionTitle = form.title;
-  finding.sectionTitleEnglish = sectionName(0, finding.section).title;
-  if (prefixed && finding.severity == Severity::Error) st.reportText += errorPrefix(st.language);
-  if (prefixed && finding.severity == Severity::Warning) st.reportText += warningPrefix(st.language);
-  st.reportText += finding.text;
-  st.reportText += '\n';
-  if (finding.severity == Severity::Error) ++st.errorCount;
-  if (finding.severity == Severity::Warning) ++st.warningCount;
-  st.findings.push_back(std::move(finding));
+  finding.sectionTitleEnglish = sectionName(Language::English, finding.section).title;
+  if (prefixed && finding.severity == Severity::Error) st.report.text += errorPrefix(st.options.language);
+  if (prefixed && finding.severity == Severity::Warning) st.report.text += warningPrefix(st.options.language);
+  st.report.text += finding.text;
+  st.report.text += '\n';
+  if (finding.severity == Severity::Error) ++st.report.errorCount;
+  if (finding.severity == Severity::Warning) ++st.report.warningCount;
+  st.report.findings.push_back(std::move(finding));
 }
 
 void raise(CheckContext& ctx, const Raise& r) {
@@ -140,7 +140,7 @@ void raise(CheckContext& ctx, const Raise& r) {
   f.severity = r.severity;
   f.entry = r.entry;
   f.section = r.at.section;
-  f.text = r.lead + messageText(st.language, r.entry) + titleOf(st, r.title, r.at.section) + r.detail;
+  f.text = r.lead + messageText(st.options.language, r.entry) + titleOf(st, r.title, r.at.section) + r.detail;
   f.table = r.at.table;
   f.row = r.at.row;
   f.column = r.at.column;
@@ -153,18 +153,18 @@ void raise(CheckContext& ctx, const Raise& r) {
   f.rule = r.rule;
   placeInForm(ctx, r.at, f);
   f.basis = r.basis;
-  if (st.reviewComments && r.at.table == 0 && r.at.line != 0 && st.findings.size() < kMaxReviewComments)
+  if (st.options.reviewComments && r.at.table == 0 && r.at.line != 0 && st.report.findings.size() < kMaxReviewComments)
     f.place = ctx.doc.keepPlace();
   recordFinding(ctx.state, std::move(f), r.prefixed);
   applyMark(ctx.doc, r.mark, r.at);
 }
 
 void appendClosingEntry(RunState& st, Entry entry) {
-  st.reportText += '\n';
-  st.reportText += messageText(st.language, entry);
-  Finding closing{Severity::Bare, entry, SectionId::None, messageText(st.language, entry)};
+  st.report.text += '\n';
+  st.report.text += messageText(st.options.language, entry);
+  Finding closing{Severity::Bare, entry, SectionId::None, messageText(st.options.language, entry)};
   closing.rule = ruleName(entry);
-  st.findings.push_back(std::move(closing));
+  st.report.findings.push_back(std::move(closing));
 }
 
 }  // namespace prodex

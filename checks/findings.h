@@ -1,5 +1,5 @@
 // Findings: one report line each, counted as the run's errors or warnings,
-// structured in RunState::findings, and marked on the document.
+// structured in RunState::report.findings, and marked on the document.
 #pragma once
 
 #include <cstddef>
@@ -11,8 +11,8 @@
 
 namespace prodex {
 
-const std::string& errorPrefix(int language);    // "ERROR : "
-const std::string& warningPrefix(int language);  // "WARNING : "
+const std::string& errorPrefix(Language language);    // "ERROR : "
+const std::string& warningPrefix(Language language);  // "WARNING : "
 
 // Mark colours (0x00BBGGRR) and the highlight's colour index.
 inline constexpr int kHighlightColourIndex = 3;
@@ -36,7 +36,7 @@ enum class Mark {
 };
 
 // Where a finding points; zero where not known. The table's institution,
-// category and occurrence come from where the walk met it (RunState::
+// category and occurrence come from where the walk met it (Outline::
 // tablePlaces) and from the check's InstitutionRows; institution and
 // category given here go before both.
 struct Place {
@@ -76,7 +76,7 @@ inline constexpr std::string_view kLineFontRule = "line-font";
 
 // A personnel category's name in a language (0 English, else Russian;
 // cp1251): "Category I", "Category II", "Supporting personnel"; "" for None.
-const std::string& categoryName(int language, PersonnelCategory category);
+const std::string& categoryName(Language language, PersonnelCategory category);
 
 // Findings on every line of a hostile document must not make the copy
 // endless to write: past this many, findings get no review comment, and no

@@ -24,7 +24,7 @@ const FundingLabels& fundingLabels() {
 // One source row: label, filled, a number; its amount goes to the list.
 // Rows past the list's 50 entries are checked but not kept.
 void sourceRow(CheckContext& run, int table, SectionId section, int row, const LabelPair& label,
-               std::array<float, kListSize + 1>& list, int& count) {
+               NumberedList<float>& list, int& count) {
   checkFieldLabel(run, table, section, row, 1, label);
   requireFilledCells(run, table, section, {{row, 2}});
   checkNumericCell(run, table, section, row, 2);
@@ -35,7 +35,7 @@ void sourceRow(CheckContext& run, int table, SectionId section, int row, const L
 
 Reached checkFundingSources(CheckContext& run, const TableCall& call) {
   RunState& st = run.state;
-  st.requestedNotNumeric = 0;
+  st.funding.requestedNotNumeric = 0;
   int actualRows = 0, actualColumns = 0;
   if (!openTable(run, call.table, call.section, call.rows, call.columns, ShapeRule::Columns, actualRows, actualColumns))
     return Reached::Fonts;
@@ -46,10 +46,10 @@ Reached checkFundingSources(CheckContext& run, const TableCall& call) {
   checkFieldLabel(run, call.table, call.section, 3, 1, l.requested);
 
   if (checkNumericCell(run, call.table, call.section, 3, 2) == 0) {
-    st.financialSourceCount = 1;
-    st.financialSources[1] = readCellAmount(run, call.table, 3, 2);
+    st.funding.financialCount = 1;
+    st.funding.financial[1] = readCellAmount(run, call.table, 3, 2);
   } else {
-    ++st.requestedNotNumeric;
+    ++st.funding.requestedNotNumeric;
   }
 
   // The non-financial heading is searched from row 5: at least one other
@@ -60,24 +60,24 @@ Reached checkFundingSources(CheckContext& run, const TableCall& call) {
   if (h == 0) {
     // A table whose layout is not understood gives no sources at all, not
     // just the requested amount.
-    st.financialSourceCount = 0;
-    st.financialSources[1] = 0;
+    st.funding.financialCount = 0;
+    st.funding.financial[1] = 0;
     wrongTableShape(run, call.table, call.section, true);
     return Reached::Labels;
   }
 
   checkNumericCell(run, call.table, call.section, 1, 2);
   for (int r = 4; r <= h - 1; ++r)
-    sourceRow(run, call.table, call.section, r, l.otherFinancial, st.financialSources, st.financialSourceCount);
+    sourceRow(run, call.table, call.section, r, l.otherFinancial, st.funding.financial, st.funding.financialCount);
 
-  st.nonFinancialSourceCount = 0;
+  st.funding.nonFinancialCount = 0;
   // The heading stands in the last row: no non-financial source follows it.
   if (h == actualRows) raise(run, {.entry = Entry::FieldNameChanged, .at = {call.section, call.table, h}});
   for (int r = h + 1; r <= actualRows; ++r)
-    sourceRow(run, call.table, call.section, r, l.nonFinancial, st.nonFinancialSources, st.nonFinancialSourceCount);
+    sourceRow(run, call.table, call.section, r, l.nonFinancial, st.funding.nonFinancial, st.funding.nonFinancialCount);
 
   const float total = readCellAmount(run, call.table, 1, 2);
-  const float summaryTotal = st.costSummary[kCostTotal];
+  const float summaryTotal = st.costs.summary.total;
   if (summaryTotal == 0) return Reached::Rows;  // I.8.1 gave no total to compare with
   if (summaryTotal != total)
     raise(run, {.entry = Entry::DiffersFromSummaryCosts,

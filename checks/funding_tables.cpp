@@ -28,7 +28,7 @@ std::string sourceComparison(float document, float summary) {
 // Each amount of rows 2..R against the source of table I.8.2 at the same
 // place. I.8.2 keeps 50 sources; a row past them has nothing to compare with.
 void compareWithSummary(CheckContext& run, int table, SectionId section, int R, int column,
-                        const std::array<float, kListSize + 1>& summary, Entry entry) {
+                        const NumberedList<float>& summary, Entry entry) {
   for (int r = 2; r <= R; ++r) {
     checkNumericCell(run, table, section, r, column);
     const float v = readCellAmount(run, table, r, column);
@@ -62,7 +62,7 @@ Reached checkFundingTotal(CheckContext& run, const TableCall& call) {
   requireFilledCells(run, call.table, call.section, {{1, 2}});
   checkNumericCell(run, call.table, call.section, 1, 2);
   const float v = readCellAmount(run, call.table, 1, 2);
-  const float expected = run.state.costSummary[kCostTotal];
+  const float expected = run.state.costs.summary.total;
   if (expected == 0 || expected == v) return Reached::End;
   raise(run, {.entry = Entry::DiffersFromSummaryCosts,
               .at = {call.section, call.table, 1, 2},
@@ -99,10 +99,10 @@ Reached checkFinancialSources(CheckContext& run, const TableCall& call) {
           {.entry = Entry::WrittenConfirmationMissing, .at = {call.section, call.table, r, 2}, .mark = Mark::Gold});
   }
 
-  if (sourceCountDiffers(run, call.table, call.section, R, st.financialSourceCount, Entry::FinancialSourceCount))
+  if (sourceCountDiffers(run, call.table, call.section, R, st.funding.financialCount, Entry::FinancialSourceCount))
     return Reached::Rows;
-  if (st.requestedNotNumeric != 0) return Reached::Rows;
-  compareWithSummary(run, call.table, call.section, R, 3, st.financialSources, Entry::FinancialSourceMismatch);
+  if (st.funding.requestedNotNumeric != 0) return Reached::Rows;
+  compareWithSummary(run, call.table, call.section, R, 3, st.funding.financial, Entry::FinancialSourceMismatch);
   return Reached::End;
 }
 
@@ -136,9 +136,9 @@ Reached checkNonFinancialSources(CheckContext& run, const TableCall& call) {
     }
   }
 
-  if (st.requestedNotNumeric != 0) return Reached::Rows;
-  compareWithSummary(run, call.table, call.section, R, 4, st.nonFinancialSources, Entry::NonFinancialSourceMismatch);
-  sourceCountDiffers(run, call.table, call.section, R, st.nonFinancialSourceCount, Entry::NonFinancialSourceCount);
+  if (st.funding.requestedNotNumeric != 0) return Reached::Rows;
+  compareWithSummary(run, call.table, call.section, R, 4, st.funding.nonFinancial, Entry::NonFinancialSourceMismatch);
+  sourceCountDiffers(run, call.table, call.section, R, st.funding.nonFinancialCount, Entry::NonFinancialSourceCount);
   return Reached::End;
 }
 

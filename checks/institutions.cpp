@@ -66,7 +66,7 @@ void compareWithPartTwo(CheckContext& run, int table, SectionId section, const s
 
 // The signature authority (6, 2) must not be the project manager.
 void checkAuthorityIsNotManager(CheckContext& run, int table, SectionId section, const std::string& authority) {
-  if (!beginsWithKey(authority, run.state.managerNameKey)) return;
+  if (!beginsWithKey(authority, run.state.manager.nameKey)) return;
   raise(run, {.severity = Severity::Warning,
               .entry = Entry::ManagerIsSignatureAuthority,
               .at = {section, table, 6, 2},
@@ -85,11 +85,11 @@ Reached checkLeadingInstitution(CheckContext& run, const TableCall& call) {
   requireFilledCells(run, call.table, call.section, {{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}});
 
   RunState& st = run.state;
-  compareWithPartTwo(run, call.table, call.section, st.leadingInstitutionName);
+  compareWithPartTwo(run, call.table, call.section, st.institutions.leadingName);
 
-  st.signatureAuthorityCount = 1;
+  st.signatureAuthorities.count = 1;
   const std::string authority = withoutLeadingBlanks(readCellText(run, call.table, 6, 2));
-  st.signatureAuthorities[1] = nameKey(authority);
+  st.signatureAuthorities.keys[1] = nameKey(authority);
   checkAuthorityIsNotManager(run, call.table, call.section, authority);
   return Reached::End;
 }
@@ -113,11 +113,11 @@ Reached checkOtherInstitution(CheckContext& run, const TableCall& call) {
   // room for another signature authority.
   static const std::string kNoName;
   const bool listed = call.occurrence >= 1 && call.occurrence <= kListSize;
-  compareWithPartTwo(run, call.table, call.section, listed ? st.participantInstitutions[call.occurrence] : kNoName);
+  compareWithPartTwo(run, call.table, call.section, listed ? st.institutions.participants[call.occurrence] : kNoName);
 
   const std::string authority = withoutLeadingBlanks(readCellText(run, call.table, 6, 2));
   const std::string key = nameKey(authority);
-  if (st.signatureAuthorityCount < kListSize) st.signatureAuthorities[++st.signatureAuthorityCount] = key;
+  if (st.signatureAuthorities.count < kListSize) st.signatureAuthorities.keys[++st.signatureAuthorities.count] = key;
   checkAuthorityIsNotManager(run, call.table, call.section, authority);
 
   const std::string subManager = withoutLeadingBlanks(readCellText(run, call.table, 11, 2));

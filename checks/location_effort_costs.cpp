@@ -69,7 +69,8 @@ Reached checkTotalEffort(CheckContext& run, const TableCall& call) {
   requireFilledCells(run, call.table, call.section, {{1, 2}, {2, 2}, {3, 2}, {4, 2}});
   for (int r = 1; r <= 4; ++r) checkNumericCell(run, call.table, call.section, r, 2);
   // Kept even when a cell is not a number: its leading number (often 0).
-  for (int k = 1; k <= 4; ++k) run.state.effortTotals[0][k] = roundToInt(readCellAmount(run, call.table, k, 2));
+  Effort& declared = run.state.personnel.effort.fromTableI7;
+  for (int r = 1; r <= 4; ++r) declared.*kEffortRows[r - 1] = roundToInt(readCellAmount(run, call.table, r, 2));
   return Reached::End;
 }
 
@@ -93,49 +94,47 @@ Reached checkEstimatedCosts(CheckContext& run, const TableCall& call) {
                   .mark = Mark::Highlight,
                   .detail = " -->" + numberText7(v),
                   .found = v});
-    if (flagged == 1) ++st.costsNotNumeric;
+    if (flagged == 1) ++st.costs.notNumeric;
   }
-  if (st.costsNotNumeric > 0) return Reached::Rows;
+  if (st.costs.notNumeric > 0) return Reached::Rows;
 
-  auto& cost = st.costSummary;
-  cost[kCostTotal] = readCellAmount(run, call.table, 1, 2);
-  cost[kCostPayments] = readCellAmount(run, call.table, 3, 2);
-  cost[kCostOtherDirect] = readCellAmount(run, call.table, 6, 2);
+  CostSummary& cost = st.costs.summary;
+  cost.total = readCellAmount(run, call.table, 1, 2);
+  cost.payments = readCellAmount(run, call.table, 3, 2);
+  cost.otherDirect = readCellAmount(run, call.table, 6, 2);
   // Zero payments: only positive other direct costs count as enough.
-  const double payments = cost[kCostPayments];
-  const bool otherEnough =
-      payments == 0 ? cost[kCostOtherDirect] > 0 : cost[kCostOtherDirect] / payments >= kOtherDirectShare;
+  const double payments = cost.payments;
+  const bool otherEnough = payments == 0 ? cost.otherDirect > 0 : cost.otherDirect / payments >= kOtherDirectShare;
   if (!otherEnough)
     raise(run, {.severity = Severity::Warning,
                 .entry = Entry::OtherDirectCostsLow,
                 .at = {call.section, call.table, 6, 2},
                 .mark = Mark::Highlight,
                 .expected = payments * kOtherDirectShare,
-                .found = cost[kCostOtherDirect]});
+                .found = cost.otherDirect});
 
-  cost[kCostTravel] = readCellAmount(run, call.table, 7, 2);
-  cost[kCostMaterials] = readCellAmount(run, call.table, 5, 2);
-  cost[kCostEquipment] = readCellAmount(run, call.table, 4, 2);
-  cost[kCostOverhead] = readCellAmount(run, call.table, 8, 2);
+  cost.travel = readCellAmount(run, call.table, 7, 2);
+  cost.materials = readCellAmount(run, call.table, 5, 2);
+  cost.equipment = readCellAmount(run, call.table, 4, 2);
+  cost.overhead = readCellAmount(run, call.table, 8, 2);
   // Positive overhead over a zero base is too high; 0/0 and negative shares
   // are not.
-  const double base =
-      static_cast<double>(cost[kCostTotal]) - cost[kCostTravel] - cost[kCostOverhead] - cost[kCostEquipment];
-  const bool overheadTooHigh = base == 0 ? cost[kCostOverhead] > 0 : cost[kCostOverhead] / base > kOverheadShare;
+  const double base = static_cast<double>(cost.total) - cost.travel - cost.overhead - cost.equipment;
+  const bool overheadTooHigh = base == 0 ? cost.overhead > 0 : cost.overhead / base > kOverheadShare;
   if (overheadTooHigh)
     raise(run, {.entry = Entry::OverheadTooHigh,
                 .at = {call.section, call.table, 8, 2},
                 .mark = Mark::Highlight,
                 .expected = base * kOverheadShare,
-                .found = cost[kCostOverhead]});
+                .found = cost.overhead});
 
-  const float sum = toSingle(static_cast<double>(cost[kCostOtherDirect]) + cost[kCostPayments] + cost[kCostTravel] +
-                             cost[kCostMaterials] + cost[kCostEquipment] + cost[kCostOverhead]);
-  if (cost[kCostTotal] != sum)
+  const float sum = toSingle(static_cast<double>(cost.otherDirect) + cost.payments + cost.travel + cost.materials +
+                             cost.equipment + cost.overhead);
+  if (cost.total != sum)
     raise(run, {.entry = Entry::TotalAmountCalculation,
                 .at = {call.section, call.table, 1, 2},
                 .expected = sum,
-                .found = cost[kCostTotal]});
+                .found = cost.total});
   return Reached::End;
 }
 

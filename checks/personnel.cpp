@@ -22,7 +22,7 @@ struct PersonnelLayout {
   Category category;
   std::vector<LabelPair> header;  // row 1, columns 1..n
   int rateColumn, daysColumn, grantsColumn;
-  std::array<float, kListSize + 1> RunState::*grants;
+  GrantList Personnel::*grants;
 };
 
 const LabelPair& totalLabel() {
@@ -41,11 +41,11 @@ const PersonnelLayout& layoutOf(Category category) {
   static const LabelPair grants = labels("Total grants (US$)", u8"Общие выплаты по грантам (долл. США)");
   static const LabelPair persons = labels("Number of persons", u8"Кол-во участников");
   static const PersonnelLayout first{
-      Category::I, {name, birth, title, expertise, function, rate, days, grants}, 6, 7, 8, &RunState::categoryIGrants};
+      Category::I, {name, birth, title, expertise, function, rate, days, grants}, 6, 7, 8, &Personnel::categoryIGrants};
   static const PersonnelLayout second{
-      Category::II, {name, birth, title, function, rate, days, grants}, 5, 6, 7, &RunState::categoryIIGrants};
-  static const PersonnelLayout supporting{Category::Supporting,       {persons, function, rate, days, grants}, 3, 4, 5,
-                                          &RunState::supportingGrants};
+      Category::II, {name, birth, title, function, rate, days, grants}, 5, 6, 7, &Personnel::categoryIIGrants};
+  static const PersonnelLayout supporting{Category::Supporting,        {persons, function, rate, days, grants}, 3, 4, 5,
+                                          &Personnel::supportingGrants};
   switch (category) {
     case Category::I: return first;
     case Category::II: return second;
@@ -84,7 +84,7 @@ struct TableRun {
   void dailyRateCheck(int r, const std::string& rowText) {
     const float v = amount(r, layout.rateColumn);
     if (v >= 10 && v <= 70) return;
-    raise(run, {.severity = run.state.partnerProject == 0 ? Severity::Error : Severity::Warning,
+    raise(run, {.severity = run.state.project.partner == 0 ? Severity::Error : Severity::Warning,
                 .entry = Entry::DailyRateOutOfRange,
                 .at = cell(r, layout.rateColumn),
                 .mark = Mark::Highlight,
@@ -126,7 +126,7 @@ struct TableRun {
     const int c = layout.daysColumn;
     const float v = amount(r, c);
     daySum = addSingle(daySum, v);
-    const int most = run.state.projectWorkingDays;
+    const int most = run.state.project.workingDays;
     if (workloadBounds && (v < minimumWorkload || v > most))
       raise(run,
             {.severity = Severity::Warning,
@@ -149,14 +149,16 @@ struct TableRun {
     const float grants = amount(r, layout.grantsColumn);
     const float product = toSingle(static_cast<double>(days) * rate);
     if (grants == product) return;
-    const int L = run.state.language;
-    raise(run, {.entry = Entry::GrantsCalculation,
-                .at = cell(r, layout.grantsColumn),
-                .mark = Mark::Highlight,
-                .detail = comparisonSuffix7(grants, product),
-                .expected = product,
-                .found = grants,
-                .basis = "= " + groupedNumber(days, L) + phrase(L, Phrase::DaysTimes) + groupedNumber(rate, L)});
+    const Language L = run.state.options.language;
+    const bool russian = L == Language::Russian;
+    raise(run,
+          {.entry = Entry::GrantsCalculation,
+           .at = cell(r, layout.grantsColumn),
+           .mark = Mark::Highlight,
+           .detail = comparisonSuffix7(grants, product),
+           .expected = product,
+           .found = grants,
+           .basis = "= " + groupedNumber(days, russian) + phrase(L, Phrase::DaysTimes) + groupedNumber(rate, russian)});
   }
 
   // The Total row's figure against the recomputed sum; returns the figure.
@@ -201,7 +203,7 @@ int firstPass(TableRun& t, int R, bool leftover) {
       if (category == Category::I) {
         if (c == 1) {
           std::string name = trimChars(readCellText(run, t.table, r, 1), " ");
-          if (name.size() > 3) ++run.state.categoryINamedCount;
+          if (name.size() > 3) ++run.state.personnel.categoryINamed;
           int isManager = 0;
           checkPersonName(run, t.table, t.section, r, name, isManager);
           if (isManager == 1) {
@@ -265,8 +267,8 @@ Reached checkPersonnel(CheckContext& run, int table, SectionId section, int expe
   RunState& st = run.state;
   const PersonnelLayout& layout = layoutOf(category);
   TableRun t{run, table, section, layout};
-  t.minimumWorkload = roundToInt(st.projectWorkingDays * static_cast<double>(0.1f));
-  t.managerMinimumWorkload = roundToInt(st.projectWorkingDays * 0.5);
+  t.minimumWorkload = roundToInt(st.project.workingDays * static_cast<double>(0.1f));
+  t.managerMinimumWorkload = roundToInt(st.project.workingDays * 0.5);
 
   int R = 0, C = 0;
   if (!openTable(run, table, section, 0, expectedColumns, ShapeRule::Columns, R, C)) return Reached::Fonts;
@@ -293,18 +295,19 @@ Reached checkPersonnel(CheckContext& run, int table, SectionId section, int expe
 
   // The Total row: the document's figures, not the sums, go on.
   const float docDays = t.totalCheck(R, 2, daySum);
-  addEffort(st.effortTotals[1][1], persons);
-  addEffort(st.effortTotals[1][3], docDays);
+  Effort& summed = st.personnel.effort.summedOverII81;
+  addEffort(summed.participants, persons);
+  addEffort(summed.personDays, docDays);
   if (category == Category::I) {
-    addEffort(st.effortTotals[1][2], persons);
-    addEffort(st.effortTotals[1][4], docDays);
+    addEffort(summed.weaponScientists, persons);
+    addEffort(summed.weaponScientistDays, docDays);
   }
   const float docGrants = t.totalCheck(R, 3, grantSum);
-  auto& grants = st.*(layout.grants);
+  GrantList& grants = st.personnel.*(layout.grants);
   // Tables past the list's end are checked and counted, but their grants
   // have no place to go.
-  if (occurrence >= 1 && occurrence <= kListSize) grants[occurrence] = docGrants;
-  grants[0] = 1;
+  if (occurrence >= 1 && occurrence <= kListSize) grants.totals[occurrence] = docGrants;
+  grants.cursor = 1;
   return Reached::End;
 }
 

@@ -35,8 +35,8 @@ Reached checkProjectManager(CheckContext& run, const TableCall& call) {
   requireFilledCells(run, call.table, call.section, {{1, 2}, {2, 4}, {4, 2}, {5, 2}, {5, 4}});
 
   RunState& st = run.state;
-  st.managerNameKey = nameKey(withoutLeadingBlanks(readCellText(run, call.table, 1, 2)));
-  st.managerNameHits = 0;
+  st.manager.nameKey = nameKey(withoutLeadingBlanks(readCellText(run, call.table, 1, 2)));
+  st.manager.nameHits = 0;
 
   const bool noFax = isEmptyCellText(readCellText(run, call.table, 6, 4));
   const bool noMail = isEmptyCellText(readCellText(run, call.table, 7, 2));

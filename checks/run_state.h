@@ -4,11 +4,14 @@
 #pragma once
 
 #include <array>
+#include <cassert>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "catalogues/language.h"
 #include "catalogues/messages.h"
 #include "catalogues/sections.h"
 
@@ -16,23 +19,10 @@ namespace prodex {
 
 class Document;
 
-// Participants, signature authorities, sources and grants are lists of 50:
-// entries 1..50 are used, entry 0 stays empty.
+// Participants, signature authorities, sources and grants are lists of 50.
 constexpr int kListSize = 50;
 
 enum class Severity { Error, Warning, Bare };
-
-// The figures of table I.8.1 (estimated costs) as RunState::costSummary holds
-// them.
-enum CostField {
-  kCostTotal = 1,
-  kCostPayments,
-  kCostEquipment,
-  kCostMaterials,
-  kCostOtherDirect,
-  kCostTravel,
-  kCostOverhead
-};
 
 // The personnel categories II.8.1 repeats for every institution (and 9.1.1
 // has a column of each).
@@ -99,79 +89,184 @@ struct LineAt {
   int place = 0;
 };
 
-struct RunState {
-  int language = 0;  // user-interface language: 0 English, else Russian
-  // A review comment at each finding in the report copy. An option of the
-  // run: the reset keeps it, as it keeps language.
+// Parts of RunState, grouped by the check that fills them.
+
+// A list the form numbers from 1 (participants, signature authorities,
+// sources, grants): entries 1..kListSize.
+template <typename T>
+class NumberedList {
+ public:
+  T& operator[](int k) { return items_[slot(k)]; }
+  const T& operator[](int k) const { return items_[slot(k)]; }
+  auto begin() const { return items_.begin(); }
+  bool operator==(const NumberedList&) const = default;
+
+ private:
+  static size_t slot(int k) {
+    assert(k >= 1 && k <= kListSize);
+    return static_cast<size_t>(k - 1);
+  }
+  std::array<T, kListSize> items_{};
+};
+
+// What the caller chooses for a run; resetForRun keeps it.
+struct RunOptions {
+  Language language = Language::English;  // of the report and the program's words
+  // A review comment at each finding in the report copy.
   bool reviewComments = true;
   // The folder the report copy goes into (native path); "" beside the
-  // chosen file. Like language, chosen by the caller and kept by the reset.
+  // chosen file.
   std::string copyFolder;
   // Whether a clean run writes the validation mark into the chosen file
-  // itself. An option of the run, kept by the reset: false leaves the file
-  // as it came, for whoever must not change what they received.
+  // itself: false leaves the file as it came, for whoever must not change
+  // what they received.
   bool markFile = true;
-  int formLanguage = 0;  // 0 English form, 1 Russian form
+};
 
-  std::string reportText;
+// The report as raise() writes it and the findings it is made of.
+struct Report {
+  std::string text;
   int errorCount = 0;
   int warningCount = 0;
   std::vector<Finding> findings;
-
-  SectionId currentSection = SectionId::SummaryProjectInformation;
-  PerSection<int> headerFound{};
-  PerSection<LineAt> headerAt{};  // the first header line of each section found
-  PerSection<int> sectionTableCount{};
-  PerSection<std::string> sectionTables{};  // the section's table numbers, each after a blank
-  std::vector<TablePlace> tablePlaces;      // by the table's number in the document; element 0 unused
-  int tablesSeen = 0;
-  int projectDurationMonths = 0;
-  int partnerProject = 0;
-  std::string leadingInstitutionName;
-  std::array<std::string, kListSize + 1> participantInstitutions{};
-  // Counts every participant line; names past entry 50 are not stored.
-  int participantCount = 0;
-  int partTwoSeen = 0;
-
-  int categoryINamedCount = 0;
-  int effortTotals[2][5] = {};  // [0] from table I.7, [1] summed over II.8.1; rows 1..4
-  std::array<float, kListSize + 1> categoryIGrants{};
-  std::array<float, kListSize + 1> categoryIIGrants{};
-  std::array<float, kListSize + 1> supportingGrants{};
-  std::array<float, kListSize + 1> financialSources{};
-  std::array<float, kListSize + 1> nonFinancialSources{};
-  std::array<std::string, kListSize + 1> signatureAuthorities{};
-  int signatureAuthorityCount = 0;
-  std::string managerNameKey;
-  int managerNameHits = 0;
-  std::array<float, 8> costSummary{};  // table I.8.1 by CostField; entry 0 unused
-  int projectWorkingDays = 0;
-  int financialSourceCount = 0;
-  int nonFinancialSourceCount = 0;
-  int requestedNotNumeric = 0;
-  int costsNotNumeric = 0;
-
-  // Table 9.1 and its detail tables 9.1.1 to 9.1.6. institutionCosts[i] for
-  // institution i (row i + 1 of 9.1): [0] its figure in 9.1, [1] the sum of
-  // its amounts in the detail tables. Cleared with the rest of the state, so a
-  // run never sees an earlier document's table 9.1.
-  int estimatedCostRows = 0;
-  std::vector<std::array<float, 2>> institutionCosts;
-  std::array<std::array<std::string, 2>, 2> institutionLabels{};  // [leading|participant][language]
-
   // Labels of the line font finding, chosen by the language at the start.
   std::string fontLabel;
   std::string sectionLabel;
 };
 
-// Clears what a run found for the next run, keeping what its caller chose:
-// the language, the review comments and the copies' folder.
+// The sections, headers and tables as the line walk met them.
+struct Outline {
+  SectionId currentSection = SectionId::SummaryProjectInformation;
+  PerSection<int> headerFound{};
+  PerSection<LineAt> headerAt{};  // the first header line of each section found
+  PerSection<int> tableCount{};
+  PerSection<std::vector<int>> tables{};  // each section's tables by their number in the document
+  std::vector<TablePlace> tablePlaces;    // table n of the document at n - 1
+  int tablesSeen = 0;
+  int partTwoSeen = 0;
+};
+
+// The project's figures: its duration (read by the walk in I.5), whether it
+// is a partner project (table I.4.2) and its working days (the schedule).
+struct Project {
+  int durationMonths = 0;
+  int partner = 0;
+  int workingDays = 0;
+};
+
+// The institutions II.8.1 lists, as the walk read them.
+struct Institutions {
+  std::string leadingName;
+  NumberedList<std::string> participants{};
+  // Counts every participant line; names past entry 50 are not stored.
+  int participantCount = 0;
+};
+
+// The project manager's name key (table I.2) and how often the personnel
+// tables named someone it begins.
+struct ProjectManager {
+  std::string nameKey;
+  int nameHits = 0;
+};
+
+// The name keys of the institutions' signature authorities (I.3.1, I.3.2).
+struct SignatureAuthorities {
+  NumberedList<std::string> keys{};
+  int count = 0;
+};
+
+// The four figures of table I.7, in its rows' order.
+struct Effort {
+  int participants = 0;
+  int weaponScientists = 0;
+  int personDays = 0;
+  int weaponScientistDays = 0;
+  bool operator==(const Effort&) const = default;
+};
+
+// The rows of table I.7 in order, for the checks that go through them all.
+inline constexpr int Effort::*kEffortRows[] = {&Effort::participants, &Effort::weaponScientists, &Effort::personDays,
+                                               &Effort::weaponScientistDays};
+
+// The effort table I.7 declares and the effort II.8.1 adds up to.
+struct EffortTotals {
+  Effort fromTableI7{};
+  Effort summedOverII81{};
+};
+
+// The Total grants of each table of a personnel category in II.8.1, and the
+// payments table's cursor over them: 0 while no table of the category was
+// seen, then the place of the next Total its non-zero amounts meet.
+struct GrantList {
+  NumberedList<float> totals{};
+  int cursor = 0;
+};
+
+// What II.8.1 leaves for the payments table and the closing cross-checks.
+struct Personnel {
+  int categoryINamed = 0;  // named Category I persons
+  EffortTotals effort{};
+  GrantList categoryIGrants{};
+  GrantList categoryIIGrants{};
+  GrantList supportingGrants{};
+};
+
+// The sources of table I.8.2 for the detail tables of II.9.2.
+struct FundingSources {
+  NumberedList<float> financial{};
+  NumberedList<float> nonFinancial{};
+  int financialCount = 0;
+  int nonFinancialCount = 0;
+  int requestedNotNumeric = 0;
+};
+
+// The figures of table I.8.1 (estimated costs).
+struct CostSummary {
+  float total = 0;
+  float payments = 0;
+  float equipment = 0;
+  float materials = 0;
+  float otherDirect = 0;
+  float travel = 0;
+  float overhead = 0;
+  bool operator==(const CostSummary&) const = default;
+};
+
+// An institution's row of table 9.1: its figure there and the sum of its
+// amounts in the detail tables 9.1.1 to 9.1.6.
+struct InstitutionCost {
+  float declared = 0;
+  float detailed = 0;
+};
+
+// Table I.8.1, and table 9.1 with its detail tables.
+struct Costs {
+  CostSummary summary{};
+  int notNumeric = 0;     // cells of I.8.1 that are not numbers
+  int estimatedRows = 0;  // the rows of 9.1
+  // Institution i (row i + 1 of 9.1) at i - 1. Cleared with the rest of the
+  // state, so a run never sees an earlier document's table 9.1.
+  std::vector<InstitutionCost> institutions;
+};
+
+struct RunState {
+  RunOptions options;
+  Language formLanguage = Language::English;  // recognised at the start
+  Report report;
+  Outline outline;
+  Project project;
+  Institutions institutions;
+  ProjectManager manager;
+  SignatureAuthorities signatureAuthorities;
+  Personnel personnel;
+  FundingSources funding;
+  Costs costs;
+};
+
+// Clears what a run found for the next run, keeping what its caller chose.
 inline void resetForRun(RunState& st) {
   RunState fresh;
-  fresh.language = st.language;
-  fresh.reviewComments = st.reviewComments;
-  fresh.copyFolder = std::move(st.copyFolder);
-  fresh.markFile = st.markFile;
+  fresh.options = std::move(st.options);
   st = std::move(fresh);
 }
 

@@ -34,7 +34,7 @@ LabelPair labels(const char* english, const char8_t* russian) {
 }
 
 const std::string& labelOf(const CheckContext& run, const LabelPair& pair) {
-  return run.state.formLanguage != 0 ? pair.russian : pair.english;
+  return run.state.formLanguage == Language::Russian ? pair.russian : pair.english;
 }
 
 const LabelPair& leadingInstitutionLabel() {
@@ -65,12 +65,12 @@ void checkTableFonts(CheckContext& run, int table, SectionId section, int& rows,
       run.lastRead = CellRead{table, r, c, text};
       const std::string font = run.doc.selectionFontName();
       if (font.empty() || isAllowedFont(font)) continue;
-      const std::string& label = phrase(st.language, Phrase::FontLabel);
+      const std::string& label = phrase(st.options.language, Phrase::FontLabel);
       raise(run, {.entry = Entry::InvalidTableFont,
                   .at = {section, table, r, c},
                   .mark = Mark::HighlightSelection,
                   .lead = label + font,
-                  .detail = messageText(st.language, Entry::TableFontCellText) + text});
+                  .detail = messageText(st.options.language, Entry::TableFontCellText) + text});
     }
   }
 }
@@ -91,7 +91,7 @@ int checkFieldLabel(CheckContext& run, int table, SectionId section, int row, in
               .at = {section, table, row, column},
               .mark = Mark::OrangeKeepTexture,
               .detail = " -->" + text});
-  run.state.reportText += '\n';  // this finding is followed by an empty line
+  run.state.report.text += '\n';  // this finding is followed by an empty line
   return 1;
 }
 
@@ -283,15 +283,15 @@ void checkPersonName(CheckContext& run, int table, SectionId section, int row, s
   isManager = 0;
   // The name's cell is still selected: the warnings highlight it as it is.
   const Place at{section, table, row, 1};
-  if (beginsWithKey(name, st.managerNameKey)) {
-    if (++st.managerNameHits > 1)
+  if (beginsWithKey(name, st.manager.nameKey)) {
+    if (++st.manager.nameHits > 1)
       raise(
           run,
           {.severity = Severity::Warning, .entry = Entry::ManagerRelative, .at = at, .mark = Mark::HighlightSelection});
     isManager = 1;
   }
-  for (int i = 1; i <= st.signatureAuthorityCount && i <= kListSize; ++i) {
-    if (!beginsWithKey(name, st.signatureAuthorities[i])) continue;
+  for (int i = 1; i <= st.signatureAuthorities.count && i <= kListSize; ++i) {
+    if (!beginsWithKey(name, st.signatureAuthorities.keys[i])) continue;
     raise(run, {.severity = Severity::Warning,
                 .entry = Entry::SignatureAuthorityInPersonnel,
                 .at = at,

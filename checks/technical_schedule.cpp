@@ -135,7 +135,7 @@ struct ScheduleTable {
                   .mark = Mark::Highlight,
                   .expected = total,
                   .found = columnSum});
-    const int declared = run.state.effortTotals[0][3];
+    const int declared = run.state.personnel.effort.fromTableI7.personDays;
     if (static_cast<double>(total) != static_cast<double>(declared))
       raise(run, {.entry = Entry::ScheduleEffortMismatch,
                   .at = cell(R, C),
@@ -147,7 +147,7 @@ struct ScheduleTable {
   // Quarters 1, 2, ... in the headers, no more than the project may have;
   // their TOTALs add up to the last column's.
   void quarters() {
-    const int largestQuarter = run.state.partnerProject == 1 ? 20 : 12;
+    const int largestQuarter = run.state.project.partner == 1 ? 20 : 12;
     const std::string& quarterLabel = labelOf(run, l.quarter);
     float quarterSum = 0;
     for (int i = 1; i <= C - 2; ++i) {
@@ -197,13 +197,13 @@ Reached checkTechnicalSchedule(CheckContext& run, const TableCall& call) {
   t.totalEffort(columnSum);
 
   t.quarters();
-  if (t.C - 2 != st.projectDurationMonths / 3)
+  if (t.C - 2 != st.project.durationMonths / 3)
     raise(run, {.entry = Entry::DurationQuartersMismatch,
                 .at = {call.section, call.table},
-                .expected = st.projectDurationMonths / 3,
+                .expected = st.project.durationMonths / 3,
                 .found = t.C - 2});
 
-  st.projectWorkingDays = workingDays(st.projectDurationMonths);
+  st.project.workingDays = workingDays(st.project.durationMonths);
   return Reached::End;
 }
 

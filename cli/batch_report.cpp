@@ -19,8 +19,8 @@ struct Words {
   const char* en;
   const char* ru;
 };
-std::string tr(int language, const Words& w) {
-  return language ? w.ru : w.en;
+std::string tr(Language language, const Words& w) {
+  return language == Language::Russian ? w.ru : w.en;
 }
 
 }  // namespace
@@ -58,7 +58,7 @@ std::string ruleOf(const Finding& f) {
 
 }  // namespace
 
-std::string verdictText(int language, FileVerdict v) {
+std::string verdictText(Language language, FileVerdict v) {
   switch (v) {
     case FileVerdict::Ready: return tr(language, {"ready", "готова"});
     case FileVerdict::ReadyWithWarnings: return tr(language, {"ready with warnings", "готова, есть предупреждения"});
@@ -77,7 +77,7 @@ std::string verdictClass(FileVerdict v) {
 
 namespace {
 
-std::string severityText(int language, Severity s) {
+std::string severityText(Language language, Severity s) {
   switch (s) {
     case Severity::Error: return tr(language, {"error", "ошибка"});
     case Severity::Warning: return tr(language, {"warning", "предупреждение"});
@@ -115,7 +115,7 @@ std::string linkTo(const std::string& path, const std::string& reportPath) {
 
 // Where a finding points, in the report's words: the table in the form's
 // terms, the cell and what it held, or the page and line.
-std::string placeHtml(int language, const Finding& f) {
+std::string placeHtml(Language language, const Finding& f) {
   std::vector<std::string> parts;
   if (!f.caption.empty()) parts.push_back(htmlOf1251(f.caption));
   if (!f.institutionName.empty() && f.caption.find(f.institutionName) == std::string::npos)
@@ -131,13 +131,13 @@ std::string placeHtml(int language, const Finding& f) {
   return out;
 }
 
-std::string sectionHtml(int language, const Finding& f) {
+std::string sectionHtml(Language language, const Finding& f) {
   if (f.section == SectionId::None) return {};
   const SectionName& name = sectionName(language, f.section);
   return "<span class=\"secno\">" + htmlOf1251(name.number) + "</span> " + htmlOf1251(name.title);
 }
 
-std::string comparisonHtml(int language, const Finding& f) {
+std::string comparisonHtml(Language language, const Finding& f) {
   std::string out;
   if (f.found) out += tr(language, {"found ", "найдено "}) + "<b>" + jsonNumber(*f.found) + "</b>";
   if (f.expected) {
@@ -203,7 +203,7 @@ namespace {
 
 // The chart of the rules failing in most files: one bar per rule, its
 // length the number of files, drawn as plain SVG.
-std::string chartSvg(int language, const std::vector<RuleCount>& rules, int fileCount) {
+std::string chartSvg(Language language, const std::vector<RuleCount>& rules, int fileCount) {
   const size_t shown = std::min<size_t>(rules.size(), 12);
   const int labelWidth = 250, barArea = 480, rowHeight = 26, top = 8;
   const int height = top + static_cast<int>(shown) * rowHeight + 8;
@@ -270,8 +270,8 @@ std::vector<RuleCount> rulesFailingMost(const std::vector<FileReport>& files) {
   return out;
 }
 
-std::string findingsTableHtml(const std::vector<Finding>& findings, int language) {
-  const int L = language;
+std::string findingsTableHtml(const std::vector<Finding>& findings, Language language) {
+  const Language L = language;
   std::string o;
   o += "<table class=\"findings\">\n<thead><tr><th>" + tr(L, {"Severity", "Вид"}) + "</th><th>" +
        tr(L, {"Section", "Раздел"}) + "</th><th>" + tr(L, {"Where", "Где"}) + "</th><th>" +
@@ -286,12 +286,12 @@ std::string findingsTableHtml(const std::vector<Finding>& findings, int language
   return o + "</tbody>\n</table>\n";
 }
 
-std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary& summary, int language,
+std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary& summary, Language language,
                        const std::string& reportPath) {
-  const int L = language;
+  const Language L = language;
   const auto count = [&](FileVerdict v) { return summary.counts[static_cast<int>(v)]; };
-  std::string o =
-      "<!DOCTYPE html>\n<html lang=\"" + std::string(L ? "ru" : "en") + "\">\n<head>\n<meta charset=\"utf-8\">\n";
+  std::string o = "<!DOCTYPE html>\n<html lang=\"" + std::string(L == Language::Russian ? "ru" : "en") +
+                  "\">\n<head>\n<meta charset=\"utf-8\">\n";
   o += "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
   // Nothing from outside, not even by mistake: the page lives in a mail or on a disk.
   o += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
@@ -324,8 +324,9 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
     o += "<li class=\"" + std::string(c.cls) + "\"><span class=\"n\" id=\"count-" + c.cls + "\">" +
          std::to_string(c.n) + "</span><span class=\"l\">" + tr(L, c.label) + "</span></li>\n";
   o += "</ul>\n<p class=\"verdict-line\">" +
-       (L ? "Можно отправлять: <b>" + std::to_string(ready) + "</b> из " + std::to_string(summary.files) + "."
-          : "May be sent: <b>" + std::to_string(ready) + "</b> of " + std::to_string(summary.files) + ".") +
+       (L == Language::Russian
+            ? "Можно отправлять: <b>" + std::to_string(ready) + "</b> из " + std::to_string(summary.files) + "."
+            : "May be sent: <b>" + std::to_string(ready) + "</b> of " + std::to_string(summary.files) + ".") +
        "</p>\n";
 
   // The files, one row each, in the order given.
@@ -410,7 +411,7 @@ std::string csvField(const std::string& utf8) {
   return out + "\"";
 }
 
-std::string csvReport(const std::vector<FileReport>& files, int language) {
+std::string csvReport(const std::vector<FileReport>& files, Language language) {
   // A spreadsheet runs a field that starts with one of these as a formula;
   // the texts may quote a proposal, which comes from outside.
   const auto text = [](std::string s) {

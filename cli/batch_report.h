@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/language.h"
 #include "cli/json_text.h"
 
 namespace prodex {
@@ -19,23 +20,23 @@ std::optional<ReportKind> reportKindOf(const std::string& path);
 // A self-contained page: no script, font, style or picture from outside.
 // Links to the copies are relative to reportPath's folder. Texts in the
 // user-interface language (0 English, 1 Russian).
-std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary& summary, int language,
+std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary& summary, Language language,
                        const std::string& reportPath);
 
 // RFC 4180: CRLF after each record, a field quoted when it holds a comma, a
 // quote or a line break, quotes doubled. UTF-8 with a byte order mark, for
 // the spreadsheets that read a file without one as a legacy code page. One
 // record per finding; a file without findings gets one with the rule empty.
-std::string csvReport(const std::vector<FileReport>& files, int language);
+std::string csvReport(const std::vector<FileReport>& files, Language language);
 
 // The pieces of the page, shared with the service's upload page: text
 // escaped for HTML (any bytes; not UTF-8 becomes U+FFFD), a verdict in words
 // and its class name, the table of one file's findings with their places,
 // and the page's style sheet.
 std::string html(const std::string& utf8);
-std::string verdictText(int language, FileVerdict v);
+std::string verdictText(Language language, FileVerdict v);
 std::string verdictClass(FileVerdict v);
-std::string findingsTableHtml(const std::vector<Finding>& findings, int language);
+std::string findingsTableHtml(const std::vector<Finding>& findings, Language language);
 extern const char* const kReportStyle;
 
 // One field as RFC 4180 writes it.

@@ -72,12 +72,12 @@ class CollectingUi : public UserInterface {
 
 #ifdef PRODEX_HAVE_EMBEDDED
 // The name a document gets inside a folder given as its path.
-std::string ownFileName(EmbeddedDocument which, int language) {
-  if (which == EmbeddedDocument::Template) return language == 0 ? "PP_Form_ENG.doc" : "PP_Form_RUS.doc";
+std::string ownFileName(EmbeddedDocument which, Language language) {
+  if (which == EmbeddedDocument::Template) return language == Language::English ? "PP_Form_ENG.doc" : "PP_Form_RUS.doc";
   return embeddedFileName(which, language);
 }
 
-int writeEmbedded(EmbeddedDocument which, int language, std::string path, bool force, CliStreams& io) {
+int writeEmbedded(EmbeddedDocument which, Language language, std::string path, bool force, CliStreams& io) {
   if (path.empty()) path = ownFileName(which, language);
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) {
@@ -94,11 +94,11 @@ int writeEmbedded(EmbeddedDocument which, int language, std::string path, bool f
   return kExitClean;
 }
 
-bool languageOf(const std::string& s, int* language) {
+bool languageOf(const std::string& s, Language* language) {
   if (s == "en")
-    *language = 0;
+    *language = Language::English;
   else if (s == "ru")
-    *language = 1;
+    *language = Language::Russian;
   else
     return false;
   return true;
@@ -106,18 +106,18 @@ bool languageOf(const std::string& s, int* language) {
 #endif
 
 // The tool's own words in the user's language: English, Russian with --lang ru.
-std::string said(int language, const char* english, const char* russian) {
-  return language ? russian : english;
+std::string said(Language language, const char* english, const char* russian) {
+  return language == Language::Russian ? russian : english;
 }
 
-int usageError(std::ostream& err, int language, const std::string& what) {
+int usageError(std::ostream& err, Language language, const std::string& what) {
   err << "prodex-check: " << what << "\n" << usageText(language);
   return kExitUsage;
 }
 
 // What a call that validates asks for.
 struct Settings {
-  int language = 0;
+  Language language = Language::English;
   bool json = false;
   bool stats = false;          // calls into the office and time, for measuring
   bool includeCopies = false;  // validate files named as our copies too
@@ -346,7 +346,7 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
       const auto earlier = copiesWritten_.find(placeKey(copyPathFor(path, suffix, settings_.outDir)));
       if (earlier != copiesWritten_.end())
         return told(report, kExitNotChecked,
-                    settings_.language
+                    settings_.language == Language::Russian
                         ? "не проверен: его копия заменила бы " + earlier->second +
                               ", копию более раннего файла этого вызова; проверьте его отдельно"
                         : "not validated: its copy would replace " + earlier->second +
@@ -354,16 +354,16 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     }
   }
   const auto fileStarted = std::chrono::steady_clock::now();
-  const int language = settings_.language;
+  const Language language = settings_.language;
   RunState st;
   RunResult r;
   std::string failure;  // UTF-8, one line; "" when validated
   if (!wp) wp = office();
   {
-    st.language = language;
-    st.reviewComments = settings_.comments;
-    st.copyFolder = settings_.outDir;
-    st.markFile = settings_.mark;
+    st.options.language = language;
+    st.options.reviewComments = settings_.comments;
+    st.options.copyFolder = settings_.outDir;
+    st.options.markFile = settings_.mark;
     CollectingUi ui(terminal,
                     "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(plan_.size()) + "] " + path);
     WordSession session;
@@ -389,8 +389,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   report.seconds = seconds;
   o.verdict = report.verdict;
   o.out = settings_.json          ? fileJson(report) + "\n"
-          : settings_.shortFormat ? shortLines(path, st.findings)
-                                  : cp1251ToUtf8(st.reportText + "\n");
+          : settings_.shortFormat ? shortLines(path, st.report.findings)
+                                  : cp1251ToUtf8(st.report.text + "\n");
   const bool markTrouble = r.markDue && !r.markSaved;
   if (!r.copySaved)
     o.err += "prodex-check: " + path + ": " +
@@ -406,8 +406,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
                             ? std::string()
                             : said(language, "; your file is unchanged", "; ваш файл не изменен"))) +
              "\n";
-  o.status = validatedFileStatus(r.copySaved && !markTrouble, st.errorCount > 0);
-  o.findings = std::move(st.findings);
+  o.status = validatedFileStatus(r.copySaved && !markTrouble, st.report.errorCount > 0);
+  o.findings = std::move(st.report.findings);
   report.findings = nullptr;
   o.report = report;
   return o;
@@ -424,7 +424,7 @@ enum class OutDirProblem {
 
 // The copies' folder must be a folder we may write into, named itself and
 // not through a link. The detail is in the user's language.
-Result<void, OutDirProblem> checkOutDir(const std::string& dir, int language) {
+Result<void, OutDirProblem> checkOutDir(const std::string& dir, Language language) {
   using P = OutDirProblem;
   using Usable = Result<void, OutDirProblem>;
   struct stat st {};
@@ -455,7 +455,7 @@ enum class ReportNameProblem {
 Result<void, ReportNameProblem> checkReportName(const Settings& settings, const std::vector<std::string>& files) {
   using P = ReportNameProblem;
   using Usable = Result<void, ReportNameProblem>;
-  const int L = settings.language;
+  const Language L = settings.language;
   const std::string& report = settings.report;
   if (!reportKindOf(report))
     return Usable::failure(P::BadKind, said(L, "the report's name must end in .html, .htm or .csv",
@@ -483,7 +483,7 @@ Result<void, ReportNameProblem> checkReportName(const Settings& settings, const 
 // Writes the report whole or not at all; the status it adds.
 int writeReport(const Settings& settings, const std::vector<const FileOutcome*>& outcomes, const BatchSummary& summary,
                 CliStreams& io) {
-  const int L = settings.language;
+  const Language L = settings.language;
   std::vector<FileReport> reports;
   for (const FileOutcome* o : outcomes) {
     reports.push_back(o->report);
@@ -510,7 +510,7 @@ int writeReport(const Settings& settings, const std::vector<const FileOutcome*>&
 int validateFiles(const std::vector<std::string>& files, const Settings& settings, CliStreams& io,
                   const std::function<std::unique_ptr<OfficeWordProcessor>()>& office) {
   const auto started = std::chrono::steady_clock::now();
-  const int L = settings.language;
+  const Language L = settings.language;
   Batch batch(files, settings);
   unsigned jobs = settings.jobs ? settings.jobs : std::max(1u, std::thread::hardware_concurrency());
   jobs = static_cast<unsigned>(std::min<size_t>(jobs, files.size()));
@@ -559,7 +559,7 @@ int validateFiles(const std::vector<std::string>& files, const Settings& setting
   }
   if (files.size() > 1) {
     const auto count = [&](FileVerdict v) { return summary.counts[static_cast<int>(v)]; };
-    if (L)
+    if (L == Language::Russian)
       io.err << "prodex-check: файлов: " << files.size() << "; готовы: " << count(FileVerdict::Ready)
              << "; готовы с предупреждениями: " << count(FileVerdict::ReadyWithWarnings)
              << "; с ошибками: " << count(FileVerdict::Errors) << "; не проверены: " << count(FileVerdict::NotValidated)
@@ -592,55 +592,57 @@ int printVersion(std::ostream& out) {
 
 }  // namespace
 
-std::string usageText(int language) {
+std::string usageText(Language language) {
   std::string text =
-      language ? "использование: prodex-check [параметры] ФАЙЛ...\n"
-                 "  Проверяет каждую заявку, пишет рядом копию с пометками и выводит отчет.\n"
-                 "  --lang en|ru      язык отчета и сообщений (по умолчанию en, английский)\n"
-                 "  --json            по объекту JSON на строку для каждого файла, затем итог (docs/json.md)\n"
-                 "  -j N, --jobs N    N офисов параллельно (по умолчанию по одному на ядро); вывод как при -j 1\n"
-                 "  --out-dir DIR     копии пишутся в существующую папку DIR (по умолчанию рядом с файлом)\n"
-                 "  --no-mark         не открывать заявку для записи: без отметки о проверке (по умолчанию\n"
-                 "                    готовая заявка получает отметку); копия пишется как обычно\n"
-                 "  --report FILE     отчет по всем файлам: FILE.html (страница) или FILE.csv (таблица)\n"
-                 "  --no-comments     без комментариев рецензента в копии (по умолчанию они есть)\n"
-                 "  --include-copies  проверять и файлы, названные как копии (_error, _warns, _ready)\n"
-                 "  --format short    по строке на замечание: файл: место: уровень: текст [правило]\n"
-                 "                    (по умолчанию report: отчет как в окне)\n"
-                 "  -q, --quiet       только файлы с замечаниями, проблемы и итог\n"
-                 "  --stats           вызовы офиса и время (в stderr и в --json)\n"
-                 "  --version         версии программы и офиса\n"
-                 "  -h, --help        эта справка\n"
-                 "  Если файлов больше одного, stderr заканчивается подсчетом результатов.\n"
-                 "  Код выхода: 0 ошибок нет, 1 найдены ошибки, 2 файл не удалось проверить,\n"
-                 "  3 проверен, но копию, отметку или отчет не удалось записать, 64 неверный вызов.\n"
-               : "usage: prodex-check [options] FILE...\n"
-                 "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
-                 "  --lang en|ru      language of the report and the messages (default: en, English)\n"
-                 "  --json            one JSON object a line per file, then a summary (docs/json.md)\n"
-                 "  -j N, --jobs N    N offices side by side (default: one per core); output as with -j 1\n"
-                 "  --out-dir DIR     the copies go into the existing folder DIR (default: beside each file)\n"
-                 "  --no-mark         never open a proposal for writing: no validation mark (default: a\n"
-                 "                    ready proposal is marked); the copy is written as usual\n"
-                 "  --report FILE     a report of the whole call: FILE.html (a page) or FILE.csv (a table)\n"
-                 "  --no-comments     no review comments in the copy (default: a comment at each finding)\n"
-                 "  --include-copies  also validate files named as copies (_error, _warns, _ready)\n"
-                 "  --format short    one line per finding: file: place: severity: text [rule]\n"
-                 "                    (default: report, the report as the window shows it)\n"
-                 "  -q, --quiet       only the files with findings, the problems and the summary\n"
-                 "  --stats           office calls and times (on standard error, and in --json)\n"
-                 "  --version         this program's version and the office's\n"
-                 "  -h, --help        this help\n"
-                 "  With more than one file, a count of the verdicts ends standard error.\n"
-                 "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated,\n"
-                 "  3 validated but its copy, its validation mark or the report could not be written, 64 usage.\n";
+      language == Language::Russian
+          ? "использование: prodex-check [параметры] ФАЙЛ...\n"
+            "  Проверяет каждую заявку, пишет рядом копию с пометками и выводит отчет.\n"
+            "  --lang en|ru      язык отчета и сообщений (по умолчанию en, английский)\n"
+            "  --json            по объекту JSON на строку для каждого файла, затем итог (docs/json.md)\n"
+            "  -j N, --jobs N    N офисов параллельно (по умолчанию по одному на ядро); вывод как при -j 1\n"
+            "  --out-dir DIR     копии пишутся в существующую папку DIR (по умолчанию рядом с файлом)\n"
+            "  --no-mark         не открывать заявку для записи: без отметки о проверке (по умолчанию\n"
+            "                    готовая заявка получает отметку); копия пишется как обычно\n"
+            "  --report FILE     отчет по всем файлам: FILE.html (страница) или FILE.csv (таблица)\n"
+            "  --no-comments     без комментариев рецензента в копии (по умолчанию они есть)\n"
+            "  --include-copies  проверять и файлы, названные как копии (_error, _warns, _ready)\n"
+            "  --format short    по строке на замечание: файл: место: уровень: текст [правило]\n"
+            "                    (по умолчанию report: отчет как в окне)\n"
+            "  -q, --quiet       только файлы с замечаниями, проблемы и итог\n"
+            "  --stats           вызовы офиса и время (в stderr и в --json)\n"
+            "  --version         версии программы и офиса\n"
+            "  -h, --help        эта справка\n"
+            "  Если файлов больше одного, stderr заканчивается подсчетом результатов.\n"
+            "  Код выхода: 0 ошибок нет, 1 найдены ошибки, 2 файл не удалось проверить,\n"
+            "  3 проверен, но копию, отметку или отчет не удалось записать, 64 неверный вызов.\n"
+          : "usage: prodex-check [options] FILE...\n"
+            "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
+            "  --lang en|ru      language of the report and the messages (default: en, English)\n"
+            "  --json            one JSON object a line per file, then a summary (docs/json.md)\n"
+            "  -j N, --jobs N    N offices side by side (default: one per core); output as with -j 1\n"
+            "  --out-dir DIR     the copies go into the existing folder DIR (default: beside each file)\n"
+            "  --no-mark         never open a proposal for writing: no validation mark (default: a\n"
+            "                    ready proposal is marked); the copy is written as usual\n"
+            "  --report FILE     a report of the whole call: FILE.html (a page) or FILE.csv (a table)\n"
+            "  --no-comments     no review comments in the copy (default: a comment at each finding)\n"
+            "  --include-copies  also validate files named as copies (_error, _warns, _ready)\n"
+            "  --format short    one line per finding: file: place: severity: text [rule]\n"
+            "                    (default: report, the report as the window shows it)\n"
+            "  -q, --quiet       only the files with findings, the problems and the summary\n"
+            "  --stats           office calls and times (on standard error, and in --json)\n"
+            "  --version         this program's version and the office's\n"
+            "  -h, --help        this help\n"
+            "  With more than one file, a count of the verdicts ends standard error.\n"
+            "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated,\n"
+            "  3 validated but its copy, its validation mark or the report could not be written, 64 usage.\n";
 #ifdef PRODEX_HAVE_EMBEDDED
-  text += language ? "       prodex-check [--force] --write-template en|ru ПУТЬ\n"
-                     "       prodex-check [--force] --write-guide preparation|formatting en|ru [ПУТЬ]\n"
-                     "  Пишет пустую форму или руководство; существующий файл заменяется только с --force.\n"
-                   : "       prodex-check [--force] --write-template en|ru PATH\n"
-                     "       prodex-check [--force] --write-guide preparation|formatting en|ru [PATH]\n"
-                     "  Writes a blank form or a guide; an existing file is replaced only with --force.\n";
+  text += language == Language::Russian
+              ? "       prodex-check [--force] --write-template en|ru ПУТЬ\n"
+                "       prodex-check [--force] --write-guide preparation|formatting en|ru [ПУТЬ]\n"
+                "  Пишет пустую форму или руководство; существующий файл заменяется только с --force.\n"
+              : "       prodex-check [--force] --write-template en|ru PATH\n"
+                "       prodex-check [--force] --write-guide preparation|formatting en|ru [PATH]\n"
+                "  Writes a blank form or a guide; an existing file is replaced only with --force.\n";
 #endif
   return text;
 }
@@ -651,8 +653,8 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
   // Messages before --lang is reached are already in its language.
   for (size_t k = 0; k < args.size() && args[k] != "--"; ++k)
     if (args[k] == "--lang=ru" || (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "ru"))
-      settings.language = 1;
-  const int L0 = settings.language;
+      settings.language = Language::Russian;
+  const Language L0 = settings.language;
   bool force = false;  // an existing file may be replaced by a form or a guide
   std::vector<std::string> files;
   std::function<int()> writeDocument;
@@ -709,9 +711,9 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
     } else if (valued(a, "--lang")) {
       if (missing) return usageError(io.err, L0, said(L0, "--lang needs en or ru", "--lang требует en или ru"));
       if (value == "en")
-        settings.language = 0;
+        settings.language = Language::English;
       else if (value == "ru")
-        settings.language = 1;
+        settings.language = Language::Russian;
       else
         return usageError(io.err, L0,
                           said(L0, "--lang needs en or ru, not '", "--lang требует en или ru, а не '") + value + "'");
@@ -736,7 +738,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       settings.report = value;
 #ifdef PRODEX_HAVE_EMBEDDED
     } else if (a == "--write-template") {
-      int lang = 0;
+      Language lang = Language::English;
       if (i + 2 >= args.size() || !languageOf(args[i + 1], &lang))
         return usageError(io.err, L0,
                           said(L0, "--write-template needs en|ru and a path", "--write-template требует en|ru и путь"));
@@ -746,7 +748,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       writeDocument = [=, &force, &io] { return writeEmbedded(EmbeddedDocument::Template, lang, target, force, io); };
       i += 2;
     } else if (a == "--write-guide") {
-      int lang = 0;
+      Language lang = Language::English;
       if (i + 2 >= args.size() || (args[i + 1] != "preparation" && args[i + 1] != "formatting") ||
           !languageOf(args[i + 2], &lang))
         return usageError(io.err, L0,
@@ -764,7 +766,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       return usageError(io.err, L0, said(L0, "unknown option ", "неизвестный параметр ") + a);
     }
   }
-  const int L = settings.language;
+  const Language L = settings.language;
   if (writeDocument) {
     if (!files.empty())
       return usageError(io.err, L,

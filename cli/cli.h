@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogues/language.h"
 #include "cli/exit_status.h"
 
 namespace prodex {
@@ -26,6 +27,6 @@ int runCheck(const std::vector<std::string>& args, CliStreams streams,
              const std::function<std::unique_ptr<OfficeWordProcessor>()>& office);
 
 // The help, in English or (language 1) in Russian.
-std::string usageText(int language = 0);
+std::string usageText(Language language = Language::English);
 
 }  // namespace prodex

@@ -169,7 +169,7 @@ std::string categoryKey(PersonnelCategory c) {
 // Every member of a finding, in the order docs/json.md lists them. A new
 // field of Finding is written here, and described in docs/json.md and the
 // schema.
-std::string findingJson(const Finding& f, int language) {
+std::string findingJson(const Finding& f, Language language) {
   const auto text = [](const std::string& cp1251) { return jsonString(cp1251ToUtf8(cp1251)); };
   const std::string rule = f.rule.empty() ? std::string(ruleName(f.entry)) : f.rule;
   std::string o = "{\"rule\":" + orNull(rule);

@@ -56,8 +56,8 @@ struct FileReport {
   bool markSaved = false;
   std::string markError;
   const std::vector<Finding>* findings = nullptr;
-  int language = 0;               // of the section titles
-  std::optional<double> seconds;  // --stats only: a run's time makes two runs differ
+  Language language = Language::English;  // of the section titles
+  std::optional<double> seconds;          // --stats only: a run's time makes two runs differ
 };
 
 // The "mark" member: "saved", "not saved", "not due" or "not asked".
@@ -72,7 +72,7 @@ struct BatchSummary {
 };
 
 // One finding's object. Every field of a finding is written here.
-std::string findingJson(const Finding& f, int language);
+std::string findingJson(const Finding& f, Language language);
 std::string fileJson(const FileReport& r);
 std::string summaryJson(const BatchSummary& s);
 

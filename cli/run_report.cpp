@@ -20,8 +20,8 @@ std::string oneLineOf(const std::string& utf8) {
   return s;
 }
 
-std::string failureInLanguage(int language, const std::string& why) {
-  if (!language) return why;
+std::string failureInLanguage(Language language, const std::string& why) {
+  if (language == Language::English) return why;
   static const struct {
     const char* english;
     const char* russian;
@@ -41,7 +41,7 @@ std::string failureInLanguage(int language, const std::string& why) {
   return why;
 }
 
-std::string notValidatedReason(int language, RunOutcome outcome, const std::string& failureDetail,
+std::string notValidatedReason(Language language, RunOutcome outcome, const std::string& failureDetail,
                                const std::string& documentTrouble) {
   std::string failure;
   if (outcome == RunOutcome::NotOpened)
@@ -55,13 +55,13 @@ std::string notValidatedReason(int language, RunOutcome outcome, const std::stri
 FileReport checkedReport(const std::string& path, const RunState& st, const RunResult& r, bool markAsked) {
   FileReport report;
   report.path = path;
-  report.language = st.language;
-  report.verdict = st.errorCount > 0     ? FileVerdict::Errors
-                   : st.warningCount > 0 ? FileVerdict::ReadyWithWarnings
-                                         : FileVerdict::Ready;
-  report.errors = st.errorCount;
-  report.warnings = st.warningCount;
-  report.findings = &st.findings;
+  report.language = st.options.language;
+  report.verdict = st.report.errorCount > 0     ? FileVerdict::Errors
+                   : st.report.warningCount > 0 ? FileVerdict::ReadyWithWarnings
+                                                : FileVerdict::Ready;
+  report.errors = st.report.errorCount;
+  report.warnings = st.report.warningCount;
+  report.findings = &st.report.findings;
   report.copyPath = r.copyPath;
   report.copySaved = r.copySaved;
   report.copyError = r.copyWrite.detail;

@@ -16,12 +16,12 @@ std::string oneLineOf(const std::string& utf8);
 
 // Why the office layer would not take a file, in Russian where it says it
 // in words of its own; anything else stays as the layer wrote it.
-std::string failureInLanguage(int language, const std::string& why);
+std::string failureInLanguage(Language language, const std::string& why);
 
 // Why a run that did not check its file (r.outcome) left it, one line in
 // the run's language. failureDetail is the session's, documentTrouble the
 // office's (which wins: the office gave the document up).
-std::string notValidatedReason(int language, RunOutcome outcome, const std::string& failureDetail,
+std::string notValidatedReason(Language language, RunOutcome outcome, const std::string& failureDetail,
                                const std::string& documentTrouble);
 
 // The report of a run that checked its file: the verdict, the counts, the

@@ -13,8 +13,8 @@
 namespace prodex {
 namespace {
 
-std::string packedDocument(EmbeddedDocument which, int language) {
-  const bool english = language == 0;
+std::string packedDocument(EmbeddedDocument which, Language language) {
+  const bool english = language == Language::English;
   switch (which) {
     case EmbeddedDocument::Template: return english ? packedTemplateEnglish() : packedTemplateRussian();
     case EmbeddedDocument::Preparation: return english ? packedPreparationEnglish() : packedPreparationRussian();
@@ -25,14 +25,14 @@ std::string packedDocument(EmbeddedDocument which, int language) {
 
 }  // namespace
 
-std::string embeddedDocument(EmbeddedDocument which, int language) {
+std::string embeddedDocument(EmbeddedDocument which, Language language) {
   std::string bytes = packedDocument(which, language);
   if (!unpackDocument(bytes)) return {};
   return bytes;
 }
 
-std::string embeddedFileName(EmbeddedDocument which, int language) {
-  const bool english = language == 0;
+std::string embeddedFileName(EmbeddedDocument which, Language language) {
+  const bool english = language == Language::English;
   switch (which) {
     case EmbeddedDocument::Template: return {};
     case EmbeddedDocument::Preparation: return english ? "PP_Help_ENG.doc" : "PP_Help_RUS.doc";
@@ -41,8 +41,8 @@ std::string embeddedFileName(EmbeddedDocument which, int language) {
   return {};
 }
 
-Result<void, EmbeddedWriteProblem> writeEmbeddedDocument(EmbeddedDocument which, int language, const std::string& path,
-                                                         bool replace) {
+Result<void, EmbeddedWriteProblem> writeEmbeddedDocument(EmbeddedDocument which, Language language,
+                                                         const std::string& path, bool replace) {
   using P = EmbeddedWriteProblem;
   using Written = Result<void, EmbeddedWriteProblem>;
   if (path.empty()) return Written::failure(P::NoName, "no file name given");

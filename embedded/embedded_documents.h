@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "catalogues/language.h"
 #include "word/result.h"
 
 namespace prodex {
@@ -10,11 +11,11 @@ namespace prodex {
 enum class EmbeddedDocument { Template, Preparation, Formatting };
 
 // The document's bytes (a Word .doc) in a language: 0 English, else Russian.
-std::string embeddedDocument(EmbeddedDocument which, int language);
+std::string embeddedDocument(EmbeddedDocument which, Language language);
 
 // The fixed file name a guide is written under ("PP_Help_ENG.doc", ...);
 // "" for the template, whose name the user chooses.
-std::string embeddedFileName(EmbeddedDocument which, int language);
+std::string embeddedFileName(EmbeddedDocument which, Language language);
 
 enum class EmbeddedWriteProblem {
   None,
@@ -26,7 +27,7 @@ enum class EmbeddedWriteProblem {
 
 // Writes the document at path, whole or not at all. An existing file there
 // is replaced only when replace is set, and a link or a folder never is.
-Result<void, EmbeddedWriteProblem> writeEmbeddedDocument(EmbeddedDocument which, int language, const std::string& path,
-                                                         bool replace);
+Result<void, EmbeddedWriteProblem> writeEmbeddedDocument(EmbeddedDocument which, Language language,
+                                                         const std::string& path, bool replace);
 
 }  // namespace prodex

@@ -13,7 +13,7 @@ namespace prodex {
 namespace {
 
 // Why a file was not written, in the user's language where we know the words.
-std::string writeProblemText(int language, const WriteResult& w) {
+std::string writeProblemText(Language language, const WriteResult& w) {
   using P = WriteResult::Problem;
   switch (w.problem) {
     case P::DiskFull:
@@ -23,20 +23,21 @@ std::string writeProblemText(int language, const WriteResult& w) {
     case P::FolderMoved: return phrase(language, Phrase::FolderMoved);
     case P::Changed: return phrase(language, Phrase::FileChanged);
     case P::FolderNotWritable:
-      return phrase(language, Phrase::FolderNotWritable) + (language ? utf8ToCp1251(w.detail) : w.detail) + ")";
+      return phrase(language, Phrase::FolderNotWritable) +
+             (language == Language::Russian ? utf8ToCp1251(w.detail) : w.detail) + ")";
     default: break;
   }
   return utf8ToCp1251(w.detail);
 }
 
-std::string copyNotSavedText(int language, const std::string& copyPath, const WriteResult& why) {
+std::string copyNotSavedText(Language language, const std::string& copyPath, const WriteResult& why) {
   const std::string path = utf8ToCp1251(copyPath);
   const std::string reason = writeProblemText(language, why);
   return phrase(language, Phrase::CopyNotSaved) + path + "\r\n(" + reason +
          phrase(language, Phrase::CopyNotSavedAdvice);
 }
 
-std::string markNotSavedText(int language, const WriteResult& why) {
+std::string markNotSavedText(Language language, const WriteResult& why) {
   const std::string reason = writeProblemText(language, why);
   // A file changed meanwhile is the user's newer one: it stays as they saved it.
   const bool newer = why.problem == WriteResult::Problem::Changed;
@@ -62,11 +63,11 @@ void markValidated(RunContext& run, RunResult& result) {
 
 void appendSummary(RunState& st, UserInterface& ui) {
   const std::string& verdict =
-      phrase(st.language, st.errorCount == 0 ? Phrase::DocumentReady : Phrase::DocumentNotReady);
-  std::string& r = st.reportText;
+      phrase(st.options.language, st.report.errorCount == 0 ? Phrase::DocumentReady : Phrase::DocumentNotReady);
+  std::string& r = st.report.text;
   r += "\r\n-----------\n";
-  r += errorPrefix(st.language) + numberText15(st.errorCount) + "\n";
-  r += warningPrefix(st.language) + numberText15(st.warningCount) + "\n";
+  r += errorPrefix(st.options.language) + numberText15(st.report.errorCount) + "\n";
+  r += warningPrefix(st.options.language) + numberText15(st.report.warningCount) + "\n";
   r += "-----------\n";
   r += "\t\t\t--- " + verdict + " ---\n";
   ui.redrawMainWindow();
@@ -112,25 +113,25 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
   // the copy carries them. A blank in the cell (a no-break one where the
   // mark went into a package) is the mark of an earlier run: a proposal is
   // marked once.
-  if (st.markFile && st.errorCount == 0 && readCellText(run, 1, 1, 3).size() < 4 &&
+  if (st.options.markFile && st.report.errorCount == 0 && readCellText(run, 1, 1, 3).size() < 4 &&
       run.doc.selectionText().find_first_of(std::string_view(" \xA0", 2)) == std::string::npos &&
       !run.doc.fileHoldsMark())
     markValidated(run, result);
   doc.cursorToDocumentStart();
-  doc.typeText(st.reportText + "\n");
+  doc.typeText(st.report.text + "\n");
   addReviewComments(run);
 
   Entry verdict = Entry::ResultReady;
   std::string suffix = "_ready.doc";
-  if (st.errorCount > 0) {
+  if (st.report.errorCount > 0) {
     verdict = Entry::ResultErrors;
     suffix = "_error.doc";
-  } else if (st.warningCount > 0) {
+  } else if (st.report.warningCount > 0) {
     verdict = Entry::ResultWarnings;
     suffix = "_warns.doc";
   }
   result.outcome = RunOutcome::Checked;
-  result.copyPath = copyPathFor(path, suffix, st.copyFolder);
+  result.copyPath = copyPathFor(path, suffix, st.options.copyFolder);
   result.copyWrite = doc.saveDocumentAs(result.copyPath);
   result.copySaved = result.copyWrite.ok();
   const size_t slash = result.copyPath.find_last_of('/');
@@ -139,7 +140,7 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
 
   run.ui.resetProgress();
   closeProposal(session, run.ui);
-  const int L = st.language;
+  const Language L = st.options.language;
   if (!result.copySaved)
     result.message = copyNotSavedText(L, result.copyPath, result.copyWrite);
   else if (verdict == Entry::ResultErrors)

@@ -41,7 +41,7 @@ void checkLineFont(RunContext& run, const Line& line, SectionId section) {
   const RunState& st = run.state;
   raise(run, {.at = {.section = section, .page = line.page, .line = line.number},
               .mark = Mark::HighlightSelection,
-              .lead = st.fontLabel + font + st.sectionLabel,
+              .lead = st.report.fontLabel + font + st.report.sectionLabel,
               .detail = " --> " + line.text,
               .rule = kLineFontRule});
 }
@@ -73,7 +73,7 @@ void leave(NoneState& state) {
 // What a body line tells by the section it stands in.
 void bookkeeping(RunContext& run, Walk& w, const Line& line) {
   RunState& st = run.state;
-  const SectionId cur = st.currentSection;
+  const SectionId cur = st.outline.currentSection;
   switch (cur) {
     case S::ProjectSummary:
       ++w.summaryLines;
@@ -100,7 +100,7 @@ void bookkeeping(RunContext& run, Walk& w, const Line& line) {
       break;
     case S::ProjectLocation: w.duration = DurationState::Outside; break;
     case S::LeadingInstitutionPersonnel:
-      st.leadingInstitutionName = trimmedField(line.text);
+      st.institutions.leadingName = trimmedField(line.text);
       w.inParticipantList = true;
       w.institution = 1;
       break;
@@ -133,7 +133,7 @@ void readDuration(RunState& st, Walk& w, const std::string& line) {
     for (long k = static_cast<long>(line.size()) - 3; k >= 2; --k) {
       const int v = roundToInt(readDecimal(std::string_view(line).substr(line.size() - k)));
       if (v != 0) {
-        st.projectDurationMonths = v;
+        st.project.durationMonths = v;
         w.duration = DurationState::Read;
         return;
       }
@@ -142,7 +142,7 @@ void readDuration(RunState& st, Walk& w, const std::string& line) {
   }
   const int v = roundToInt(readDecimal(line));
   if (v != 0) {
-    st.projectDurationMonths = v;
+    st.project.durationMonths = v;
     w.duration = DurationState::Read;
   }
 }
@@ -156,9 +156,10 @@ void noneWordEnds(NoneState& state, const std::string& line) {
 void everyPass(RunContext& run, Walk& w, Line& line, const std::string& participantWord, const std::string& cisState) {
   RunState& st = run.state;
   if (w.inParticipantList && contains(line.text, participantWord)) {
-    ++st.participantCount;
-    w.institution = st.participantCount + 1;
-    if (st.participantCount <= kListSize) st.participantInstitutions[st.participantCount] = trimmedField(line.text);
+    ++st.institutions.participantCount;
+    w.institution = st.institutions.participantCount + 1;
+    if (st.institutions.participantCount <= kListSize)
+      st.institutions.participants[st.institutions.participantCount] = trimmedField(line.text);
   }
   noneWordEnds(w.otherInstitutions, line.text);
   if (w.collaborators == NoneState::Inside) {
@@ -177,7 +178,7 @@ void everyPass(RunContext& run, Walk& w, Line& line, const std::string& particip
   noneWordEnds(w.partners, line.text);
   noneWordEnds(w.categoryII, line.text);
   noneWordEnds(w.supporting, line.text);
-  if (w.duration == DurationState::Reading && st.projectDurationMonths == 0) readDuration(st, w, line.text);
+  if (w.duration == DurationState::Reading && st.project.durationMonths == 0) readDuration(st, w, line.text);
   if (w.inIntellectualProperty) {
     w.intellectualPropertyText += line.text;
     if (contains(line.text, cisState))
@@ -192,8 +193,8 @@ void everyPass(RunContext& run, Walk& w, Line& line, const std::string& particip
 // participant k's (as their checks compare them), those of II.8.1 belong to
 // the block they stand in.
 void placeTable(RunState& st, const Walk& w) {
-  const SectionId s = st.currentSection;
-  const int occurrence = st.sectionTableCount[s];
+  const SectionId s = st.outline.currentSection;
+  const int occurrence = st.outline.tableCount[s];
   int institution = 0;
   if (s == S::LeadingInstitution)
     institution = 1;
@@ -201,15 +202,16 @@ void placeTable(RunState& st, const Walk& w) {
     institution = occurrence + 1;
   else if (number(s) >= number(S::LeadingInstitutionPersonnel) && number(s) <= number(S::SupportingPersonnel))
     institution = w.institution;
-  st.tablePlaces.resize(static_cast<size_t>(st.tablesSeen) + 1);
-  st.tablePlaces[static_cast<size_t>(st.tablesSeen)] = TablePlace{s, occurrence, institution};
+  st.outline.tablePlaces.resize(static_cast<size_t>(st.outline.tablesSeen));
+  st.outline.tablePlaces.back() = TablePlace{s, occurrence, institution};
 }
 
 }  // namespace
 
 SectionId recognizeSectionHeader(RunContext& run, const std::string& line, int page, int lineNumber) {
   const RunState& st = run.state;
-  const HeaderMatch match = matchSectionHeader(st.formLanguage, line, st.partTwoSeen != 0, st.headerFound);
+  const HeaderMatch match =
+      matchSectionHeader(st.formLanguage, line, st.outline.partTwoSeen != 0, st.outline.headerFound);
   // The duration's header is often renumbered; it is taken without a word.
   if (match.loose && match.id != S::ProjectDuration)
     raise(run, {.entry = Entry::HeaderMisprint,
@@ -223,7 +225,7 @@ SectionId recognizeSectionHeader(RunContext& run, const std::string& line, int p
 void lineWalk(RunContext& run, Walk& w) {
   RunState& st = run.state;
   Document& doc = run.doc;
-  const std::string participantWord = st.formLanguage ? utf8ToCp1251("Участник") : "Participant";
+  const std::string participantWord = st.formLanguage == Language::Russian ? utf8ToCp1251("Участник") : "Participant";
   const std::string& cisState = messageText(st.formLanguage, Entry::CisStatePlaceholder);
   int previousLine = -1;
   bool tableOpen = false;
@@ -247,23 +249,23 @@ void lineWalk(RunContext& run, Walk& w) {
     line.page = doc.selectionInfo(SelectionInfo::PageNumber);
     line.number = doc.selectionInfo(SelectionInfo::LineNumber);
     if (tableOpen) {
-      st.sectionTableCount[st.currentSection] += 1;
-      st.tablesSeen += 1;
-      st.sectionTables[st.currentSection] += numberText15(st.tablesSeen);
+      st.outline.tableCount[st.outline.currentSection] += 1;
+      st.outline.tablesSeen += 1;
+      st.outline.tables[st.outline.currentSection].push_back(st.outline.tablesSeen);
       placeTable(st, w);
       tableOpen = false;
     }
     const SectionId s = recognizeSectionHeader(run, line.text, line.page, line.number);
     if (s != S::None) {
-      if (s == S::DetailedProjectInformation) st.partTwoSeen = 1;
-      st.currentSection = s;
-      st.headerFound[s] = 1;
+      if (s == S::DetailedProjectInformation) st.outline.partTwoSeen = 1;
+      st.outline.currentSection = s;
+      st.outline.headerFound[s] = 1;
       // The section's findings without a cell of their own are commented here.
-      LineAt& at = st.headerAt[s];
-      if (at.line == 0) at = {line.page, line.number, st.reviewComments ? doc.keepPlace() : 0};
+      LineAt& at = st.outline.headerAt[s];
+      if (at.line == 0) at = {line.page, line.number, st.options.reviewComments ? doc.keepPlace() : 0};
       run.ui.stepProgress();
     }
-    checkLineFont(run, line, st.currentSection);
+    checkLineFont(run, line, st.outline.currentSection);
     bookkeeping(run, w, line);
     if (line.number == previousLine && doc.selectionInfo(SelectionInfo::PageNumber) == w.pageCount) break;
     previousLine = line.number;

@@ -55,7 +55,7 @@ struct Walk {
   // participating institutions.
   bool inParticipantList = false;
   // Whose block of II.8.1 the walk is in: 1 the leading institution's, k + 1
-  // participant k's (RunState::participantInstitutions).
+  // participant k's (Institutions::participants).
   int institution = 0;
 
   // The texts of the two fixed statements, gathered line by line.

@@ -20,11 +20,11 @@ struct ReportLine {
 
 std::vector<ReportLine> reportLines(const RunState& st) {
   std::vector<ReportLine> out;
-  const std::string& report = st.reportText;
+  const std::string& report = st.report.text;
   // The first line is the file's path, never a finding.
   size_t from = std::min(report.find('\n'), report.size()), counted = 0;
   int paragraph = 1;
-  for (const Finding& f : st.findings) {
+  for (const Finding& f : st.report.findings) {
     const size_t at = f.text.empty() ? std::string::npos : report.find(f.text, from);
     if (at == std::string::npos) {
       out.emplace_back();
@@ -44,7 +44,8 @@ std::vector<ReportLine> reportLines(const RunState& st) {
 
 }  // namespace
 
-std::string commentText(int L, const Finding& f, const std::string& reportLine) {
+std::string commentText(Language L, const Finding& f, const std::string& reportLine) {
+  const bool russian = L == Language::Russian;
   std::string text = reportLine;
   if (text.empty()) {
     if (f.severity == Severity::Error)
@@ -56,17 +57,17 @@ std::string commentText(int L, const Finding& f, const std::string& reportLine) 
   std::replace(text.begin(), text.end(), '\r', '\n');
   while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
   std::string values;
-  if (f.found) values = phrase(L, Phrase::CommentFound) + groupedNumber(*f.found, L);
+  if (f.found) values = phrase(L, Phrase::CommentFound) + groupedNumber(*f.found, russian);
   if (f.expected) {
     if (!values.empty()) values += "; ";
-    values += phrase(L, Phrase::CommentExpected) + groupedNumber(*f.expected, L);
+    values += phrase(L, Phrase::CommentExpected) + groupedNumber(*f.expected, russian);
     if (!f.basis.empty()) values += " " + f.basis;
   }
   if (!values.empty()) text += "\n" + values;
   return text;
 }
 
-std::string placeText(int L, const Finding& f) {
+std::string placeText(Language L, const Finding& f) {
   std::string text;
   const auto add = [&text](const std::string& part) {
     if (part.empty()) return;
@@ -86,20 +87,21 @@ std::string placeText(int L, const Finding& f) {
 
 void addReviewComments(RunContext& run) {
   const RunState& st = run.state;
-  if (!st.reviewComments) return;
+  if (!st.options.reviewComments) return;
   const std::vector<ReportLine> reportLine = reportLines(st);
   size_t added = 0;
-  for (size_t i = 0; i < st.findings.size() && added < kMaxReviewComments; ++i) {
-    const Finding& f = st.findings[i];
+  for (size_t i = 0; i < st.report.findings.size() && added < kMaxReviewComments; ++i) {
+    const Finding& f = st.report.findings[i];
     if (f.severity == Severity::Bare) continue;
-    const std::string text = commentText(st.language, f, reportLine[i].text);
+    const std::string text = commentText(st.options.language, f, reportLine[i].text);
     // The most precise place the document still has.
     CommentAnchor tries[4];
     int n = 0;
     if (f.table != 0) tries[n++] = {.table = f.table, .row = std::max(f.row, 1), .column = std::max(f.column, 1)};
     if (f.place != 0) tries[n++] = {.place = f.place};
     const bool sectionKnown = number(f.section) > 0 && number(f.section) <= kSectionCount;
-    if (sectionKnown && st.headerAt[f.section].place != 0) tries[n++] = {.place = st.headerAt[f.section].place};
+    if (sectionKnown && st.outline.headerAt[f.section].place != 0)
+      tries[n++] = {.place = st.outline.headerAt[f.section].place};
     tries[n++] = {.paragraph = std::max(reportLine[i].paragraph, 1)};
     for (int k = 0; k < n; ++k)
       if (run.doc.addComment(tries[k], kCommentAuthor, text)) {

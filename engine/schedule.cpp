@@ -1,7 +1,5 @@
 #include "engine/schedule.h"
 
-#include "text/numbers.h"
-
 namespace prodex {
 
 const std::vector<ScheduleEntry>& stageFourSchedule() {
@@ -136,18 +134,8 @@ const std::vector<ScheduleEntry>& stageFourSchedule() {
 
 int sectionTableNumber(const RunState& st, SectionId section, int n) {
   if (number(section) < 0 || number(section) > kSectionCount || n < 1) return 0;
-  const std::string& list = st.sectionTables[section];
-  size_t pos = 0;
-  int field = 0;
-  while (pos < list.size()) {
-    while (pos < list.size() && list[pos] == ' ') ++pos;
-    if (pos >= list.size()) break;
-    size_t end = list.find(' ', pos);
-    if (end == std::string::npos) end = list.size();
-    if (++field == n) return roundToInt(readNumber(std::string_view(list).substr(pos, end - pos)));
-    pos = end;
-  }
-  return 0;
+  const std::vector<int>& tables = st.outline.tables[section];
+  return n <= static_cast<int>(tables.size()) ? tables[static_cast<size_t>(n - 1)] : 0;
 }
 
 void callCheck(RunContext& run, const ScheduleEntry& e, int table, int occurrence) {
@@ -166,7 +154,7 @@ void runStageFour(RunContext& run, const std::vector<ScheduleEntry>& schedule) {
       case TableChoice::None: callCheck(run, e, 0, 0); break;
       case TableChoice::First: callCheck(run, e, sectionTableNumber(st, e.section, 1), 0); break;
       case TableChoice::Each: {
-        const int count = st.sectionTableCount[e.section];
+        const int count = st.outline.tableCount[e.section];
         for (int n = 1; n <= count; ++n) {
           callCheck(run, e, sectionTableNumber(st, e.section, n), e.occurrenceIsN ? n : 0);
           if (e.progress == ProgressStep::AfterEach) run.ui.stepProgress();

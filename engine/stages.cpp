@@ -34,7 +34,7 @@ bool monitoringIntact(const RunState& st, const Walk& w) {
 }
 
 bool passesUnlessErrors(RunState& st, Entry closing) {
-  if (st.errorCount == 0) return true;
+  if (st.report.errorCount == 0) return true;
   appendClosingEntry(st, closing);
   return false;
 }
@@ -46,8 +46,8 @@ bool headersPass(RunContext& run) {
   for (const SectionId s : allSections()) {
     // Category II and Supporting Personnel may be left out, and a partner
     // project has no supporting information.
-    if (st.headerFound[s] != 0 || s == S::CategoryIIPersonnel || s == S::SupportingPersonnel ||
-        (s == S::SupportingInformation && st.partnerProject == 1))
+    if (st.outline.headerFound[s] != 0 || s == S::CategoryIIPersonnel || s == S::SupportingPersonnel ||
+        (s == S::SupportingInformation && st.project.partner == 1))
       continue;
     raise(run, {.entry = Entry::MissingSectionHeader, .at = {s}, .prefixed = false});
   }
@@ -76,24 +76,24 @@ bool contentsPass(RunContext& run, const Walk& w) {
                 .expected = 20,
                 .found = d});
   if (w.collaboratorsText) error(Entry::TextInsteadOfTable, S::Collaborators);
-  if (st.leadingInstitutionName.size() < 2)
+  if (st.institutions.leadingName.size() < 2)
     raise(run, {.entry = Entry::InstitutionShortNameMissing,
                 .at = {.section = S::LeadingInstitutionPersonnel, .institution = 1}});
-  if (st.sectionTableCount[S::OtherInstitutions] != st.participantCount)
+  if (st.outline.tableCount[S::OtherInstitutions] != st.institutions.participantCount)
     raise(run, {.entry = Entry::ParticipantInstitutionCount,
                 .at = {S::OtherInstitutions},
                 .title = Title::None,
-                .expected = st.sectionTableCount[S::OtherInstitutions],
-                .found = st.participantCount});
-  const int stored = st.participantCount < kListSize ? st.participantCount : kListSize;
+                .expected = st.outline.tableCount[S::OtherInstitutions],
+                .found = st.institutions.participantCount});
+  const int stored = st.institutions.participantCount < kListSize ? st.institutions.participantCount : kListSize;
   for (int i = 1; i <= stored; ++i)
-    if (st.participantInstitutions[i].size() < 2)
+    if (st.institutions.participants[i].size() < 2)
       raise(run, {.entry = Entry::InstitutionShortNameMissing,
                   .at = {.section = S::IndividualParticipants, .institution = i + 1}});
 
-  const int m = st.projectDurationMonths;
-  const bool partner = st.partnerProject == 1;
-  if ((st.partnerProject == 0 && (m < 6 || m > 36)) || (partner && (m < 3 || m > 60)))
+  const int m = st.project.durationMonths;
+  const bool partner = st.project.partner == 1;
+  if ((st.project.partner == 0 && (m < 6 || m > 36)) || (partner && (m < 3 || m > 60)))
     raise(run, {.severity = partner ? Severity::Warning : Severity::Error,
                 .entry = Entry::DurationOutOfRange,
                 .at = {S::ProjectDuration},
@@ -108,7 +108,7 @@ bool contentsPass(RunContext& run, const Walk& w) {
                             S::RoleOfCollaborators, S::TechnicalApproach})
     if (w.textLength[s] < 2) error(Entry::SectionWithoutText, s);
   if (w.textLength[S::ManagerialResponsibilities] < 3) error(Entry::SectionWithoutText, S::ManagerialResponsibilities);
-  if (st.partnerProject == 0 && w.textLength[S::SupportingInformation] < 2)
+  if (st.project.partner == 0 && w.textLength[S::SupportingInformation] < 2)
     error(Entry::SectionWithoutText, S::SupportingInformation);
 
   const std::pair<SectionId, NoneState> deletable[] = {{S::OtherInstitutions, w.otherInstitutions},
@@ -118,8 +118,8 @@ bool contentsPass(RunContext& run, const Walk& w) {
                                                        {S::SupportingPersonnel, w.supporting}};
   for (const auto& [s, state] : deletable) {
     // Category II and Supporting Personnel may be left out with their headers.
-    if ((s == S::CategoryIIPersonnel || s == S::SupportingPersonnel) && st.headerFound[s] == 0) continue;
-    if (st.sectionTableCount[s] == 0 && state != NoneState::NoneWritten) error(Entry::NoneInsteadOfTable, s);
+    if ((s == S::CategoryIIPersonnel || s == S::SupportingPersonnel) && st.outline.headerFound[s] == 0) continue;
+    if (st.outline.tableCount[s] == 0 && state != NoneState::NoneWritten) error(Entry::NoneInsteadOfTable, s);
   }
 
   if (!intellectualPropertyIntact(st, w))
@@ -140,16 +140,17 @@ bool tableCountsPass(RunContext& run) {
   for (const SectionId s : allSections()) {
     bool missing = false;
     for (const SectionId r : kRequired)
-      if (s == r && st.sectionTableCount[s] == 0) missing = true;
+      if (s == r && st.outline.tableCount[s] == 0) missing = true;
     // Each table of II.9.1 and II.9.2 stands alone in its section.
     if (number(s) >= number(S::EstimatedCosts) && number(s) <= number(S::NonFinancialSources) &&
-        st.sectionTableCount[s] != 1)
+        st.outline.tableCount[s] != 1)
       missing = true;
     if (missing) raise(run, {.entry = Entry::TableMissing, .at = {s}});
   }
   const int tables = run.doc.tableCount();
-  if (st.tablesSeen < tables)
-    raise(run, {.entry = Entry::TooManyTables, .title = Title::None, .expected = st.tablesSeen, .found = tables});
+  if (st.outline.tablesSeen < tables)
+    raise(run,
+          {.entry = Entry::TooManyTables, .title = Title::None, .expected = st.outline.tablesSeen, .found = tables});
   return passesUnlessErrors(run.state, Entry::TableProblemsFatal);
 }
 

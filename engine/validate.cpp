@@ -19,10 +19,10 @@ namespace {
 
 void resetRunState(RunState& st, const std::string& reportPath) {
   resetForRun(st);
-  const int language = st.language;
-  st.reportText = reportPath + "\n";
-  st.fontLabel = phrase(language, Phrase::FontLabel);
-  st.sectionLabel = phrase(language, Phrase::FontSectionLabel);
+  const Language language = st.options.language;
+  st.report.text = reportPath + "\n";
+  st.report.fontLabel = phrase(language, Phrase::FontLabel);
+  st.report.sectionLabel = phrase(language, Phrase::FontSectionLabel);
 }
 
 // The form's language by the title cell of the first table; false when the
@@ -30,9 +30,9 @@ void resetRunState(RunState& st, const std::string& reportPath) {
 bool recognizeForm(RunContext& run) {
   const std::string title = readCellText(run, 1, 1, 2);
   if (contains(title, "PROJECT PROPOSAL")) {
-    run.state.formLanguage = 0;
+    run.state.formLanguage = Language::English;
   } else if (contains(title, utf8ToCp1251("Предложение по Проекту"))) {
-    run.state.formLanguage = 1;
+    run.state.formLanguage = Language::Russian;
   } else {
     return false;
   }
@@ -48,7 +48,8 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   resetRunState(st, shownPath);
   // The folders this run may write into, as they are now.
   keepFolderOf(path);
-  if (!st.copyFolder.empty()) keepFolderOf(st.copyFolder + (st.copyFolder.back() == '/' ? "copy" : "/copy"));
+  if (!st.options.copyFolder.empty())
+    keepFolderOf(st.options.copyFolder + (st.options.copyFolder.back() == '/' ? "copy" : "/copy"));
 
   if (openProposal(st, session, ui, path)) return result;
   ui.showStatus(shownPath);
@@ -59,7 +60,7 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   if (!recognizeForm(run)) {
     appendClosingEntry(st, Entry::NotBasedOnForm);
     result.outcome = RunOutcome::NotProposal;
-    result.message = messageText(st.language, Entry::NotBasedOnForm);
+    result.message = messageText(st.options.language, Entry::NotBasedOnForm);
     ui.showMessage(result.message);
     ui.showInstructions();
     closeProposal(session, ui);
@@ -81,7 +82,7 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   lineWalk(run, w);
 
   const int partners = sectionTableNumber(st, SectionId::Partners, 1);
-  if (partners > 0) st.partnerProject = isEmptyCellText(readCellText(run, partners, 1, 2)) ? 0 : 1;
+  if (partners > 0) st.project.partner = isEmptyCellText(readCellText(run, partners, 1, 2)) ? 0 : 1;
 
   if (headersPass(run) && contentsPass(run, w) && tableCountsPass(run))
     runStageFour(run, schedule ? *schedule : stageFourSchedule());

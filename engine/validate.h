@@ -28,7 +28,7 @@ struct RunResult {
   std::string message;     // the result message shown (cp1251)
 };
 
-// path is native (UTF-8). state.language must hold the user-interface
+// path is native (UTF-8). state.options.language must hold the user-interface
 // language; everything else in state is reset here. A test may pass its own
 // stage-4 schedule.
 RunResult validateProposal(RunState& state, WordSession& session, UserInterface& ui, const std::string& path,
@@ -41,8 +41,8 @@ bool openProposal(RunState& state, WordSession& session, UserInterface& ui, cons
 void closeProposal(WordSession& session, UserInterface& ui);
 
 // The error box texts of the two opening failures (cp1251).
-std::string noWordProcessorText(int language);
-std::string cannotOpenText(int language);
+std::string noWordProcessorText(Language language);
+std::string cannotOpenText(Language language);
 
 // The report copy's path: the chosen file's folder, its lower-cased name with
 // every ".doc" replaced by the suffix ("_error.doc"). A name without ".doc"

@@ -6,11 +6,11 @@
 
 namespace prodex {
 
-std::string noWordProcessorText(int language) {
+std::string noWordProcessorText(Language language) {
   return phrase(language, Phrase::NoWordProcessor);
 }
 
-std::string cannotOpenText(int language) {
+std::string cannotOpenText(Language language) {
   return phrase(language, Phrase::CannotOpen);
 }
 
@@ -21,7 +21,7 @@ bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const s
   if (!started) {
     session.failure = OpenFailure::NoWordProcessor;
     session.failureDetail = std::move(started.detail);
-    ui.showErrorBox(noWordProcessorText(st.language));
+    ui.showErrorBox(noWordProcessorText(st.options.language));
     return true;
   }
   // A file whose size cannot be read is left to the opening, which then fails
@@ -29,7 +29,7 @@ bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const s
   const auto size = session.app->fileSize(path);
   if (size && *size > kMaxFileSize) {
     Finding tooLarge{Severity::Error, Entry::FileTooLarge, SectionId::None,
-                     messageText(st.language, Entry::FileTooLarge)};
+                     messageText(st.options.language, Entry::FileTooLarge)};
     tooLarge.expected = static_cast<double>(kMaxFileSize);
     tooLarge.found = static_cast<double>(*size);
     recordFinding(st, std::move(tooLarge));
@@ -41,7 +41,7 @@ bool openProposal(RunState& st, WordSession& session, UserInterface& ui, const s
     // not be opened; the reason goes with the session.
     session.failure = OpenFailure::CannotOpen;
     session.failureDetail = opened.detail();
-    ui.showErrorBox(cannotOpenText(st.language));
+    ui.showErrorBox(cannotOpenText(st.options.language));
     closeProposal(session, ui);
     return true;
   }

@@ -127,14 +127,14 @@ void replayEvent(const UiEvent& e, UserInterface& ui) {
   }
 }
 
-InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language, bool comments,
+InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, Language language, bool comments,
                           const std::string& copyFolder, bool mark,
                           const std::function<void(const UiEvent&)>& forward) {
   RunState st;
-  st.language = language;
-  st.reviewComments = comments;
-  st.copyFolder = copyFolder;
-  st.markFile = mark;
+  st.options.language = language;
+  st.options.reviewComments = comments;
+  st.options.copyFolder = copyFolder;
+  st.options.markFile = mark;
   RecordingUi ui;
   ui.forward = forward;
   WordSession session;
@@ -149,21 +149,21 @@ InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path,
   }
   run.failure = session.failure;
   run.failureDetail = session.failureDetail;
-  run.reportText = std::move(st.reportText);
+  run.reportText = std::move(st.report.text);
   run.formLanguage = st.formLanguage;
   run.shown = std::move(ui.events);
-  run.errorCount = st.errorCount;
-  run.warningCount = st.warningCount;
-  run.findings = std::move(st.findings);
+  run.errorCount = st.report.errorCount;
+  run.warningCount = st.report.warningCount;
+  run.findings = std::move(st.report.findings);
   return run;
 }
 
 void applyRun(const InOfficeRun& run, RunState& state, WordSession& session, UserInterface& ui) {
-  state.reportText = run.reportText;
+  state.report.text = run.reportText;
   state.formLanguage = run.formLanguage;
-  state.errorCount = run.errorCount;
-  state.warningCount = run.warningCount;
-  state.findings = run.findings;
+  state.report.errorCount = run.errorCount;
+  state.report.warningCount = run.warningCount;
+  state.report.findings = run.findings;
   session.failure = run.failure;
   session.failureDetail = run.failureDetail;
   for (const UiEvent& e : run.shown) replayEvent(e, ui);
@@ -185,7 +185,7 @@ std::string encodeRun(const InOfficeRun& run) {
   w.number(static_cast<int>(run.failure));
   w.text(run.failureDetail);
   w.text(run.reportText);
-  w.number(run.formLanguage);
+  w.number(static_cast<int>(languageIndex(run.formLanguage)));
   w.number(run.errorCount);
   w.number(run.warningCount);
   w.number(static_cast<std::int64_t>(run.findings.size()));
@@ -216,7 +216,7 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
   Reader r(bytes);
   InOfficeRun run;
   std::int64_t format = 0;
-  int outcome = 0, failure = 0, count = 0, copyProblem = 0, markProblem = 0;
+  int outcome = 0, failure = 0, count = 0, copyProblem = 0, markProblem = 0, formLanguage = 0;
   constexpr int kLastProblem = static_cast<int>(WriteResult::Problem::Other);
   if (!r.number(&format) || format != kFormat) return std::nullopt;
   if (!r.small(&outcome, static_cast<int>(RunOutcome::NotOpened), static_cast<int>(RunOutcome::Checked)) ||
@@ -225,7 +225,7 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
       !r.small(&markProblem, 0, kLastProblem) || !r.text(&run.result.markWrite.detail) ||
       !r.text(&run.result.message) ||
       !r.small(&failure, static_cast<int>(OpenFailure::None), static_cast<int>(OpenFailure::CannotOpen)) ||
-      !r.text(&run.failureDetail) || !r.text(&run.reportText) || !r.small(&run.formLanguage, 0, 1) ||
+      !r.text(&run.failureDetail) || !r.text(&run.reportText) || !r.small(&formLanguage, 0, 1) ||
       !r.small(&run.errorCount, 0, kMaxCount) || !r.small(&run.warningCount, 0, kMaxCount) ||
       !r.small(&count, 0, kMaxCount))
     return std::nullopt;
@@ -233,6 +233,7 @@ std::optional<InOfficeRun> decodeRun(std::string_view bytes) {
   run.result.copyWrite.problem = static_cast<WriteResult::Problem>(copyProblem);
   run.result.markWrite.problem = static_cast<WriteResult::Problem>(markProblem);
   run.failure = static_cast<OpenFailure>(failure);
+  run.formLanguage = formLanguage == 1 ? Language::Russian : Language::English;
   for (int i = 0; i < count; ++i) {
     Finding f;
     int severity = 0, entry = 0, section = 0, category = 0;

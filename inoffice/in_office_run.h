@@ -26,10 +26,10 @@ inline constexpr const char* kInOfficePathArgument = "Path";
 inline constexpr const char* kInOfficeLanguageArgument = "Language";
 inline constexpr const char* kInOfficeListenerArgument = "Listener";
 inline constexpr const char* kInOfficeCommentsArgument = "Comments";
-// Optional: the folder the report copy goes into, as its bytes (RunState::copyFolder).
+// Optional: the folder the report copy goes into, as its bytes (RunOptions::copyFolder).
 inline constexpr const char* kInOfficeCopyFolderArgument = "CopyFolder";
 // Optional: whether a clean run marks the file itself (a boolean, true when
-// not given; RunState::markFile).
+// not given; RunOptions::markFile).
 inline constexpr const char* kInOfficeMarkArgument = "Mark";
 
 // One thing the run showed the user, to be shown again on our side.
@@ -46,7 +46,7 @@ struct InOfficeRun {
   OpenFailure failure = OpenFailure::None;
   std::string failureDetail;  // UTF-8
   std::string reportText;     // cp1251
-  int formLanguage = 0;
+  Language formLanguage = Language::English;
   int errorCount = 0;
   int warningCount = 0;
   std::vector<Finding> findings;
@@ -59,7 +59,7 @@ struct InOfficeRun {
 // of into the run's list, up to the first that waits for the user (a
 // message, an error box, the instructions): that one and all after it are
 // kept in the list.
-InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, int language, bool comments,
+InOfficeRun runValidation(WordProcessor& wordProcessor, const std::string& path, Language language, bool comments,
                           const std::string& copyFolder, bool mark,
                           const std::function<void(const UiEvent&)>& forward = {});
 

@@ -15,10 +15,10 @@ using office::UiEvent;
 std::vector<JobArgument> jobArguments(const std::string& path, const RunState& state) {
   return {
       {office::kInOfficePathArgument, path},
-      {office::kInOfficeLanguageArgument, state.language ? 1 : 0},
-      {office::kInOfficeCommentsArgument, state.reviewComments},
-      {office::kInOfficeCopyFolderArgument, state.copyFolder},
-      {office::kInOfficeMarkArgument, state.markFile},
+      {office::kInOfficeLanguageArgument, static_cast<int>(languageIndex(state.options.language))},
+      {office::kInOfficeCommentsArgument, state.options.reviewComments},
+      {office::kInOfficeCopyFolderArgument, state.options.copyFolder},
+      {office::kInOfficeMarkArgument, state.options.markFile},
   };
 }
 
@@ -44,8 +44,8 @@ bool runInsideOffice(OfficeWordProcessor& office, RunState& state, WordSession& 
   InOfficeResult answer = office.runInOffice(path, job);
   if (answer.problem() == InOfficeFailure::Missing) return false;
   resetForRun(state);
-  const int language = state.language;
-  state.reportText = utf8ToCp1251(path) + "\n";
+  const Language language = state.options.language;
+  state.report.text = utf8ToCp1251(path) + "\n";
   *result = RunResult{};
   std::optional<InOfficeRun> run;
   switch (answer.problem()) {

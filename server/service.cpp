@@ -93,7 +93,7 @@ std::uint64_t contentLength(const httplib::Request& req) {
 struct Service::Upload {
   std::string bytes;
   std::string name;  // the client's, shown only
-  int language = 0;
+  Language language = Language::English;
   bool comments = true;
   bool mark = false;
 };
@@ -178,9 +178,9 @@ void Service::validate(const Upload& upload, Outcome& out) {
     return refused(503, lease.problem() == OfficePool::NoOffice::Stopping ? "failed" : "busy", lease.detail());
   }
   RunState st;
-  st.language = upload.language;
-  st.reviewComments = upload.comments;
-  st.markFile = upload.mark;
+  st.options.language = upload.language;
+  st.options.reviewComments = upload.comments;
+  st.options.markFile = upload.mark;
   // Nobody answers a run's dialogs here: the JSON tells what they would.
   SilentUserInterface ui;
   WordSession session;
@@ -208,8 +208,8 @@ void Service::validate(const Upload& upload, Outcome& out) {
     out.reason = out.report.reason;
     return;
   }
-  out.findings = std::move(st.findings);
-  st.findings.clear();
+  out.findings = std::move(st.report.findings);
+  st.report.findings.clear();
   out.report = checkedReport(name, st, r, upload.mark);
   out.report.findings = &out.findings;
   // The copy is named after the client's file, as prodex-check names it after the user's.
@@ -275,7 +275,7 @@ void Service::install(httplib::Server& http) {
       res.set_header("Connection", "close");
       answer();
     };
-    if (req.has_param("lang") && req.get_param_value("lang") == "ru") upload.language = 1;
+    if (req.has_param("lang") && req.get_param_value("lang") == "ru") upload.language = Language::Russian;
     const std::string header = req.get_header_value("Authorization");
     if (!form && !authorised(header, "")) return refuse(401, "unauthorized", "a valid bearer token is needed");
     if (contentLength(req) > options_.maxUpload)
@@ -350,7 +350,7 @@ void Service::install(httplib::Server& http) {
     };
     if (const auto lang = param("lang")) {
       if (*lang != "en" && *lang != "ru") return refuse(400, "bad_request", "lang must be en or ru");
-      upload.language = *lang == "ru" ? 1 : 0;
+      upload.language = *lang == "ru" ? Language::Russian : Language::English;
     }
     if (!flag("comments", &upload.comments)) return refuse(400, "bad_request", "comments must be 0 or 1");
     if (!flag("mark", &upload.mark)) return refuse(400, "bad_request", "mark must be 0 or 1");
@@ -372,7 +372,8 @@ void Service::install(httplib::Server& http) {
   });
 
   http.Get("/", [this](const Request& req, Response& res) {
-    const int language = req.has_param("lang") && req.get_param_value("lang") == "ru" ? 1 : 0;
+    const Language language =
+        req.has_param("lang") && req.get_param_value("lang") == "ru" ? Language::Russian : Language::English;
     res.set_header("Content-Security-Policy", pageSecurityPolicy());
     res.set_content(uploadPage(language, !token_.empty(), nullptr), "text/html; charset=utf-8");
   });

@@ -9,8 +9,8 @@ struct Words {
   const char* en;
   const char* ru;
 };
-std::string tr(int language, const Words& w) {
-  return language ? w.ru : w.en;
+std::string tr(Language language, const Words& w) {
+  return language == Language::Russian ? w.ru : w.en;
 }
 
 const char* kPageStyle = R"(
@@ -62,7 +62,7 @@ std::string option(const char* value, const std::string& text, bool selected) {
   return std::string("<option value=\"") + value + "\"" + (selected ? " selected" : "") + ">" + text + "</option>";
 }
 
-std::string resultHtml(int L, const PageResult* r) {
+std::string resultHtml(Language L, const PageResult* r) {
   std::string o = "<section class=\"result\" id=\"result\" aria-live=\"polite\">";
   if (!r) return o + "</section>\n";
   if (!r->report) {
@@ -99,8 +99,8 @@ const char* pageSecurityPolicy() {
          "form-action 'self'; base-uri 'none'; frame-ancestors 'none'";
 }
 
-std::string uploadPage(int L, bool needsToken, const PageResult* result) {
-  const std::string lang = L ? "ru" : "en";
+std::string uploadPage(Language L, bool needsToken, const PageResult* result) {
+  const std::string lang = L == Language::Russian ? "ru" : "en";
   std::string o = "<!DOCTYPE html>\n<html lang=\"" + lang +
                   "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
                   "content=\"width=device-width,initial-scale=1\">\n<title>" +
@@ -124,8 +124,8 @@ std::string uploadPage(int L, bool needsToken, const PageResult* result) {
        "vnd.openxmlformats-officedocument.wordprocessingml.document,application/rtf\"> <span id=\"chosen\"></span>"
        "</label>\n<div class=\"options\">";
   o += "<span><label for=\"lang\">" + tr(L, {"Report language", "Язык отчета"}) +
-       "</label> <select name=\"lang\" id=\"lang\">" + option("en", "English", !L) + option("ru", "Русский", L) +
-       "</select></span>";
+       "</label> <select name=\"lang\" id=\"lang\">" + option("en", "English", L == Language::English) +
+       option("ru", "Русский", L == Language::Russian) + "</select></span>";
   o += "<span><label for=\"comments\">" + tr(L, {"Review comments in the copy", "Комментарии рецензента в копии"}) +
        "</label> <select name=\"comments\" id=\"comments\">" + option("1", tr(L, {"yes", "да"}), true) +
        option("0", tr(L, {"no", "нет"}), false) + "</select></span>";

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "catalogues/language.h"
 #include "cli/json_text.h"
 
 namespace prodex::server {
@@ -19,7 +20,7 @@ struct PageResult {
   bool copy = false, marked = false;
 };
 
-std::string uploadPage(int language, bool needsToken, const PageResult* result);
+std::string uploadPage(Language language, bool needsToken, const PageResult* result);
 
 // The page's Content-Security-Policy: nothing from outside, posts to itself.
 const char* pageSecurityPolicy();

@@ -148,7 +148,7 @@ std::string comparisonSuffix7(float documentValue, float computedValue) {
   return " ( ?=" + numberText7(documentValue) + " - !=" + numberText7(computedValue) + " )";
 }
 
-std::string groupedNumber(double value, int language) {
+std::string groupedNumber(double value, bool russian) {
   if (!std::isfinite(value)) return trimmedG(value, 15);
   char buf[400];
   const auto r = std::to_chars(buf, buf + sizeof buf, roundTo2(value), std::chars_format::fixed, 2);
@@ -159,13 +159,13 @@ std::string groupedNumber(double value, int language) {
   std::string whole = digits.substr(0, point);
   std::string fraction = point == std::string::npos ? std::string() : digits.substr(point + 1);
   while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
-  const char group = language ? '\xA0' : ',';
+  const char group = russian ? '\xA0' : ',';
   std::string out;
   for (size_t i = 0; i < whole.size(); ++i) {
     if (i > 0 && (whole.size() - i) % 3 == 0) out += group;
     out += whole[i];
   }
-  if (!fraction.empty()) out += (language ? ',' : '.') + fraction;
+  if (!fraction.empty()) out += (russian ? ',' : '.') + fraction;
   // No "-0" for a value that rounds to nothing.
   return negative && out != "0" ? "-" + out : out;
 }

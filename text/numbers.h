@@ -33,7 +33,8 @@ std::string comparisonSuffix7(float documentValue, float computedValue);
 
 // A value for people to read, to two decimals at most, its thousands
 // grouped: "9,500.25" in English; in Russian (cp1251) a no-break space
-// groups and a comma is the decimal mark: "9\xA0" "500,25".
-std::string groupedNumber(double value, int language);
+// groups and a comma is the decimal mark: "9\xA0" "500,25". This layer
+// knows no Language: the caller says which.
+std::string groupedNumber(double value, bool russian);
 
 }  // namespace prodex

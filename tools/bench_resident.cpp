@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
       const std::string copy = (work / name).string();
       fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
       RunState st;
-      st.markFile = false;
+      st.options.markFile = false;
       WordSession session;
       session.app = wp.get();
       auto t = Clock::now();
@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
       for (const auto& e : fs::directory_iterator(work)) fs::remove_all(e.path());
       fs::copy_file(source, copy, fs::copy_options::overwrite_existing);
       RunState plain;
-      plain.markFile = false;
-      plain.reviewComments = false;
+      plain.options.markFile = false;
+      plain.options.reviewComments = false;
       t = Clock::now();
       runProposal(plain, session, ui, copy, Progress::AfterRun);
       bare.push_back(msSince(t));

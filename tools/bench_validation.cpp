@@ -17,7 +17,8 @@ namespace {
 using namespace prodex;
 
 void BM_WholeValidation(benchmark::State& state) {
-  const int form = static_cast<int>(state.range(0));
+  // The benchmark's argument: 0 the English form, 1 the Russian.
+  const Language form = state.range(0) == 1 ? test::kRussianForm : test::kEnglishForm;
   // The two saved files go to memory where the system has it, so the figure
   // is the validation's and not the disk's.
   const std::filesystem::path dir =
@@ -47,11 +48,12 @@ void BM_WholeValidation(benchmark::State& state) {
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   std::filesystem::remove(copyPathFor(path, "_ready.doc"), ignored);
-  if (st.errorCount != 0 || st.warningCount != 0) state.SkipWithError("the sample did not validate cleanly");
-  state.counters["findings"] = static_cast<double>(st.findings.size());
+  if (st.report.errorCount != 0 || st.report.warningCount != 0)
+    state.SkipWithError("the sample did not validate cleanly");
+  state.counters["findings"] = static_cast<double>(st.report.findings.size());
   state.counters["checks_us"] = benchmark::Counter(checkSeconds * 1e6, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_WholeValidation)->Arg(test::kEnglishForm)->Arg(test::kRussianForm)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholeValidation)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

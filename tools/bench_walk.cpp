@@ -43,12 +43,12 @@ void BM_LineWalk(benchmark::State& state) {
     copy.splitTableAtCursor();  // as the run does when the title table opens the document
     state.ResumeTiming();
     lineWalk(run, w);
-    benchmark::DoNotOptimize(st.tablesSeen);
+    benchmark::DoNotOptimize(st.outline.tablesSeen);
   }
   ModelDocument probe = doc;
   state.counters["lines"] = probe.lineCount();
   state.counters["tables"] = probe.tableCount();
-  state.counters["tablesSeen"] = st.tablesSeen;
+  state.counters["tablesSeen"] = st.outline.tablesSeen;
 }
 BENCHMARK(BM_LineWalk)->Unit(benchmark::kMicrosecond);
 
@@ -64,7 +64,7 @@ void BM_WholeRunQuietChecks(benchmark::State& state) {
     WordSession session;
     session.app = &wp;
     validateProposal(st, session, ui, doc.path(), &schedule);
-    benchmark::DoNotOptimize(st.errorCount);
+    benchmark::DoNotOptimize(st.report.errorCount);
   }
 }
 BENCHMARK(BM_WholeRunQuietChecks)->Unit(benchmark::kMicrosecond);

@@ -37,9 +37,9 @@ std::string jsonLists() {
   o << "| null | `" << prodex::kLineFontRule << "` |\n";
   o << "\n| `section.number` | `section.title` (--lang en) | (--lang ru) |\n|---|---|---|\n";
   for (prodex::SectionId id : prodex::allSections())
-    o << "| " << prodex::cp1251ToUtf8(prodex::sectionName(0, id).number) << " | "
-      << prodex::cp1251ToUtf8(prodex::sectionName(0, id).title) << " | "
-      << prodex::cp1251ToUtf8(prodex::sectionName(1, id).title) << " |\n";
+    o << "| " << prodex::cp1251ToUtf8(prodex::sectionName(prodex::Language::English, id).number) << " | "
+      << prodex::cp1251ToUtf8(prodex::sectionName(prodex::Language::English, id).title) << " | "
+      << prodex::cp1251ToUtf8(prodex::sectionName(prodex::Language::Russian, id).title) << " |\n";
   o << "\n" << kEnd;
   return o.str();
 }

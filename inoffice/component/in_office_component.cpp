@@ -168,6 +168,7 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
                                  static_cast<size_t>(copyFolderBytes.getLength()));
     if (path.empty() || language < 0 || language > 1)
       throw css::lang::IllegalArgumentException("a path and a language of 0 or 1 are needed", *this, 0);
+    const Language runLanguage = language == 1 ? Language::Russian : Language::English;
     // The office makes a write over the file size limit fatal; our saves
     // want the failed write instead, to say so and leave the file alone.
     ::signal(SIGXFSZ, SIG_IGN);
@@ -179,12 +180,12 @@ class InOfficeValidation : public cppu::WeakImplHelper2<css::task::XJob, css::la
     // waits for this job there.
     rtl::Reference<MainThreadRun> run(new MainThreadRun);
     const bool wantEvents = listener.is();
-    run->work = [context = context_, run_ = run.get(), path, language, comments, copyFolder, mark, wantEvents] {
+    run->work = [context = context_, run_ = run.get(), path, runLanguage, comments, copyFolder, mark, wantEvents] {
       CallCounter calls;
       LocalOffice office(context, calls);
       std::function<void(const UiEvent&)> forward;
       if (wantEvents) forward = [run_](const UiEvent& e) { run_->post(e); };
-      InOfficeRun result = runValidation(office, path, static_cast<int>(language), comments, copyFolder, mark, forward);
+      InOfficeRun result = runValidation(office, path, runLanguage, comments, copyFolder, mark, forward);
       result.officeCalls = calls.calls.load();
       return encodeRun(result);
     };

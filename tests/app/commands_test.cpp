@@ -31,6 +31,8 @@
 using namespace prodex;
 using namespace prodex::app;
 
+Q_DECLARE_METATYPE(prodex::Language)
+
 namespace {
 
 // What the window showed while a run was going on, seen from each step.
@@ -59,8 +61,9 @@ class CommandsTest : public QObject {
   QPushButton* button(int id) { return window_->findChild<QPushButton*>(QString::number(id)); }
   QProgressBar* bar() { return window_->findChild<QProgressBar*>(QStringLiteral("1201")); }
 
-  QString samplePath(int formLanguage) {
-    return samples_.filePath(formLanguage ? QStringLiteral("Образец.doc") : QStringLiteral("Sample Proposal.doc"));
+  QString samplePath(Language formLanguage) {
+    return samples_.filePath(formLanguage == Language::Russian ? QStringLiteral("Образец.doc")
+                                                               : QStringLiteral("Sample Proposal.doc"));
   }
 
   QString findingsPath() { return samples_.filePath(QStringLiteral("Findings.doc")); }
@@ -98,15 +101,15 @@ class CommandsTest : public QObject {
         [this]() -> std::unique_ptr<WordProcessor> {
           factoryCalled_ = true;
           auto wp = std::make_unique<ModelWordProcessor>();
-          for (int lang : {0, 1}) {
+          for (Language lang : {Language::English, Language::Russian}) {
             const std::string path = QFile::encodeName(samplePath(lang)).toStdString();
             wp->add(path, test::sampleProposal(lang, path));
           }
           {
             // Two empty cells: a warning in each of two institutions' tables.
             const std::string path = QFile::encodeName(findingsPath()).toStdString();
-            ModelDocument doc = test::sampleProposal(0, path);
-            for (int n : {1, 2}) doc.setCellText(test::sampleTableNumber(0, 39, n), 2, 4, "");
+            ModelDocument doc = test::sampleProposal(test::kEnglishForm, path);
+            for (int n : {1, 2}) doc.setCellText(test::sampleTableNumber(test::kEnglishForm, 39, n), 2, 4, "");
             wp->add(path, doc);
           }
           ModelDocument letter("letter.doc");
@@ -141,20 +144,20 @@ class CommandsTest : public QObject {
     QCOMPARE(call.request.defaultSuffix, QStringLiteral("doc"));
     QCOMPARE(QDir::currentPath(), dir_->path());
     QVERIFY(!factoryCalled_);  // nothing validated
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::English)));
   }
 
   void validateRunsOnTheChosenDocument_data() {
-    QTest::addColumn<int>("uiLanguage");
-    QTest::addColumn<int>("formLanguage");
-    QTest::newRow("English window, English form") << 0 << 0;
-    QTest::newRow("Russian window, Russian form") << 1 << 1;
-    QTest::newRow("Russian window, English form") << 1 << 0;
+    QTest::addColumn<Language>("uiLanguage");
+    QTest::addColumn<Language>("formLanguage");
+    QTest::newRow("English window, English form") << Language::English << Language::English;
+    QTest::newRow("Russian window, Russian form") << Language::Russian << Language::Russian;
+    QTest::newRow("Russian window, English form") << Language::Russian << Language::English;
   }
   void validateRunsOnTheChosenDocument() {
-    QFETCH(int, uiLanguage);
-    QFETCH(int, formLanguage);
-    if (uiLanguage) QTest::mouseClick(button(1011), Qt::LeftButton);
+    QFETCH(Language, uiLanguage);
+    QFETCH(Language, formLanguage);
+    if (uiLanguage == Language::Russian) QTest::mouseClick(button(1011), Qt::LeftButton);
     const QString path = samplePath(formLanguage);
     dialogs_.answer = path;
     watchRun();
@@ -163,7 +166,7 @@ class CommandsTest : public QObject {
     // Clicks that arrive during the run must not be carried out.
     connect(window_.get(), &MainWindow::progressStepped, this, [this](int v) {
       if (v != 100) return;
-      for (int id : {1007, uiLanguage_ ? 1010 : 1011, 1008}) {
+      for (int id : {1007, uiLanguage_ == Language::Russian ? 1010 : 1011, 1008}) {
         QWidget* b = button(id);
         const QPointF at(b->width() / 2.0, b->height() / 2.0);
         QCoreApplication::postEvent(b, new QMouseEvent(QEvent::MouseButtonPress, at, b->mapToGlobal(at), Qt::LeftButton,
@@ -190,11 +193,12 @@ class CommandsTest : public QObject {
     const RunState& st = window_->runState();
     QCOMPARE(st.formLanguage, formLanguage);
     // The result message in the window's language, naming the copy.
-    const std::string copy = copyPathFor(QFile::encodeName(path).toStdString(), st.errorCount     ? "_error.doc"
-                                                                                : st.warningCount ? "_warns.doc"
-                                                                                                  : "_ready.doc");
+    const std::string copy =
+        copyPathFor(QFile::encodeName(path).toStdString(), st.report.errorCount     ? "_error.doc"
+                                                           : st.report.warningCount ? "_warns.doc"
+                                                                                    : "_ready.doc");
     const QString copyName = QFileInfo(QFile::decodeName(QByteArray::fromStdString(copy))).fileName();
-    const int entry = st.errorCount ? 54 : st.warningCount ? 53 : 52;
+    const int entry = st.report.errorCount ? 54 : st.report.warningCount ? 53 : 52;
     QVERIFY2(messages.first().startsWith(fromCp1251(messageText(uiLanguage, Entry{entry}))),
              qPrintable(messages.first()));
     if (entry != 52) QVERIFY(messages.first().contains(copyName));
@@ -226,28 +230,29 @@ class CommandsTest : public QObject {
   // After a run with findings the panel lists them with their places and
   // offers the marked copy; the next command brings the instructions back.
   void findingsStayListedUntilTheNextCommand_data() {
-    QTest::addColumn<int>("uiLanguage");
+    QTest::addColumn<Language>("uiLanguage");
     QTest::addColumn<QString>("counts");
     QTest::addColumn<QString>("copyLabel");
     QTest::addColumn<QString>("place");
     QTest::addColumn<QString>("button");
-    QTest::newRow("English") << 0 << QStringLiteral("Errors: 0, warnings: 2") << QStringLiteral("The marked copy: ")
+    QTest::newRow("English") << Language::English << QStringLiteral("Errors: 0, warnings: 2")
+                             << QStringLiteral("The marked copy: ")
                              << QStringLiteral(
                                     "    at: Table II.8.1, institution 2 (CRI), Category II, row 2, column 4")
                              << QStringLiteral("Open the marked copy");
-    QTest::newRow("Russian") << 1 << QStringLiteral("Ошибок: 0, предупреждений: 2")
+    QTest::newRow("Russian") << Language::Russian << QStringLiteral("Ошибок: 0, предупреждений: 2")
                              << QStringLiteral("Копия с пометками: ")
                              << QStringLiteral(
                                     "    где: Таблица II.8.1, институт 2 (CRI), Категория II, строка 2, столбец 4")
                              << QStringLiteral("Открыть копию с пометками");
   }
   void findingsStayListedUntilTheNextCommand() {
-    QFETCH(int, uiLanguage);
+    QFETCH(Language, uiLanguage);
     QFETCH(QString, counts);
     QFETCH(QString, copyLabel);
     QFETCH(QString, place);
     QFETCH(QString, button);
-    if (uiLanguage) QTest::mouseClick(this->button(1011), Qt::LeftButton);
+    if (uiLanguage == Language::Russian) QTest::mouseClick(this->button(1011), Qt::LeftButton);
     const QRect panelAlone = window_->findChild<QPlainTextEdit*>(QStringLiteral("1001"))->geometry();
     QStringList opened;
     window_->setDocumentOpener([&opened](const QString& path) { opened << path; });
@@ -259,7 +264,7 @@ class CommandsTest : public QObject {
     QCOMPARE(messages.size(), 1);
 
     const RunState& st = window_->runState();
-    QCOMPARE(st.warningCount, 2);
+    QCOMPARE(st.report.warningCount, 2);
     QVERIFY(window_->findingsShown());
     const QString copy = QFile::decodeName(
         QByteArray::fromStdString(copyPathFor(QFile::encodeName(findingsPath()).toStdString(), "_warns.doc")));
@@ -267,13 +272,17 @@ class CommandsTest : public QObject {
     QCOMPARE(lines.value(0), counts);
     QCOMPARE(lines.value(1), copyLabel + copy);
     // Each finding: its report line, then where it points.
-    for (const Finding& f : st.findings) {
-      const QString line = fromCp1251((uiLanguage ? warningPrefix(1) : warningPrefix(0)) + f.text);
+    for (const Finding& f : st.report.findings) {
+      const QString line = fromCp1251(
+          (uiLanguage == Language::Russian ? warningPrefix(Language::Russian) : warningPrefix(Language::English)) +
+          f.text);
       const qsizetype at = lines.indexOf(line);
       QVERIFY2(at > 0, qPrintable(line));
     }
     QVERIFY2(lines.contains(place), qPrintable(window_->panelText()));
-    QCOMPARE(window_->panelText().count(uiLanguage ? QStringLiteral("    где: ") : QStringLiteral("    at: ")), 2);
+    QCOMPARE(window_->panelText().count(uiLanguage == Language::Russian ? QStringLiteral("    где: ")
+                                                                        : QStringLiteral("    at: ")),
+             2);
 
     auto* open = window_->findChild<QPushButton*>(QStringLiteral("openCopy"));
     QVERIFY(open && open->isVisible());
@@ -294,19 +303,19 @@ class CommandsTest : public QObject {
     QVERIFY(!open->isVisible());
     QCOMPARE(panel->geometry(), panelAlone);  // the room comes back
     QCOMPARE(window_->panelText(), withLineFeeds(fromCp1251(technologyAreaListing(uiLanguage))));
-    QTest::mouseClick(this->button(uiLanguage ? 1011 : 1010), Qt::LeftButton);
+    QTest::mouseClick(this->button(uiLanguage == Language::Russian ? 1011 : 1010), Qt::LeftButton);
     QCOMPARE(window_->panelText(), withLineFeeds(instructionText(uiLanguage)));
   }
 
   void runWithoutAWordProcessorShowsTheErrorBox() {
     modelAvailable_ = false;
-    dialogs_.answer = samplePath(0);
+    dialogs_.answer = samplePath(Language::English);
     QStringList texts, kinds;
     test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds));
     QTest::mouseClick(button(1006), Qt::LeftButton);
     QCOMPARE(kinds, QStringList{QStringLiteral("box:Error")});
-    QCOMPARE(texts.first(), fromCp1251(noWordProcessorText(0)));
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));  // untouched
+    QCOMPARE(texts.first(), fromCp1251(noWordProcessorText(Language::English)));
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::English)));  // untouched
     QCOMPARE(bar()->value(), 0);
     QVERIFY(!QApplication::overrideCursor());
   }
@@ -317,7 +326,7 @@ class CommandsTest : public QObject {
     test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds));
     QTest::mouseClick(button(1006), Qt::LeftButton);
     QCOMPARE(kinds, QStringList{QStringLiteral("box:Error")});
-    QCOMPARE(texts.first(), withLineFeeds(fromCp1251(cannotOpenText(0))));
+    QCOMPARE(texts.first(), withLineFeeds(fromCp1251(cannotOpenText(Language::English))));
     QVERIFY(!QApplication::overrideCursor());
   }
 
@@ -327,14 +336,14 @@ class CommandsTest : public QObject {
     test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds));
     QTest::mouseClick(button(1006), Qt::LeftButton);
     QCOMPARE(kinds, QStringList{QStringLiteral("message")});
-    QCOMPARE(texts.first(), fromCp1251(messageText(0, Entry::NotBasedOnForm)));
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
+    QCOMPARE(texts.first(), fromCp1251(messageText(Language::English, Entry::NotBasedOnForm)));
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::English)));
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(bar()->value(), 0);
   }
 
   void aCloseRequestDuringARunWaitsForItsEnd() {
-    dialogs_.answer = samplePath(0);
+    dialogs_.answer = samplePath(Language::English);
     QSignalSpy closed(window_.get(), &MainWindow::closed);
     bool visibleAfterRequest = false;
     connect(window_.get(), &MainWindow::progressStepped, this, [&](int v) {
@@ -359,7 +368,7 @@ class CommandsTest : public QObject {
     MainWindow window([]() -> std::unique_ptr<WordProcessor> { return std::make_unique<Throwing>(); }, dialogs_,
                       titleFont_.font());
     window.show();
-    dialogs_.answer = samplePath(0);
+    dialogs_.answer = samplePath(Language::English);
     QStringList texts, kinds;
     test::ModalDriver driver(test::ModalDriver::pressOk(&texts, &kinds));
     window.findChild<QPushButton*>(QStringLiteral("1006"))->click();
@@ -367,7 +376,7 @@ class CommandsTest : public QObject {
     QVERIFY(texts.first().contains(QStringLiteral("backend lost")));
     QVERIFY(!window.running());
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(window.panelText(), withLineFeeds(instructionText(0)));
+    QCOMPARE(window.panelText(), withLineFeeds(instructionText(Language::English)));
     window.findChild<QPushButton*>(QStringLiteral("1008"))->click();  // takes input again
     QVERIFY(window.panelText().startsWith(QStringLiteral("Biotechnology")));
   }
@@ -375,22 +384,22 @@ class CommandsTest : public QObject {
 #ifdef PRODEX_HAVE_EMBEDDED
   void guidesLandInTheCurrentDirectory_data() {
     QTest::addColumn<int>("id");
-    QTest::addColumn<int>("language");
+    QTest::addColumn<Language>("language");
     QTest::addColumn<QString>("name");
-    QTest::newRow("Formatting, English") << 1018 << 0 << QStringLiteral("PP_Format_ENG.doc");
-    QTest::newRow("Formatting, Russian") << 1018 << 1 << QStringLiteral("PP_Format_RUS.doc");
-    QTest::newRow("Preparation, English") << 1017 << 0 << QStringLiteral("PP_Help_ENG.doc");
-    QTest::newRow("Preparation, Russian") << 1017 << 1 << QStringLiteral("PP_Help_RUS.doc");
+    QTest::newRow("Formatting, English") << 1018 << Language::English << QStringLiteral("PP_Format_ENG.doc");
+    QTest::newRow("Formatting, Russian") << 1018 << Language::Russian << QStringLiteral("PP_Format_RUS.doc");
+    QTest::newRow("Preparation, English") << 1017 << Language::English << QStringLiteral("PP_Help_ENG.doc");
+    QTest::newRow("Preparation, Russian") << 1017 << Language::Russian << QStringLiteral("PP_Help_RUS.doc");
   }
   void guidesLandInTheCurrentDirectory() {
     QFETCH(int, id);
-    QFETCH(int, language);
+    QFETCH(Language, language);
     QFETCH(QString, name);
-    if (language) QTest::mouseClick(button(1011), Qt::LeftButton);
+    if (language == Language::Russian) QTest::mouseClick(button(1011), Qt::LeftButton);
     const EmbeddedDocument which = id == 1018 ? EmbeddedDocument::Formatting : EmbeddedDocument::Preparation;
     const QString expectedText =
-        name + (language ? QStringLiteral(" успешно записан на диск в текущей директории.")
-                         : QStringLiteral(" successfully saved to disk in current directory."));
+        name + (language == Language::Russian ? QStringLiteral(" успешно записан на диск в текущей директории.")
+                                              : QStringLiteral(" successfully saved to disk in current directory."));
     // Twice: the second write replaces the first, with the same message.
     for (int round = 0; round < 2; ++round) {
       QStringList texts, kinds;
@@ -408,13 +417,13 @@ class CommandsTest : public QObject {
   }
 
   void templateIsSavedWhereTheUserChose_data() {
-    QTest::addColumn<int>("language");
-    QTest::newRow("English") << 0;
-    QTest::newRow("Russian") << 1;
+    QTest::addColumn<Language>("language");
+    QTest::newRow("English") << Language::English;
+    QTest::newRow("Russian") << Language::Russian;
   }
   void templateIsSavedWhereTheUserChose() {
-    QFETCH(int, language);
-    if (language) QTest::mouseClick(button(1011), Qt::LeftButton);
+    QFETCH(Language, language);
+    if (language == Language::Russian) QTest::mouseClick(button(1011), Qt::LeftButton);
     QTemporaryDir other;
     const QString target = other.filePath(QStringLiteral("Form.doc"));
     dialogs_.answer = target;
@@ -428,8 +437,9 @@ class CommandsTest : public QObject {
     QCOMPARE(dialogs_.calls.front().request.filter, QStringLiteral("Word DOC (*.doc)"));
     QCOMPARE(dialogs_.calls.front().request.defaultSuffix, QStringLiteral("doc"));
     QCOMPARE(texts, QStringList{QStringLiteral("Form.doc") +
-                                (language ? QStringLiteral(" успешно записан на диск в текущей директории.")
-                                          : QStringLiteral(" successfully saved to disk in current directory."))});
+                                (language == Language::Russian
+                                     ? QStringLiteral(" успешно записан на диск в текущей директории.")
+                                     : QStringLiteral(" successfully saved to disk in current directory."))});
     QFile file(target);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray::fromStdString(embeddedDocument(EmbeddedDocument::Template, language)));
@@ -477,7 +487,7 @@ class CommandsTest : public QObject {
 #endif
 
  private:
-  int uiLanguage_ = 0;
+  Language uiLanguage_ = Language::English;
 };
 
 QTEST_MAIN(CommandsTest)

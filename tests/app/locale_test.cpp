@@ -41,7 +41,7 @@ TEST_F(UnderTheUserLocale, NumbersReadAndWriteAsInTheCLocale) {
 // A whole run of the sample with fractional days: the amounts read from the
 // cells and the figures written into the findings.
 TEST_F(UnderTheUserLocale, AWholeRunReportsAsInTheCLocale) {
-  for (int form : {kEnglishForm, kRussianForm}) {
+  for (Language form : {kEnglishForm, kRussianForm}) {
     SCOPED_TRACE(form);
     DetailedRun r(form);
     r.set(kCategoryI, 3, 7, "300.5");

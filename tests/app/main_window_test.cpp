@@ -73,7 +73,7 @@ class MainWindowTest : public QObject {
 
   void startsInEnglishWithInstructions() {
     QCOMPARE(window_->windowTitle(), QStringLiteral(" KELM Prodex  ver. 3"));
-    QCOMPARE(window_->language(), 0);
+    QCOMPARE(window_->language(), Language::English);
     QVERIFY(button(1010)->isChecked());
     QVERIFY(!button(1011)->isChecked());
     QCOMPARE(button(1010)->text(), QStringLiteral("ENG"));
@@ -81,7 +81,7 @@ class MainWindowTest : public QObject {
     for (const Caption& c : kCaptions) QCOMPARE(captionOf(control(c.id)), QString::fromUtf8(c.english));
     QCOMPARE(captionOf(control(1014)), QStringLiteral("Prodex"));
     QCOMPARE(captionOf(control(1020)), QStringLiteral("ver. 3"));
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::English)));
     QVERIFY(
         window_->panelText().startsWith(QStringLiteral("\t\t\tVerification program for project proposals to KELM")));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(1006)));
@@ -94,7 +94,7 @@ class MainWindowTest : public QObject {
   }
 
   void instructionTextsCarryTheFixedWords() {
-    const QString en = instructionText(0), ru = instructionText(1);
+    const QString en = instructionText(Language::English), ru = instructionText(Language::Russian);
     for (const char* word : {"\"ENG/РУС\"", "\"Verify\"", "\"None.\"", "\"Нет.\"", "\"Subtotal\"", "\"Total\"",
                              "\"Итого\"", "\"_errors\"", "\"_warns\"", "\t7. "})
       QVERIFY2(en.contains(QString::fromUtf8(word)), word);
@@ -208,10 +208,10 @@ class MainWindowTest : public QObject {
     QFETCH(int, before);
     if (before) QTest::mouseClick(button(before), Qt::LeftButton);
     QTest::mouseClick(button(1011), Qt::LeftButton);
-    QCOMPARE(window_->language(), 1);
+    QCOMPARE(window_->language(), Language::Russian);
     QVERIFY(button(1011)->isChecked() && !button(1010)->isChecked());
     for (const Caption& c : kCaptions) QCOMPARE(captionOf(control(c.id)), QString::fromUtf8(c.russian));
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(1)));
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::Russian)));
     QCOMPARE(window_->windowTitle(), QStringLiteral(" KELM Prodex  ver. 3"));
     QCOMPARE(button(1010)->text(), QStringLiteral("ENG"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(1006)));
@@ -222,13 +222,13 @@ class MainWindowTest : public QObject {
     if (before) QTest::mouseClick(button(before), Qt::LeftButton);
     QTest::mouseClick(button(1011), Qt::LeftButton);
     QVERIFY(button(1011)->isChecked() && !button(1010)->isChecked());
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(1)));
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::Russian)));
 
     QTest::mouseClick(button(1010), Qt::LeftButton);
-    QCOMPARE(window_->language(), 0);
+    QCOMPARE(window_->language(), Language::English);
     QVERIFY(button(1010)->isChecked() && !button(1011)->isChecked());
     for (const Caption& c : kCaptions) QCOMPARE(captionOf(control(c.id)), QString::fromUtf8(c.english));
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(0)));
+    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::English)));
     QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
   }
 
@@ -242,17 +242,19 @@ class MainWindowTest : public QObject {
   }
 
   void cataloguesFillThePanelInTheChosenLanguage() {
-    for (int language : {0, 1}) {
-      QTest::mouseClick(button(language ? 1011 : 1010), Qt::LeftButton);
+    for (Language language : {Language::English, Language::Russian}) {
+      QTest::mouseClick(button(language == Language::Russian ? 1011 : 1010), Qt::LeftButton);
       for (int twice = 0; twice < 2; ++twice) {
         QTest::mouseClick(button(1008), Qt::LeftButton);
         QCOMPARE(window_->panelText(), withLineFeeds(fromCp1251(technologyAreaListing(language))));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(panel()));
       }
       const QStringList lines = window_->panelText().split(QLatin1Char('\n'));
-      QCOMPARE(lines.first(), language ? QStringLiteral("Биотехнологии") : QStringLiteral("Biotechnology"));
+      QCOMPARE(lines.first(),
+               language == Language::Russian ? QStringLiteral("Биотехнологии") : QStringLiteral("Biotechnology"));
       QVERIFY(lines.at(1).startsWith(QLatin1Char('\t')) && lines.at(1).endsWith(QStringLiteral("BIO-CGM")));
-      QVERIFY(window_->panelText().contains(language ? QStringLiteral("AGR-OTH") : QStringLiteral("ARG-OTH")));
+      QVERIFY(window_->panelText().contains(language == Language::Russian ? QStringLiteral("AGR-OTH")
+                                                                          : QStringLiteral("ARG-OTH")));
 
       QTest::mouseClick(button(1009), Qt::LeftButton);
       QCOMPARE(window_->panelText(), withLineFeeds(fromCp1251(weaponExpertiseExplanation(language))));

@@ -94,7 +94,7 @@ class OfficeRunTest : public QObject {
     for (int i = 0; i < steps.size(); ++i) QCOMPARE(steps[i], qMin(10 * (i + 1), 900));
     for (const QString& shown : panelDuringRun) QCOMPARE(shown, path);
     QCOMPARE(bar->value(), 0);
-    QCOMPARE(window.panelText(), withLineFeeds(instructionText(0)));
+    QCOMPARE(window.panelText(), withLineFeeds(instructionText(Language::English)));
     QVERIFY(!QApplication::overrideCursor());
 
     // The copy with the report stands beside the chosen file.

@@ -19,8 +19,8 @@
 namespace prodex::test {
 
 TEST(TechnologyAreas, ListingsHaveTheirExactSizeAndShape) {
-  const std::string& en = technologyAreaListing(0);
-  const std::string& ru = technologyAreaListing(1);
+  const std::string& en = technologyAreaListing(Language::English);
+  const std::string& ru = technologyAreaListing(Language::Russian);
   EXPECT_EQ(en.size(), 4433u);
   EXPECT_EQ(ru.size(), 5122u);
   EXPECT_EQ(en.substr(0, 15), "Biotechnology\r\n");
@@ -36,10 +36,10 @@ TEST(TechnologyAreas, AgricultureOtherIsSpelledDifferentlyPerListing) {
   EXPECT_EQ(codes[1], "BIO-CGM");
   EXPECT_EQ(codes[22], "ARG-OTH");
   EXPECT_EQ(codes[124], "SAT-OTH");
-  EXPECT_NE(technologyAreaListing(0).find("\tOther\t\t\t\t\tARG-OTH\r\n"), std::string::npos);
-  EXPECT_EQ(technologyAreaListing(0).find("AGR-OTH"), std::string::npos);
-  EXPECT_NE(technologyAreaListing(1).find("AGR-OTH"), std::string::npos);
-  EXPECT_EQ(technologyAreaListing(1).find("ARG-OTH"), std::string::npos);
+  EXPECT_NE(technologyAreaListing(Language::English).find("\tOther\t\t\t\t\tARG-OTH\r\n"), std::string::npos);
+  EXPECT_EQ(technologyAreaListing(Language::English).find("AGR-OTH"), std::string::npos);
+  EXPECT_NE(technologyAreaListing(Language::Russian).find("AGR-OTH"), std::string::npos);
+  EXPECT_EQ(technologyAreaListing(Language::Russian).find("ARG-OTH"), std::string::npos);
   for (int i = 1; i <= technologyAreaCount; ++i) {
     ASSERT_EQ(codes[i].size(), 7u) << i;
     EXPECT_EQ(codes[i][3], '-') << i;
@@ -52,48 +52,50 @@ TEST(WeaponExpertise, TokensAndExplanations) {
   EXPECT_EQ(codes[1], "1");
   EXPECT_EQ(codes[6], "Other");
   EXPECT_EQ(codes[11], cp(u8"прочие"));
-  EXPECT_EQ(weaponExpertiseExplanation(0).size(), 521u);
-  EXPECT_EQ(weaponExpertiseExplanation(1).size(), 544u);
-  EXPECT_EQ(weaponExpertiseExplanation(0).substr(0, 5), "\tThe ");
-  EXPECT_NE(weaponExpertiseExplanation(0).find("\r\n\t\t5.\tOther.\r\n\r\n\t"), std::string::npos);
-  EXPECT_EQ(weaponExpertiseExplanation(1).substr(weaponExpertiseExplanation(1).size() - 12), cp(u8"должности.\r\n"));
+  EXPECT_EQ(weaponExpertiseExplanation(Language::English).size(), 521u);
+  EXPECT_EQ(weaponExpertiseExplanation(Language::Russian).size(), 544u);
+  EXPECT_EQ(weaponExpertiseExplanation(Language::English).substr(0, 5), "\tThe ");
+  EXPECT_NE(weaponExpertiseExplanation(Language::English).find("\r\n\t\t5.\tOther.\r\n\r\n\t"), std::string::npos);
+  EXPECT_EQ(
+      weaponExpertiseExplanation(Language::Russian).substr(weaponExpertiseExplanation(Language::Russian).size() - 12),
+      cp(u8"должности.\r\n"));
 }
 
 TEST(MessageCatalogue, EntriesAreByteExactInBothLanguages) {
   struct Case {
     Entry k;
-    int language;
+    Language language;
     const char* utf8;
   };
   const Case cases[] = {
-      {Entry::MissingSectionHeader, 0,
+      {Entry::MissingSectionHeader, Language::English,
        "MISSING OR CHANGED SECTION HEADER (See \"Instruction for proposal preparation\", part B.1, ref.9) : "},
-      {Entry::MissingSectionHeader, 1,
+      {Entry::MissingSectionHeader, Language::Russian,
        "ОТСУТСТВУЕТ ИЛИ ИЗМЕНЕН ЗАГОЛОВОК РАЗДЕЛА (См. \"Инструкция по подготовке предложений\", часть В.1, ссылка 9) "
        ": "},
-      {Entry::FileTooLarge, 0, "File Size is greater, then 700K available!"},
-      {Entry::OverheadTooHigh, 1,
+      {Entry::FileTooLarge, Language::English, "File Size is greater, then 700K available!"},
+      {Entry::OverheadTooHigh, Language::Russian,
        "Накладные расходы необоснованно велики (малы) (См. \"Инструкция по подготовке предложений\", часть С.2, раздел "
        " II, пункт 9.1.6) в: "},
-      {Entry::FinancialSourceCount, 1,
+      {Entry::FinancialSourceCount, Language::Russian,
        "Количество <Иных источников финансирования> в II.9.2.1 не соответствует таблице I.8.2 (См. \"Инструкция по "
        "подготовке предложений\", ссылка 13)"},
-      {Entry::ResultErrors, 0,
+      {Entry::ResultErrors, Language::English,
        "ERRORS found! Edit your original file and then check it using this program once again. Errors and warnings are "
        "stored at the beginning of\r\n"},
-      {Entry::LettersReminder, 0,
+      {Entry::LettersReminder, Language::English,
        ". Don't forget to accompany it with letters from all collaborators mentioned in the item I.4"},
-      {Entry::TaskEffortZero, 1, "Значение Трудозатрат не может быть нулевым в : "},
+      {Entry::TaskEffortZero, Language::Russian, "Значение Трудозатрат не может быть нулевым в : "},
   };
   for (const Case& c : cases) EXPECT_EQ(messageText(c.language, c.k), cp(c.utf8)) << "entry " << number(c.k);
   for (int unused : {0, 30, 31, 63, 79, -1}) {
-    EXPECT_EQ(messageText(0, Entry{unused}), "") << unused;
-    EXPECT_EQ(messageText(1, Entry{unused}), "") << unused;
+    EXPECT_EQ(messageText(Language::English, Entry{unused}), "") << unused;
+    EXPECT_EQ(messageText(Language::Russian, Entry{unused}), "") << unused;
   }
   for (int k = 1; k <= 78; ++k) {
     if (k == 30 || k == 31 || k == 63) continue;
-    EXPECT_FALSE(messageText(0, Entry{k}).empty()) << k;
-    EXPECT_FALSE(messageText(1, Entry{k}).empty()) << k;
+    EXPECT_FALSE(messageText(Language::English, Entry{k}).empty()) << k;
+    EXPECT_FALSE(messageText(Language::Russian, Entry{k}).empty()) << k;
   }
 }
 
@@ -104,7 +106,7 @@ TEST(MessageCatalogue, EveryEntryHasItsOwnKebabCaseRuleName) {
     SCOPED_TRACE(number(e));
     EXPECT_GT(number(e), previous);  // in number order, each once
     previous = number(e);
-    EXPECT_FALSE(messageText(0, e).empty());
+    EXPECT_FALSE(messageText(Language::English, e).empty());
     const std::string_view name = ruleName(e);
     ASSERT_FALSE(name.empty());
     EXPECT_TRUE(names.insert(name).second) << name;
@@ -150,14 +152,14 @@ TEST(SectionNames, NumberAndTitleInBothLanguages) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(number(c.id));
-    EXPECT_EQ(sectionName(0, c.id).number, c.number);
-    EXPECT_EQ(sectionName(1, c.id).number, c.number);
-    EXPECT_EQ(sectionName(0, c.id).title, c.english);
-    EXPECT_EQ(sectionName(1, c.id).title, cp(c.russian));
+    EXPECT_EQ(sectionName(Language::English, c.id).number, c.number);
+    EXPECT_EQ(sectionName(Language::Russian, c.id).number, c.number);
+    EXPECT_EQ(sectionName(Language::English, c.id).title, c.english);
+    EXPECT_EQ(sectionName(Language::Russian, c.id).title, cp(c.russian));
   }
   for (const SectionId id : allSections()) {
-    EXPECT_NE(sectionName(0, id).number, "") << number(id);
-    EXPECT_NE(sectionName(1, id).title, "") << number(id);
+    EXPECT_NE(sectionName(Language::English, id).number, "") << number(id);
+    EXPECT_NE(sectionName(Language::Russian, id).title, "") << number(id);
   }
 }
 
@@ -166,8 +168,8 @@ TEST(SectionNames, NumberAndTitleInBothLanguages) {
 TEST(Phrases, EachHasBothLanguagesInTheCodePage) {
   for (int i = 0; i < kPhraseCount; ++i) {
     SCOPED_TRACE(i);
-    const std::string& en = phrase(0, Phrase{i});
-    const std::string& ru = phrase(1, Phrase{i});
+    const std::string& en = phrase(Language::English, Phrase{i});
+    const std::string& ru = phrase(Language::Russian, Phrase{i});
     EXPECT_FALSE(en.empty());
     EXPECT_EQ(en.find('?'), std::string::npos) << en;
     EXPECT_EQ(ru.find('?'), std::string::npos) << cp1251ToUtf8(ru);
@@ -175,8 +177,8 @@ TEST(Phrases, EachHasBothLanguagesInTheCodePage) {
     EXPECT_TRUE(std::any_of(ru.begin(), ru.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; }))
         << cp1251ToUtf8(ru);
   }
-  EXPECT_EQ(phrase(1, Phrase::CaptionNumber), cp(u8" № "));
-  EXPECT_EQ(phrase(0, Phrase::FontLabel), "Not valid font: <");
+  EXPECT_EQ(phrase(Language::Russian, Phrase::CaptionNumber), cp(u8" № "));
+  EXPECT_EQ(phrase(Language::English, Phrase::FontLabel), "Not valid font: <");
 }
 
 // Every text and code the catalogues hold, byte for byte, against the form's
@@ -228,9 +230,11 @@ TEST(CatalogueTexts, EqualTheFormsOwnTextsByteForByte) {
                                   << "\n  form:      " << cp1251ToUtf8(it->second);
   };
   for (const Entry e : catalogueEntries())
-    for (int language : {0, 1}) expect("message", number(e), language, messageText(language, e));
+    for (Language language : {Language::English, Language::Russian})
+      expect("message", number(e), static_cast<int>(languageIndex(language)), messageText(language, e));
   for (const SectionId id : allSections())
-    for (int language : {0, 1}) expect("section", number(id), language, sectionTitle(language, id));
+    for (Language language : {Language::English, Language::Russian})
+      expect("section", number(id), static_cast<int>(languageIndex(language)), sectionTitle(language, id));
   for (int i = 1; i <= technologyAreaCount; ++i) expect("technology-area", i, -1, technologyAreaCodes()[i]);
   for (int i = 1; i <= weaponExpertiseCount; ++i) expect("weapon-expertise", i, -1, weaponExpertiseCodes()[i]);
   // Nothing in the reference that the catalogues lack.

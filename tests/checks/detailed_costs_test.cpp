@@ -56,7 +56,7 @@ TEST(CostTables, InstitutionCostsAndCrossCheck) {
   };
   runDetailedCases(cases);
   // Institutions are named in the user-interface language, whatever the form.
-  runDetailedCases({cases[0], cases[1]}, {kEnglishForm, kRussianForm}, 1);
+  runDetailedCases({cases[0], cases[1]}, {kEnglishForm, kRussianForm}, Language::Russian);
 }
 
 TEST(CostTables, DetailTables) {
@@ -182,7 +182,7 @@ TEST(CostTables, WrongShapeOfTableNineOne) {
   DetailedRun r(kEnglishForm);
   c.change(r);
   r.validate();
-  EXPECT_EQ(r.state().errorCount, 7);
+  EXPECT_EQ(r.state().report.errorCount, 7);
 }
 
 // A run never sees an earlier document's table 9.1.
@@ -198,12 +198,12 @@ TEST(CostTables, RunsDoNotShareTableNineOne) {
   RecordingUi ui;
   RunState st;
   validateProposal(st, session, ui, "/p/good.doc");
-  ASSERT_EQ(st.errorCount, 0) << cp1251ToUtf8(st.reportText);
-  ASSERT_EQ(st.estimatedCostRows, 3);
+  ASSERT_EQ(st.report.errorCount, 0) << cp1251ToUtf8(st.report.text);
+  ASSERT_EQ(st.costs.estimatedRows, 3);
   validateProposal(st, session, ui, "/p/broken.doc");
-  EXPECT_EQ(st.estimatedCostRows, 0);
-  EXPECT_TRUE(st.institutionCosts.empty());
-  EXPECT_EQ(st.errorCount, 7) << cp1251ToUtf8(st.reportText);
+  EXPECT_EQ(st.costs.estimatedRows, 0);
+  EXPECT_TRUE(st.costs.institutions.empty());
+  EXPECT_EQ(st.report.errorCount, 7) << cp1251ToUtf8(st.report.text);
 }
 
 // The payments cursor past the 50 Total grants a category can keep: a
@@ -212,25 +212,59 @@ TEST(CostTables, PaymentsBeyondFiftyInstitutions) {
   DetailedRun r(kEnglishForm);
   for (int i = 0; i < 51; ++i) r.addRow(kPayments, {"Participant Institution", "100", "0", "0", "100"}, 4);
   RunState st;
-  st.estimatedCostRows = 54;  // 53 institutions
-  st.institutionCosts.assign(55, {0.0f, 0.0f});
-  st.categoryIGrants[0] = 1;
-  st.categoryIGrants[1] = 27000;
-  st.categoryIGrants[2] = 18000;
-  for (int i = 3; i <= kListSize; ++i) st.categoryIGrants[i] = 100;
-  for (auto* list : {&st.categoryIIGrants, &st.supportingGrants}) {
-    (*list)[0] = 1;
-    (*list)[1] = (*list)[2] = list == &st.categoryIIGrants ? 5000 : 4000;
+  st.costs.estimatedRows = 54;  // 53 institutions
+  st.costs.institutions.assign(53, InstitutionCost{});
+  st.personnel.categoryIGrants.cursor = 1;
+  st.personnel.categoryIGrants.totals[1] = 27000;
+  st.personnel.categoryIGrants.totals[2] = 18000;
+  for (int i = 3; i <= kListSize; ++i) st.personnel.categoryIGrants.totals[i] = 100;
+  for (GrantList* list : {&st.personnel.categoryIIGrants, &st.personnel.supportingGrants}) {
+    list->cursor = 1;
+    list->totals[1] = list->totals[2] = list == &st.personnel.categoryIIGrants ? 5000 : 4000;
   }
   RecordingUi ui;
   RunContext run{st, r.doc, ui};
   checkPaymentsTable(run, {.table = r.table(kPayments), .section = kPayments, .rows = 2, .columns = 5});
   // Amounts 51 to 53 have no stored Total to be compared with; the grand
   // total is still added up over every row.
-  EXPECT_EQ(st.reportText,
-            "ERROR : " + messageText(0, Entry::WrongTotal) + sectionTitle(0, kPayments) + " ( ?= 63000 - != 68100 )\n");
-  EXPECT_EQ(st.categoryIGrants[0], 54);
-  EXPECT_EQ(st.institutionCosts[53][1], 100);
+  EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::WrongTotal) +
+                                sectionTitle(Language::English, kPayments) + " ( ?= 63000 - != 68100 )\n");
+  EXPECT_EQ(st.personnel.categoryIGrants.cursor, 54);
+  EXPECT_EQ(st.costs.institutions[52].detailed, 100);
+}
+
+// A category with no table in II.8.1 leaves its payments cursor at 0: the
+// first non-zero amount of its column is held against 1, the next against
+// the empty first Total.
+TEST(CostTables, PaymentsOfACategoryWithoutTables) {
+  struct Case {
+    const char* leadingAmount;                    // the leading institution's Category II payment
+    std::vector<std::pair<int, float>> expected;  // (row, expected) of each PaymentDiffersFromPersonnel
+  };
+  const Case cases[] = {
+      {"5000", {{2, 1.0f}, {3, 0.0f}}},
+      {"1", {{3, 0.0f}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leadingAmount);
+    DetailedRun r(kEnglishForm);
+    r.set(kPayments, 2, 3, c.leadingAmount);
+    RunState st;
+    st.costs.estimatedRows = 3;
+    st.costs.institutions.assign(2, InstitutionCost{});
+    for (GrantList* list : {&st.personnel.categoryIGrants, &st.personnel.supportingGrants}) list->cursor = 1;
+    st.personnel.categoryIGrants.totals[1] = 27000;
+    st.personnel.categoryIGrants.totals[2] = 18000;
+    st.personnel.supportingGrants.totals[1] = st.personnel.supportingGrants.totals[2] = 4000;
+    RecordingUi ui;
+    RunContext run{st, r.doc, ui};
+    checkPaymentsTable(run, {.table = r.table(kPayments), .section = kPayments, .rows = 2, .columns = 5});
+    std::vector<std::pair<int, float>> got;
+    for (const Finding& f : st.report.findings)
+      if (f.entry == Entry::PaymentDiffersFromPersonnel) got.emplace_back(f.row, static_cast<float>(*f.expected));
+    EXPECT_EQ(got, c.expected);
+    EXPECT_EQ(st.personnel.categoryIIGrants.cursor, 2);
+  }
 }
 
 }  // namespace

@@ -117,14 +117,14 @@ TEST(FundingTables, NonFinancialBeyondFiftySources) {
   DetailedRun r(kEnglishForm);
   for (int i = 0; i < 51; ++i) r.addRow(kNonFinancial, {"Partner", "Use of equipment", "Yes", "10"});
   RunState st;
-  st.nonFinancialSourceCount = 50;
-  st.nonFinancialSources[1] = 3000;
-  st.nonFinancialSources[2] = 1500;
-  for (int i = 3; i <= kListSize; ++i) st.nonFinancialSources[i] = 10;
+  st.funding.nonFinancialCount = 50;
+  st.funding.nonFinancial[1] = 3000;
+  st.funding.nonFinancial[2] = 1500;
+  for (int i = 3; i <= kListSize; ++i) st.funding.nonFinancial[i] = 10;
   RecordingUi ui;
   RunContext run{st, r.doc, ui};
   checkNonFinancialSources(run, {.table = r.table(kNonFinancial), .section = kNonFinancial, .rows = 2, .columns = 4});
-  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::NonFinancialSourceCount) + "\n");
+  EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::NonFinancialSourceCount) + "\n");
 }
 
 TEST(FundingTables, NotNumericRequestedAmountSkipsTheComparisons) {
@@ -132,14 +132,14 @@ TEST(FundingTables, NotNumericRequestedAmountSkipsTheComparisons) {
   r.set(kFinancial, 2, 3, "1");
   r.set(kNonFinancial, 2, 4, "1");
   RunState st;
-  st.requestedNotNumeric = 1;
-  st.financialSourceCount = 3;
-  st.nonFinancialSourceCount = 7;
+  st.funding.requestedNotNumeric = 1;
+  st.funding.financialCount = 3;
+  st.funding.nonFinancialCount = 7;
   RecordingUi ui;
   RunContext run{st, r.doc, ui};
   checkFinancialSources(run, {.table = r.table(kFinancial), .section = kFinancial, .rows = 2, .columns = 3});
   checkNonFinancialSources(run, {.table = r.table(kNonFinancial), .section = kNonFinancial, .rows = 2, .columns = 4});
-  EXPECT_EQ(st.reportText, "");
+  EXPECT_EQ(st.report.text, "");
 }
 
 }  // namespace

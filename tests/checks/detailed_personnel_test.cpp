@@ -288,7 +288,7 @@ TEST(CategoryIPersonnel, WrongShapeCascades) {
   };
   runDetailedCases(cases);
   // The shape finding names the section in the user-interface language.
-  runDetailedCases({cases[0]}, {kEnglishForm}, 1);
+  runDetailedCases({cases[0]}, {kEnglishForm}, Language::Russian);
 }
 
 TEST(CategoryIIAndSupportingPersonnel, Cases) {
@@ -413,10 +413,10 @@ TEST(CategoryIIPersonnel, MissingTableMovesThePaymentsCursor) {
 
 // Checks called directly, for what a whole sample run cannot reach.
 struct DirectRun {
-  explicit DirectRun(int formLanguage) : r(formLanguage) {
+  explicit DirectRun(Language formLanguage) : r(formLanguage) {
     st.formLanguage = formLanguage;
-    st.projectWorkingDays = 440;
-    st.managerNameKey = formLanguage ? cp(u8"Иван") : "Ivan";
+    st.project.workingDays = 440;
+    st.manager.nameKey = formLanguage == Language::Russian ? cp(u8"Иван") : "Ivan";
   }
   void call(Reached (*check)(CheckContext&, const TableCall&), SectionId section, int columns, int occurrence,
             int n = 1) {
@@ -431,14 +431,14 @@ struct DirectRun {
 
 TEST(PersonnelDirect, PartnerProjectRateIsAWarning) {
   DirectRun d(kEnglishForm);
-  d.st.partnerProject = 1;
+  d.st.project.partner = 1;
   d.r.set(kCategoryII, 2, 5, "71");
   d.r.set(kCategoryII, 2, 7, "14,200");
   d.r.set(kCategoryII, 3, 3, "14,200");
   d.call(checkCategoryIIPersonnel, kCategoryII, 7, 1);
-  EXPECT_EQ(d.st.errorCount, 0) << d.st.reportText;
-  EXPECT_EQ(d.st.reportText, "WARNING : " + messageText(0, Entry::DailyRateOutOfRange) + sectionTitle(0, kCategoryII) +
-                                 " -->Lebedev Artem Olegovich\n");
+  EXPECT_EQ(d.st.report.errorCount, 0) << d.st.report.text;
+  EXPECT_EQ(d.st.report.text, "WARNING : " + messageText(Language::English, Entry::DailyRateOutOfRange) +
+                                  sectionTitle(Language::English, kCategoryII) + " -->Lebedev Artem Olegovich\n");
 }
 
 // The steps the schedule takes while a personnel check runs, by how far it
@@ -477,12 +477,12 @@ TEST(PersonnelDirect, ProgressSteps) {
 TEST(PersonnelDirect, FiftyFirstTableWritesNoGrants) {
   DirectRun d(kEnglishForm);
   d.call(checkCategoryIPersonnel, kCategoryI, 8, 51);
-  EXPECT_EQ(d.st.errorCount + d.st.warningCount, 0) << d.st.reportText;
-  EXPECT_EQ(d.st.effortTotals[1][1], 3);
-  EXPECT_EQ(d.st.effortTotals[1][3], 850);
-  EXPECT_EQ(d.st.categoryIGrants[0], 1);
-  for (int i = 1; i <= kListSize; ++i) EXPECT_EQ(d.st.categoryIGrants[i], 0) << i;
-  EXPECT_EQ(d.st.categoryIIGrants[0], 0);
+  EXPECT_EQ(d.st.report.errorCount + d.st.report.warningCount, 0) << d.st.report.text;
+  EXPECT_EQ(d.st.personnel.effort.summedOverII81.participants, 3);
+  EXPECT_EQ(d.st.personnel.effort.summedOverII81.personDays, 850);
+  EXPECT_EQ(d.st.personnel.categoryIGrants.cursor, 1);
+  for (int i = 1; i <= kListSize; ++i) EXPECT_EQ(d.st.personnel.categoryIGrants.totals[i], 0) << i;
+  EXPECT_EQ(d.st.personnel.categoryIIGrants.cursor, 0);
 }
 
 }  // namespace

@@ -8,30 +8,31 @@ namespace prodex::test {
 namespace {
 
 TEST(DetailedSample, WholeSampleValidatesWithoutFinding) {
-  for (int form : {kEnglishForm, kRussianForm}) {
-    for (int language : {0, 1}) {
-      SCOPED_TRACE("form " + std::to_string(form) + ", language " + std::to_string(language));
+  for (Language form : {kEnglishForm, kRussianForm}) {
+    for (Language language : {Language::English, Language::Russian}) {
+      SCOPED_TRACE("form " + std::to_string(languageIndex(form)) + ", language " +
+                   std::to_string(languageIndex(language)));
       const auto v = validate(sampleProposal(form, "/proposals/sample.doc"), language, nullptr);
-      EXPECT_EQ(v->state.errorCount, 0) << v->report();
-      EXPECT_EQ(v->state.warningCount, 0) << v->report();
+      EXPECT_EQ(v->state.report.errorCount, 0) << v->report();
+      EXPECT_EQ(v->state.report.warningCount, 0) << v->report();
       EXPECT_TRUE(findingLines(v->state).empty()) << v->report();
       for (const ModelMark& m : v->doc->marks())  // only the validation mark's white blank
         EXPECT_EQ(m.kind, ModelMark::FontColour) << m.table << " " << m.row << " " << m.column;
       // The figures the detailed part leaves, all agreeing with the summary part.
       const RunState& st = v->state;
-      EXPECT_EQ(st.projectWorkingDays, 440);
-      EXPECT_EQ(st.categoryINamedCount, 5);
-      for (int k = 1; k <= 4; ++k) EXPECT_EQ(st.effortTotals[1][k], st.effortTotals[0][k]) << k;
-      EXPECT_EQ(st.effortTotals[1][3], 2400);
-      EXPECT_EQ(st.categoryIGrants[1], 27000);
-      EXPECT_EQ(st.categoryIGrants[2], 18000);
-      EXPECT_EQ(st.categoryIIGrants[2], 5000);
-      EXPECT_EQ(st.supportingGrants[1], 4000);
-      EXPECT_EQ(st.categoryIGrants[0], 3);  // the payments cursor went past both
-      EXPECT_EQ(st.estimatedCostRows, 3);
-      ASSERT_EQ(st.institutionCosts.size(), 4u);
-      EXPECT_EQ(st.institutionCosts[1][1], 60300);
-      EXPECT_EQ(st.institutionCosts[2][1], 38700);
+      EXPECT_EQ(st.project.workingDays, 440);
+      EXPECT_EQ(st.personnel.categoryINamed, 5);
+      EXPECT_EQ(st.personnel.effort.summedOverII81, st.personnel.effort.fromTableI7);
+      EXPECT_EQ(st.personnel.effort.summedOverII81.personDays, 2400);
+      EXPECT_EQ(st.personnel.categoryIGrants.totals[1], 27000);
+      EXPECT_EQ(st.personnel.categoryIGrants.totals[2], 18000);
+      EXPECT_EQ(st.personnel.categoryIIGrants.totals[2], 5000);
+      EXPECT_EQ(st.personnel.supportingGrants.totals[1], 4000);
+      EXPECT_EQ(st.personnel.categoryIGrants.cursor, 3);  // the payments cursor went past both
+      EXPECT_EQ(st.costs.estimatedRows, 3);
+      ASSERT_EQ(st.costs.institutions.size(), 2u);
+      EXPECT_EQ(st.costs.institutions[0].detailed, 60300);
+      EXPECT_EQ(st.costs.institutions[1].detailed, 38700);
     }
   }
 }
@@ -61,8 +62,8 @@ TEST(DetailedSample, AbsurdFiguresAreHandled) {
               doc.setCellText(t, r, c, figure);
       }
     }
-    const auto v = validate(doc, 0, nullptr);
-    EXPECT_GT(v->state.errorCount, 0);
+    const auto v = validate(doc, Language::English, nullptr);
+    EXPECT_GT(v->state.report.errorCount, 0);
   }
 }
 

@@ -140,7 +140,7 @@ TEST(TechnicalSchedule, DurationAndWorkingDays) {
     DetailedRun r(kEnglishForm);
     r.setParagraph("24 months", c.duration);
     r.validate();
-    EXPECT_EQ(r.state().projectWorkingDays, c.workingDays);
+    EXPECT_EQ(r.state().project.workingDays, c.workingDays);
     EXPECT_EQ(r.lines(), c.quartersMatch ? Lines{} : Lines{r.error(Entry::DurationQuartersMismatch, kSchedule)});
   }
 }

@@ -39,7 +39,7 @@ inline constexpr SectionId kNonFinancial = SectionId::NonFinancialSources;
 
 class DetailedRun {
  public:
-  explicit DetailedRun(int formLanguage, int language = 0)
+  explicit DetailedRun(Language formLanguage, Language language = Language::English)
       : form(formLanguage), language(language), doc(sampleProposal(formLanguage, "/proposals/sample.doc")) {
     for (const SectionId s : allSections())
       for (int n = 1; n <= 2; ++n)
@@ -48,10 +48,10 @@ class DetailedRun {
 
   // The form's text in the sample's language: pick for cell contents
   // (cp1251), utf8 for expected report lines.
-  std::string pick(const char* en, const char8_t* ru) const { return form ? cp(ru) : en; }
-  std::string utf8(const char* en, const char8_t* ru) const { return form ? u8str(ru) : en; }
+  std::string pick(const char* en, const char8_t* ru) const { return form == Language::Russian ? cp(ru) : en; }
+  std::string utf8(const char* en, const char8_t* ru) const { return form == Language::Russian ? u8str(ru) : en; }
   // The user-interface language's text, for expected report lines.
-  std::string ui(const char* en, const char8_t* ru) const { return language ? u8str(ru) : en; }
+  std::string ui(const char* en, const char8_t* ru) const { return language == Language::Russian ? u8str(ru) : en; }
 
   int table(SectionId section, int n = 1) const {
     const auto it = tables_.find({section, n});
@@ -101,8 +101,10 @@ class DetailedRun {
   }
 
   // Expected lines (UTF-8).
-  std::string prefixError() const { return language ? u8str(u8"ОШИБКА : ") : "ERROR : "; }
-  std::string prefixWarning() const { return language ? u8str(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : "; }
+  std::string prefixError() const { return language == Language::Russian ? u8str(u8"ОШИБКА : ") : "ERROR : "; }
+  std::string prefixWarning() const {
+    return language == Language::Russian ? u8str(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : ";
+  }
   std::string message(Entry entry) const { return cp1251ToUtf8(messageText(language, entry)); }
   std::string title(SectionId section) const { return cp1251ToUtf8(sectionTitle(form, section)); }
   std::string error(Entry entry, SectionId section, const std::string& tail = "") const {
@@ -122,8 +124,8 @@ class DetailedRun {
     return prefixError() + message(Entry::WrongTableStructure) + cp1251ToUtf8(sectionTitle(language, section));
   }
 
-  int form;
-  int language;
+  Language form;
+  Language language;
   ModelDocument doc;
   std::unique_ptr<Validation> v;
 
@@ -160,10 +162,11 @@ inline Lines noLines(const DetailedRun&) {
 // Runs every case in both forms (English user interface), or in the forms
 // given.
 inline void runDetailedCases(const std::vector<DetailedCase>& cases,
-                             std::initializer_list<int> forms = {kEnglishForm, kRussianForm}, int language = 0) {
-  for (int form : forms) {
+                             std::initializer_list<Language> forms = {kEnglishForm, kRussianForm},
+                             Language language = Language::English) {
+  for (Language form : forms) {
     for (const DetailedCase& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (form ? " (Russian form)" : " (English form)"));
+      SCOPED_TRACE(std::string(c.name) + (form == Language::Russian ? " (Russian form)" : " (English form)"));
       DetailedRun r(form, language);
       c.change(r);
       r.validate();

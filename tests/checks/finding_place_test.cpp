@@ -40,7 +40,7 @@ struct PlaceCase {
 };
 
 const Finding* firstOf(const RunState& st, Entry entry) {
-  for (const Finding& f : st.findings)
+  for (const Finding& f : st.report.findings)
     if (f.entry == entry) return &f;
   return nullptr;
 }
@@ -383,7 +383,7 @@ TEST(FindingPlace, FindingsCarryTheirPlaceInTheDocumentAndTheForm) {
     c.change(r);
     r.validate();
     const Finding* f = firstOf(r.state(), c.entry);
-    ASSERT_NE(f, nullptr) << r.state().reportText;
+    ASSERT_NE(f, nullptr) << r.state().report.text;
     const Expected& w = c.want;
     EXPECT_EQ(f->rule, w.rule);
     EXPECT_EQ(f->section, w.section);
@@ -411,11 +411,11 @@ TEST(FindingPlace, FindingsCarryTheirPlaceInTheDocumentAndTheForm) {
 // the form's language and in English, the caption and the institution's name
 // in Russian (cp1251).
 TEST(FindingPlace, RussianFormNamesThePlaceInRussian) {
-  DetailedRun r(kRussianForm, 1);
+  DetailedRun r(kRussianForm, Language::Russian);
   r.set(kCategoryII, 2, 4, "", 2);
   r.validate();
   const Finding* f = firstOf(r.state(), Entry::EmptyCell);
-  ASSERT_NE(f, nullptr) << r.state().reportText;
+  ASSERT_NE(f, nullptr) << r.state().report.text;
   EXPECT_EQ(f->sectionNumber, "II.8.1");
   EXPECT_EQ(f->sectionTitle, cp(u8"Категория II (другие ученые и специалисты)"));
   EXPECT_EQ(f->sectionTitleEnglish, "Category II (other scientific and technical personnel)");
@@ -431,9 +431,9 @@ TEST(FindingPlace, SameLineInTwoInstitutionsDiffersOnlyInItsPlace) {
   r.set(kCategoryII, 2, 4, "", 2);
   r.validate();
   std::vector<const Finding*> empty;
-  for (const Finding& f : r.state().findings)
+  for (const Finding& f : r.state().report.findings)
     if (f.entry == Entry::EmptyCell) empty.push_back(&f);
-  ASSERT_EQ(empty.size(), 2u) << r.state().reportText;
+  ASSERT_EQ(empty.size(), 2u) << r.state().report.text;
   EXPECT_EQ(empty[0]->text, empty[1]->text);
   EXPECT_EQ(empty[0]->institution, 1);
   EXPECT_EQ(empty[1]->institution, 2);

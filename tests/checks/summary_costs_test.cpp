@@ -16,7 +16,7 @@ constexpr SectionId kCosts = SectionId::SummaryEstimatedCosts;
 using Case = CheckCase;
 
 std::string pick(const SummaryRun& r, const char* en, const char8_t* ru) {
-  return r.lang ? cp(ru) : en;
+  return r.lang == Language::Russian ? cp(ru) : en;
 }
 
 TEST(Location, Cases) {
@@ -61,14 +61,15 @@ TEST(TotalEffort, StoresTheFiguresRoundedHalvesToEven) {
       {{"12.5", "13.5", "1,200", "2.5"}, {12, 14, 1200, 2}},
       {{"10\r2", "5", "2 400", "$1,500.00"}, {12, 5, 2400, 1500}},
   };
-  for (int lang : {kEnglishForm, kRussianForm}) {
+  for (Language lang : {kEnglishForm, kRussianForm}) {
     for (const auto& c : cases) {
       SummaryRun r(lang);
       for (int k = 1; k <= 4; ++k) r.set(kEffort, k, 2, c.cells[k - 1]);
       r.run("checkTotalEffort", kEffort);
-      EXPECT_EQ(r.st.reportText, "");
-      for (int k = 1; k <= 4; ++k) EXPECT_EQ(r.st.effortTotals[0][k], c.stored[k - 1]) << c.cells[k - 1];
-      for (int k = 1; k <= 4; ++k) EXPECT_EQ(r.st.effortTotals[1][k], 0);
+      EXPECT_EQ(r.st.report.text, "");
+      const Effort& read = r.st.personnel.effort.fromTableI7;
+      for (int k = 1; k <= 4; ++k) EXPECT_EQ(read.*kEffortRows[k - 1], c.stored[k - 1]) << c.cells[k - 1];
+      EXPECT_EQ(r.st.personnel.effort.summedOverII81, Effort{});
     }
   }
 }
@@ -101,13 +102,13 @@ TEST(TotalEffort, Cases) {
   r.set(kEffort, 2, 2, "about 5");
   r.set(kEffort, 3, 2, "2400 days");
   r.run("checkTotalEffort", kEffort);
-  EXPECT_EQ(r.st.effortTotals[0][2], 0);  // kept although it is not a number
-  EXPECT_EQ(r.st.effortTotals[0][3], 2400);
+  EXPECT_EQ(r.st.personnel.effort.fromTableI7.weaponScientists, 0);  // kept although it is not a number
+  EXPECT_EQ(r.st.personnel.effort.fromTableI7.personDays, 2400);
 
   SummaryRun s(kEnglishForm);
   s.removeRow(kEffort, 4);
   s.run("checkTotalEffort", kEffort);
-  EXPECT_EQ(s.st.effortTotals[0][1], 0);
+  EXPECT_EQ(s.st.personnel.effort.fromTableI7.participants, 0);
 }
 
 // Rows 1, 3 to 8 of table I.8.1: total, payments, equipment, materials,
@@ -222,19 +223,19 @@ TEST(EstimatedCosts, Cases) {
 }
 
 TEST(EstimatedCosts, StoresTheSummaryOnlyWhenEveryValueIsANumber) {
-  for (int lang : {kEnglishForm, kRussianForm}) {
+  for (Language lang : {kEnglishForm, kRussianForm}) {
     SummaryRun r(lang);
     r.run("checkEstimatedCosts", kCosts);
-    const std::array<float, 8> expected = {0, 99000, 63000, 12000, 6000, 3000, 8000, 7000};
-    EXPECT_EQ(r.st.costSummary, expected);
-    EXPECT_EQ(r.st.costsNotNumeric, 0);
+    const CostSummary expected{99000, 63000, 12000, 6000, 3000, 8000, 7000};
+    EXPECT_EQ(r.st.costs.summary, expected);
+    EXPECT_EQ(r.st.costs.notNumeric, 0);
   }
   SummaryRun r(kEnglishForm);
   r.set(kCosts, 7, 2, "n/a");
   r.set(kCosts, 3, 2, "TBD");
   r.run("checkEstimatedCosts", kCosts);
-  EXPECT_EQ(r.st.costsNotNumeric, 2);
-  EXPECT_EQ(r.st.costSummary, (std::array<float, 8>{}));
+  EXPECT_EQ(r.st.costs.notNumeric, 2);
+  EXPECT_EQ(r.st.costs.summary, CostSummary{});
 
   // The sum is rounded to single precision before the exact comparison:
   // 99000000 + 1000001 is 100000001, which single precision holds as
@@ -242,8 +243,8 @@ TEST(EstimatedCosts, StoresTheSummaryOnlyWhenEveryValueIsANumber) {
   SummaryRun s(kEnglishForm);
   setCosts(s, {"100000001", "99000000", "0", "0", "1000001", "0", "0"});
   s.run("checkEstimatedCosts", kCosts);
-  EXPECT_EQ(s.st.reportText, "");
-  EXPECT_EQ(s.st.costSummary[1], 100000000.0f);
+  EXPECT_EQ(s.st.report.text, "");
+  EXPECT_EQ(s.st.costs.summary.total, 100000000.0f);
 }
 
 }  // namespace

@@ -21,25 +21,25 @@ struct Case {
   int requestedNotNumeric = 0;
 };
 
-Amounts listOf(const std::array<float, kListSize + 1>& list, int count) {
-  return Amounts(list.begin() + 1, list.begin() + 1 + count);
+Amounts listOf(const NumberedList<float>& list, int count) {
+  return Amounts(list.begin(), list.begin() + count);
 }
 
 // Table I.8.2 checked after table I.8.1 gave its total.
 void runFunding(const std::vector<Case>& cases) {
-  for (int lang : {kEnglishForm, kRussianForm}) {
+  for (Language lang : {kEnglishForm, kRussianForm}) {
     for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (lang ? " (Russian form)" : " (English form)"));
+      SCOPED_TRACE(std::string(c.name) + (lang == Language::Russian ? " (Russian form)" : " (English form)"));
       SummaryRun r(lang);
-      r.st.costSummary[1] = 99000;
-      r.st.requestedNotNumeric = 5;  // reset by the check
+      r.st.costs.summary.total = 99000;
+      r.st.funding.requestedNotNumeric = 5;  // reset by the check
       c.change(r);
       r.run("checkFundingSources", kFunding);
       EXPECT_EQ(r.lines(), c.lines(r));
       EXPECT_EQ(r.marks(kFunding), c.marks);
-      EXPECT_EQ(listOf(r.st.financialSources, r.st.financialSourceCount), c.financial);
-      EXPECT_EQ(listOf(r.st.nonFinancialSources, r.st.nonFinancialSourceCount), c.nonFinancial);
-      EXPECT_EQ(r.st.requestedNotNumeric, c.requestedNotNumeric);
+      EXPECT_EQ(listOf(r.st.funding.financial, r.st.funding.financialCount), c.financial);
+      EXPECT_EQ(listOf(r.st.funding.nonFinancial, r.st.funding.nonFinancialCount), c.nonFinancial);
+      EXPECT_EQ(r.st.funding.requestedNotNumeric, c.requestedNotNumeric);
     }
   }
 }
@@ -145,29 +145,29 @@ TEST(FundingSources, Cases) {
 }
 
 TEST(FundingSources, WithoutACostTotalNothingIsCompared) {
-  for (int lang : {kEnglishForm, kRussianForm}) {
+  for (Language lang : {kEnglishForm, kRussianForm}) {
     SummaryRun r(lang);  // costSummary stayed 0: I.8.1 had a value that is not a number
     r.set(kFunding, 1, 2, "");
     r.set(kFunding, 3, 2, "");
     r.run("checkFundingSources", kFunding);
-    EXPECT_EQ(r.st.reportText, "");
+    EXPECT_EQ(r.st.report.text, "");
     EXPECT_TRUE(r.doc.marks().empty());
-    EXPECT_EQ(r.st.financialSourceCount, 3);
-    EXPECT_EQ(r.st.nonFinancialSourceCount, 2);
+    EXPECT_EQ(r.st.funding.financialCount, 3);
+    EXPECT_EQ(r.st.funding.nonFinancialCount, 2);
   }
 }
 
 TEST(FundingSources, SourcesPastTheListAreCheckedButNotKept) {
   SummaryRun r(kEnglishForm);
-  r.st.costSummary[1] = 99000;
+  r.st.costs.summary.total = 99000;
   ModelTable& t = r.doc.table(r.table(kFunding));
   for (int k = 0; k < 60; ++k) t.rows.insert(t.rows.begin() + 4, t.rows[3]);  // 62 other sources
   r.set(kFunding, 60, 2, "lots");
   r.run("checkFundingSources", kFunding);
   EXPECT_EQ(r.lines(), Lines{r.error(Entry::NotANumber, kFunding)});
-  EXPECT_EQ(r.st.financialSourceCount, kListSize);
-  EXPECT_EQ(r.st.nonFinancialSourceCount, 2);
-  EXPECT_EQ(r.st.nonFinancialSources[1], 3000.0f);
+  EXPECT_EQ(r.st.funding.financialCount, kListSize);
+  EXPECT_EQ(r.st.funding.nonFinancialCount, 2);
+  EXPECT_EQ(r.st.funding.nonFinancial[1], 3000.0f);
 }
 
 TEST(TaskTable, Cases) {
@@ -187,7 +187,7 @@ TEST(TaskTable, Cases) {
       {"the last deliverable missing", 2, {{6, 2}}, {"gold 6,2"}},
       {"every deliverable missing", 1, {{4, 2}, {5, 2}}, {"gold 4,2", "gold 5,2"}},
   };
-  for (int lang : {kEnglishForm, kRussianForm}) {
+  for (Language lang : {kEnglishForm, kRussianForm}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       SummaryRun r(lang);
@@ -210,7 +210,7 @@ TEST(TaskTable, LabelsAndShape) {
   SummaryRun s(kEnglishForm);
   s.addRow(kTasks, {"Month 20", "Field report"});  // rows are not counted
   s.run("checkTaskTable", kTasks);
-  EXPECT_EQ(s.st.reportText, "");
+  EXPECT_EQ(s.st.report.text, "");
   s.addColumn(kTasks);
   s.run("checkTaskTable", kTasks);
   EXPECT_EQ(s.lines(), Lines{s.shapeError(kTasks)});

@@ -16,11 +16,11 @@ using Case = CheckCase;
 
 // As after the project manager check of the sample.
 void withManager(SummaryRun& r) {
-  r.st.managerNameKey = r.lang ? cp(u8"Иван") : "Ivan";
+  r.st.manager.nameKey = r.lang == Language::Russian ? cp(u8"Иван") : "Ivan";
 }
 
 std::string pick(const SummaryRun& r, const char* en, const char8_t* ru) {
-  return r.lang ? cp(ru) : en;
+  return r.lang == Language::Russian ? cp(ru) : en;
 }
 
 TEST(LeadingInstitution, Cases) {
@@ -42,7 +42,7 @@ TEST(LeadingInstitution, Cases) {
        {"gold 1,2", "highlight 1,2"}},
       {"no leading institution named in II.8.1",
        [](SummaryRun& r) {
-         r.st.leadingInstitutionName.clear();
+         r.st.institutions.leadingName.clear();
          r.set(kLeading, 1, 2, "anything");
        },
        none,
@@ -76,18 +76,18 @@ TEST(LeadingInstitution, Cases) {
 }
 
 TEST(LeadingInstitution, CollectsTheSignatureAuthority) {
-  for (int lang : {kEnglishForm, kRussianForm}) {
+  for (Language lang : {kEnglishForm, kRussianForm}) {
     SummaryRun r(lang);
     withManager(r);
-    r.st.signatureAuthorityCount = 7;  // the list starts again here
+    r.st.signatureAuthorities.count = 7;  // the list starts again here
     r.run("checkLeadingInstitution", kLeading);
-    EXPECT_EQ(r.st.signatureAuthorityCount, 1);
-    EXPECT_EQ(r.st.signatureAuthorities[1], pick(r, "Kuznets", u8"Кузнец"));
+    EXPECT_EQ(r.st.signatureAuthorities.count, 1);
+    EXPECT_EQ(r.st.signatureAuthorities.keys[1], pick(r, "Kuznets", u8"Кузнец"));
   }
   SummaryRun r(kEnglishForm);
   r.addColumn(kLeading);
   r.run("checkLeadingInstitution", kLeading);
-  EXPECT_EQ(r.st.signatureAuthorityCount, 0);
+  EXPECT_EQ(r.st.signatureAuthorities.count, 0);
 }
 
 TEST(LeadingInstitution, EmptyManagerKeyMakesEverySignatureAuthorityTheManager) {
@@ -99,15 +99,15 @@ TEST(LeadingInstitution, EmptyManagerKeyMakesEverySignatureAuthorityTheManager) 
 // The other institution's table as after the leading institution's check.
 void afterLeading(SummaryRun& r) {
   withManager(r);
-  r.st.signatureAuthorityCount = 1;
-  r.st.signatureAuthorities[1] = pick(r, "Kuznets", u8"Кузнец");
+  r.st.signatureAuthorities.count = 1;
+  r.st.signatureAuthorities.keys[1] = pick(r, "Kuznets", u8"Кузнец");
 }
 
 TEST(OtherInstitution, Cases) {
   const std::vector<Case> cases = {
       {"sample", [](SummaryRun&) {}, none, {}},
       {"II.8.1 names another participant",
-       [](SummaryRun& r) { r.st.participantInstitutions[1] = "CRX"; },
+       [](SummaryRun& r) { r.st.institutions.participants[1] = "CRX"; },
        [](const SummaryRun& r) { return Lines{r.errorAlone(Entry::InstitutionNameMismatch)}; },
        {"highlight 1,2"}},
       {"sub-manager may be the signature authority",
@@ -151,28 +151,28 @@ TEST(OtherInstitution, Cases) {
 TEST(OtherInstitution, EveryTableAddsItsSignatureAuthority) {
   SummaryRun r(kEnglishForm);
   afterLeading(r);
-  r.st.participantCount = 3;
-  r.st.participantInstitutions[2] = "CRI";
-  r.st.participantInstitutions[3] = "CRI";
+  r.st.institutions.participantCount = 3;
+  r.st.institutions.participants[2] = "CRI";
+  r.st.institutions.participants[3] = "CRI";
   for (int k = 1; k <= 3; ++k) r.run("checkOtherInstitution", kOther, 1, k);
-  EXPECT_EQ(r.st.signatureAuthorityCount, 4);
-  EXPECT_EQ(r.st.signatureAuthorities[4], "Moroz");
-  EXPECT_EQ(r.st.reportText, "");
+  EXPECT_EQ(r.st.signatureAuthorities.count, 4);
+  EXPECT_EQ(r.st.signatureAuthorities.keys[4], "Moroz");
+  EXPECT_EQ(r.st.report.text, "");
 
   // A leftover table adds nobody.
   for (auto [row, column] : {std::pair{1, 2}, {2, 2}, {4, 2}, {5, 2}, {5, 4}, {6, 2}, {8, 2}, {11, 2}, {13, 2}})
     r.set(kOther, row, column, "");
   r.run("checkOtherInstitution", kOther, 1, 4);
-  EXPECT_EQ(r.st.signatureAuthorityCount, 4);
+  EXPECT_EQ(r.st.signatureAuthorities.count, 4);
 }
 
 TEST(OtherInstitution, OccurrencesPastTheListAreNotStored) {
   SummaryRun r(kEnglishForm);
   afterLeading(r);
-  r.st.signatureAuthorityCount = kListSize;
+  r.st.signatureAuthorities.count = kListSize;
   r.run("checkOtherInstitution", kOther, 1, kListSize + 1);
-  EXPECT_EQ(r.st.signatureAuthorityCount, kListSize);
-  EXPECT_EQ(r.st.reportText, "");  // no II.8.1 name to compare with
+  EXPECT_EQ(r.st.signatureAuthorities.count, kListSize);
+  EXPECT_EQ(r.st.report.text, "");  // no II.8.1 name to compare with
 }
 
 TEST(Collaborator, Cases) {
@@ -220,8 +220,8 @@ TEST(Collaborator, Cases) {
 }
 
 // The sample has no partner; one is appended to the document.
-Rows partnerTable(int lang) {
-  auto t = [lang](const char* en, const char8_t* ru) { return lang ? cp(ru) : std::string(en); };
+Rows partnerTable(Language lang) {
+  auto t = [lang](const char* en, const char8_t* ru) { return lang == Language::Russian ? cp(ru) : std::string(en); };
   return {
       {t("Institution:", u8"Название организации:"), "Westfield Instruments Ltd", "", ""},
       {t("Street address:", u8"Дом, улица:"), "2 Mill Lane", "", ""},
@@ -250,7 +250,7 @@ TEST(Partner, Cases) {
       {"signature authority unreachable", {{7, 2}}, 1},
       {"nobody reachable", {{7, 2}, {12, 2}}, 2},
   };
-  for (int lang : {kEnglishForm, kRussianForm}) {
+  for (Language lang : {kEnglishForm, kRussianForm}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(c.name);
       SummaryRun r(lang);
@@ -276,7 +276,7 @@ TEST(Partner, LeftoverAndShape) {
   EXPECT_EQ(r.lines(),
             Lines(3, r.error(Entry::EmptyCell, kPartners)) + Lines{r.warning(Entry::LeftoverTable, kPartners)});
 
-  SummaryRun s(kEnglishForm, 1);
+  SummaryRun s(kEnglishForm, Language::Russian);
   s.doc.addTable(partnerTable(kEnglishForm));
   auto ctx2 = s.context();
   checkPartner(ctx2, {.table = s.doc.tableCount(),
@@ -285,7 +285,8 @@ TEST(Partner, LeftoverAndShape) {
                       .columns = 4,
                       .occurrence = 1});  // a collaborator's shape
   EXPECT_EQ(s.lines(), Lines{s.shapeError(kPartners)});
-  EXPECT_EQ(s.lines()[0], cp(u8"ОШИБКА : ") + messageText(1, Entry::WrongTableStructure) + cp(u8"4.2. Партнеры"));
+  EXPECT_EQ(s.lines()[0],
+            cp(u8"ОШИБКА : ") + messageText(Language::Russian, Entry::WrongTableStructure) + cp(u8"4.2. Партнеры"));
 }
 
 }  // namespace

@@ -19,13 +19,14 @@ namespace prodex::test {
 
 class SummaryRun {
  public:
-  explicit SummaryRun(int formLanguage, int language = 0) : lang(formLanguage), doc(sampleProposal(formLanguage)) {
+  explicit SummaryRun(Language formLanguage, Language language = Language::English)
+      : lang(formLanguage), doc(sampleProposal(formLanguage)) {
     st.formLanguage = formLanguage;
-    st.language = language;
+    st.options.language = language;
     // What the line walk reads in II.8.1 of the sample.
-    st.leadingInstitutionName = formLanguage ? cp(u8"ИПФ") : "IAP";
-    st.participantCount = 1;
-    st.participantInstitutions[1] = formLanguage ? cp(u8"ЦНИ") : "CRI";
+    st.institutions.leadingName = formLanguage == Language::Russian ? cp(u8"ИПФ") : "IAP";
+    st.institutions.participantCount = 1;
+    st.institutions.participants[1] = formLanguage == Language::Russian ? cp(u8"ЦНИ") : "CRI";
   }
 
   CheckContext context() { return CheckContext{st, doc}; }
@@ -62,9 +63,9 @@ class SummaryRun {
   std::vector<std::string> lines() const {
     std::vector<std::string> out;
     size_t pos = 0;
-    while (pos < st.reportText.size()) {
-      const size_t end = st.reportText.find('\n', pos);
-      out.push_back(st.reportText.substr(pos, end - pos));
+    while (pos < st.report.text.size()) {
+      const size_t end = st.report.text.find('\n', pos);
+      out.push_back(st.report.text.substr(pos, end - pos));
       if (end == std::string::npos) break;
       pos = end + 1;
     }
@@ -84,24 +85,27 @@ class SummaryRun {
   }
 
   // Expected texts.
-  std::string prefixError() const { return st.language ? cp(u8"ОШИБКА : ") : "ERROR : "; }
-  std::string prefixWarning() const { return st.language ? cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : "; }
+  std::string prefixError() const { return st.options.language == Language::Russian ? cp(u8"ОШИБКА : ") : "ERROR : "; }
+  std::string prefixWarning() const {
+    return st.options.language == Language::Russian ? cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") : "WARNING : ";
+  }
   std::string error(Entry entry, SectionId section) const {
-    return prefixError() + messageText(st.language, entry) + sectionTitle(st.formLanguage, section);
+    return prefixError() + messageText(st.options.language, entry) + sectionTitle(st.formLanguage, section);
   }
   std::string warning(Entry entry, SectionId section) const {
-    return prefixWarning() + messageText(st.language, entry) + sectionTitle(st.formLanguage, section);
+    return prefixWarning() + messageText(st.options.language, entry) + sectionTitle(st.formLanguage, section);
   }
-  std::string errorAlone(Entry entry) const { return prefixError() + messageText(st.language, entry); }
+  std::string errorAlone(Entry entry) const { return prefixError() + messageText(st.options.language, entry); }
   // A label finding: the cell's text, then an empty line.
   std::vector<std::string> labelError(SectionId section, const std::string& text) const {
     return {error(Entry::FieldNameChanged, section) + " -->" + text, ""};
   }
   std::string shapeError(SectionId section) const {
-    return prefixError() + messageText(st.language, Entry::WrongTableStructure) + sectionTitle(st.language, section);
+    return prefixError() + messageText(st.options.language, Entry::WrongTableStructure) +
+           sectionTitle(st.options.language, section);
   }
 
-  int lang;
+  Language lang;
   ModelDocument doc;
   RunState st;
 };
@@ -131,9 +135,9 @@ struct CheckCase {
 // run would have left.
 inline void runCases(const char* check, SectionId section, const std::vector<CheckCase>& cases,
                      const std::function<void(SummaryRun&)>& prepare = {}) {
-  for (int lang : {kEnglishForm, kRussianForm}) {
+  for (Language lang : {kEnglishForm, kRussianForm}) {
     for (const CheckCase& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (lang ? " (Russian form)" : " (English form)"));
+      SCOPED_TRACE(std::string(c.name) + (lang == Language::Russian ? " (Russian form)" : " (English form)"));
       SummaryRun r(lang);
       if (prepare) prepare(r);
       c.change(r);

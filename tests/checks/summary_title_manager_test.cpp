@@ -51,7 +51,7 @@ TEST(ProjectTitle, Cases) {
       {"eleven key words",
        [](SummaryRun& r) { r.set(kTitle, 5, 2, "one, two three;four five,six seven eight\rnine ten, eleven"); },
        [](const SummaryRun& r) {
-         return Lines{r.prefixWarning() + messageText(0, Entry::TooManyKeywords) + " : " +
+         return Lines{r.prefixWarning() + messageText(Language::English, Entry::TooManyKeywords) + " : " +
                       sectionTitle(r.lang, kTitle)};
        },
        {"highlight 5,2"}},
@@ -62,7 +62,7 @@ TEST(ProjectTitle, Cases) {
          r.set(kTitle, 5, 2, "a" + run11 + "b" + run11 + "c" + run11 + "d" + run11 + "e" + run11 + "f");
        },
        [](const SummaryRun& r) {
-         return Lines{r.prefixWarning() + messageText(0, Entry::TooManyKeywords) + " : " +
+         return Lines{r.prefixWarning() + messageText(Language::English, Entry::TooManyKeywords) + " : " +
                       sectionTitle(r.lang, kTitle)};
        },
        {"highlight 5,2"}},
@@ -71,11 +71,17 @@ TEST(ProjectTitle, Cases) {
        [](const SummaryRun& r) { return Lines{r.error(Entry::EmptyCell, kTitle)}; },
        {"gold 2,2"}},
       {"label case changed",
-       [](SummaryRun& r) { r.set(kTitle, 1, 1, r.lang ? cp(u8"Полное Название:") : "Full Title:"); },
-       [](const SummaryRun& r) { return r.labelError(kTitle, r.lang ? cp(u8"Полное Название:") : "Full Title:"); },
+       [](SummaryRun& r) {
+         r.set(kTitle, 1, 1, r.lang == Language::Russian ? cp(u8"Полное Название:") : "Full Title:");
+       },
+       [](const SummaryRun& r) {
+         return r.labelError(kTitle, r.lang == Language::Russian ? cp(u8"Полное Название:") : "Full Title:");
+       },
        {"orange keep 1,1"}},
       {"label with doubled blanks and a note",
-       [](SummaryRun& r) { r.set(kTitle, 1, 1, r.lang ? cp(u8"Полное  название :") : "Full  title :(see note)"); },
+       [](SummaryRun& r) {
+         r.set(kTitle, 1, 1, r.lang == Language::Russian ? cp(u8"Полное  название :") : "Full  title :(see note)");
+       },
        none,
        {}},
       {"six rows",
@@ -159,7 +165,7 @@ TEST(ProjectManager, Cases) {
 
 TEST(ProjectManager, NameKey) {
   struct KeyCase {
-    int lang;
+    Language lang;
     std::string name;
     std::string key;
   };
@@ -176,33 +182,33 @@ TEST(ProjectManager, NameKey) {
   };
   for (const auto& c : cases) {
     SummaryRun r(c.lang);
-    r.st.managerNameKey = "previous";
-    r.st.managerNameHits = 3;
+    r.st.manager.nameKey = "previous";
+    r.st.manager.nameHits = 3;
     r.set(kManager, 1, 2, c.name);
     r.run("checkProjectManager", kManager);
-    EXPECT_EQ(r.st.managerNameKey, c.key) << c.name;
-    EXPECT_EQ(r.st.managerNameHits, 0);
-    EXPECT_EQ(r.st.reportText, "");
+    EXPECT_EQ(r.st.manager.nameKey, c.key) << c.name;
+    EXPECT_EQ(r.st.manager.nameHits, 0);
+    EXPECT_EQ(r.st.report.text, "");
   }
 }
 
 TEST(ProjectManager, EmptyNameGivesAnEmptyKey) {
   SummaryRun r(kEnglishForm);
-  r.st.managerNameKey = "previous";
+  r.st.manager.nameKey = "previous";
   r.set(kManager, 1, 2, "");
   r.run("checkProjectManager", kManager);
-  EXPECT_EQ(r.st.managerNameKey, "");
+  EXPECT_EQ(r.st.manager.nameKey, "");
   EXPECT_EQ(r.lines(), Lines{r.error(Entry::EmptyCell, kManager)});
 }
 
 TEST(ProjectManager, WrongShapeKeepsThePreviousKey) {
   SummaryRun r(kEnglishForm);
-  r.st.managerNameKey = "previous";
-  r.st.managerNameHits = 2;
+  r.st.manager.nameKey = "previous";
+  r.st.manager.nameHits = 2;
   r.removeRow(kManager, 7);
   r.run("checkProjectManager", kManager);
-  EXPECT_EQ(r.st.managerNameKey, "previous");
-  EXPECT_EQ(r.st.managerNameHits, 2);
+  EXPECT_EQ(r.st.manager.nameKey, "previous");
+  EXPECT_EQ(r.st.manager.nameHits, 2);
   EXPECT_EQ(r.lines(), Lines{r.shapeError(kManager)});
 }
 

@@ -25,8 +25,8 @@ class TableHelpers : public ::testing::Test {
   void setCell(int row, int column, const std::string& text, const std::string& font = "Times New Roman") {
     doc.setCellText(1, row, column, text, font);
   }
-  std::string title(int lang) const { return sectionTitle(lang, kSection); }
-  std::string prefixError() const { return st.language ? cp(u8"ОШИБКА : ") : "ERROR : "; }
+  std::string title(Language lang) const { return sectionTitle(lang, kSection); }
+  std::string prefixError() const { return st.options.language == Language::Russian ? cp(u8"ОШИБКА : ") : "ERROR : "; }
 
   ModelDocument doc;
   RunState st;
@@ -136,7 +136,7 @@ TEST_F(TableHelpers, ReadCellAmount) {
     EXPECT_EQ(readCellAmount(r, 1, 2, 2), c.expected) << c.text;
   }
   EXPECT_TRUE(doc.marks().empty());
-  EXPECT_EQ(st.reportText, "");
+  EXPECT_EQ(st.report.text, "");
 }
 
 TEST_F(TableHelpers, ReadCellAmountSumsLinesInSinglePrecision) {
@@ -204,12 +204,13 @@ TEST_F(TableHelpers, CheckNumericCell) {
     auto r = run();
     EXPECT_EQ(checkNumericCell(r, 1, kSection, 1, 2), c.flagged);
     if (!c.flagged) {
-      EXPECT_EQ(st.reportText, "");
+      EXPECT_EQ(st.report.text, "");
       EXPECT_TRUE(doc.marks().empty());
       continue;
     }
-    EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::NotANumber) + title(0) + "\n");
-    EXPECT_EQ(st.errorCount, 1);
+    EXPECT_EQ(st.report.text,
+              "ERROR : " + messageText(Language::English, Entry::NotANumber) + title(Language::English) + "\n");
+    EXPECT_EQ(st.report.errorCount, 1);
     ASSERT_EQ(doc.marks().size(), 2u);
     EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::Highlight, 1, 2, 3));
     EXPECT_TRUE(sameMark(doc.marks()[1], ModelMark::CellShading, 1, 2, kRose));
@@ -237,12 +238,12 @@ TEST_F(TableHelpers, CheckFieldLabelIgnoresBlanksButNotCase) {
     auto r = run();
     EXPECT_EQ(checkFieldLabel(r, 1, kSection, 1, 1, full), c.fails);
     if (!c.fails) {
-      EXPECT_EQ(st.reportText, "");
+      EXPECT_EQ(st.report.text, "");
       continue;
     }
     // The finding carries the cell text as read and is followed by an empty line.
-    EXPECT_EQ(st.reportText,
-              "ERROR : " + messageText(0, Entry::FieldNameChanged) + title(0) + " -->" + c.cell + "\n\n");
+    EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::FieldNameChanged) +
+                                  title(Language::English) + " -->" + c.cell + "\n\n");
     ASSERT_EQ(doc.marks().size(), before + 1);
     EXPECT_TRUE(sameMark(doc.marks().back(), ModelMark::CellShading, 1, 1, kOrange));
     EXPECT_FALSE(doc.marks().back().resetTexture);
@@ -251,14 +252,15 @@ TEST_F(TableHelpers, CheckFieldLabelIgnoresBlanksButNotCase) {
 
 TEST_F(TableHelpers, CheckFieldLabelUsesTheFormLanguageAndItsTitles) {
   const LabelPair full = labels("Full title:", u8"Полное название:");
-  st.formLanguage = 1;
-  st.language = 0;  // English interface over a Russian form
+  st.formLanguage = Language::Russian;
+  st.options.language = Language::English;  // English interface over a Russian form
   setCell(1, 1, cp(u8"Полное  название:"));
   auto r = run();
   EXPECT_EQ(checkFieldLabel(r, 1, kSection, 1, 1, full), 0);
   setCell(1, 1, "Full title:");
   EXPECT_EQ(checkFieldLabel(r, 1, kSection, 1, 1, full), 1);
-  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::FieldNameChanged) + title(1) + " -->Full title:\n\n");
+  EXPECT_EQ(st.report.text, "ERROR : " + messageText(Language::English, Entry::FieldNameChanged) +
+                                title(Language::Russian) + " -->Full title:\n\n");
   // An empty label passes any cell.
   EXPECT_EQ(checkFieldLabel(r, 1, kSection, 1, 1, labels("", u8"")), 0);
 }
@@ -270,21 +272,22 @@ TEST_F(TableHelpers, RequireAndRecommendFilledCells) {
   const CellList cells = {{1, 2}, {2, 2}, {3, 2}};
   auto r = run();
   EXPECT_EQ(requireFilledCells(r, 1, kSection, cells), 2);
-  const std::string line = messageText(0, Entry::EmptyCell) + title(0) + "\n";
-  EXPECT_EQ(st.reportText, "ERROR : " + line + "ERROR : " + line);
-  EXPECT_EQ(st.errorCount, 2);
+  const std::string line = messageText(Language::English, Entry::EmptyCell) + title(Language::English) + "\n";
+  EXPECT_EQ(st.report.text, "ERROR : " + line + "ERROR : " + line);
+  EXPECT_EQ(st.report.errorCount, 2);
   ASSERT_EQ(doc.marks().size(), 2u);
   EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::CellShading, 1, 2, kGold));
   EXPECT_TRUE(sameMark(doc.marks()[1], ModelMark::CellShading, 2, 2, kGold));
   EXPECT_TRUE(doc.marks()[0].resetTexture);
 
   st = RunState{};
-  st.language = 1;
+  st.options.language = Language::Russian;
   EXPECT_EQ(recommendFilledCells(r, 1, kSection, cells), 2);
-  const std::string ruLine = cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") + messageText(1, Entry::EmptyCell) + title(0) + "\n";
-  EXPECT_EQ(st.reportText, ruLine + ruLine);
-  EXPECT_EQ(st.warningCount, 2);
-  EXPECT_EQ(st.errorCount, 0);
+  const std::string ruLine =
+      cp(u8"ПРЕДУПРЕЖДЕНИЕ : ") + messageText(Language::Russian, Entry::EmptyCell) + title(Language::English) + "\n";
+  EXPECT_EQ(st.report.text, ruLine + ruLine);
+  EXPECT_EQ(st.report.warningCount, 2);
+  EXPECT_EQ(st.report.errorCount, 0);
   ASSERT_EQ(doc.marks().size(), 4u);
   EXPECT_TRUE(sameMark(doc.marks()[2], ModelMark::CellShading, 1, 2, kLime));
   EXPECT_TRUE(sameMark(doc.marks()[3], ModelMark::CellShading, 2, 2, kLime));
@@ -300,7 +303,7 @@ TEST_F(TableHelpers, CellsOfOnlyBlanksNonBreakingSpacesAndTabsAreEmpty) {
     setCell(1, 2, text);
     auto r = run();
     EXPECT_EQ(requireFilledCells(r, 1, kSection, {{1, 2}}), empty);
-    EXPECT_EQ(st.errorCount, empty);
+    EXPECT_EQ(st.report.errorCount, empty);
   }
 }
 
@@ -309,7 +312,7 @@ TEST_F(TableHelpers, AnUnselectableCellCountsAsEmptyButLeavesNoMarkElsewhere) {
   auto r = run();
   EXPECT_EQ(readCellText(r, 1, 1, 1), "a");  // the selection now sits on (1,1)
   EXPECT_EQ(requireFilledCells(r, 1, kSection, {{2, 2}}), 1);
-  EXPECT_EQ(st.errorCount, 1);
+  EXPECT_EQ(st.report.errorCount, 1);
   EXPECT_TRUE(doc.marks().empty());
 }
 
@@ -326,9 +329,10 @@ TEST_F(TableHelpers, CheckTableFontsFlagsSingleForeignFontsOnly) {
   checkTableFonts(r, 1, kSection, rows, columns);
   EXPECT_EQ(rows, 3);
   EXPECT_EQ(columns, 2);
-  const std::string head = "ERROR : Not valid font: <Calibri" + messageText(0, Entry::InvalidTableFont) + title(0) +
-                           messageText(0, Entry::TableFontCellText);
-  EXPECT_EQ(st.reportText, head + "tmp\n" + head + "inCalibritoo\n");
+  const std::string head = "ERROR : Not valid font: <Calibri" +
+                           messageText(Language::English, Entry::InvalidTableFont) + title(Language::English) +
+                           messageText(Language::English, Entry::TableFontCellText);
+  EXPECT_EQ(st.report.text, head + "tmp\n" + head + "inCalibritoo\n");
   ASSERT_EQ(doc.marks().size(), 2u);
   EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::Highlight, 1, 2, 3));
   EXPECT_TRUE(sameMark(doc.marks()[1], ModelMark::Highlight, 2, 1, 3));
@@ -336,14 +340,14 @@ TEST_F(TableHelpers, CheckTableFontsFlagsSingleForeignFontsOnly) {
 
 TEST_F(TableHelpers, CheckTableFontsSpeaksTheInterfaceLanguage) {
   setCell(1, 1, "x", "Calibri");
-  st.language = 1;
-  st.formLanguage = 0;
+  st.options.language = Language::Russian;
+  st.formLanguage = Language::English;
   int rows = 0, columns = 0;
   auto r = run();
   checkTableFonts(r, 1, kSection, rows, columns);
-  EXPECT_EQ(st.reportText, cp(u8"ОШИБКА : Недопустимый шрифт: <") + "Calibri" +
-                               messageText(1, Entry::InvalidTableFont) + title(0) +
-                               messageText(1, Entry::TableFontCellText) + "x\n");
+  EXPECT_EQ(st.report.text, cp(u8"ОШИБКА : Недопустимый шрифт: <") + "Calibri" +
+                                messageText(Language::Russian, Entry::InvalidTableFont) + title(Language::English) +
+                                messageText(Language::Russian, Entry::TableFontCellText) + "x\n");
 }
 
 // A finding carries the text of its cell only when that cell was read last:
@@ -354,11 +358,11 @@ TEST_F(TableHelpers, RaiseTakesTheCellTextFromTheCellReadLast) {
   raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1, 2, 2}});
   raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1, 3, 2}});
   raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1}});
-  ASSERT_EQ(st.findings.size(), 3u);
-  EXPECT_EQ(st.findings[0].cellText, "d");
-  EXPECT_EQ(st.findings[1].cellText, "");
-  EXPECT_EQ(st.findings[2].cellText, "");
-  EXPECT_EQ(st.errorCount, 3);
+  ASSERT_EQ(st.report.findings.size(), 3u);
+  EXPECT_EQ(st.report.findings[0].cellText, "d");
+  EXPECT_EQ(st.report.findings[1].cellText, "");
+  EXPECT_EQ(st.report.findings[2].cellText, "");
+  EXPECT_EQ(st.report.errorCount, 3);
   EXPECT_TRUE(doc.marks().empty());
 }
 
@@ -385,10 +389,10 @@ TEST(NameKey, CutsTheSurnameStem) {
 }
 
 TEST_F(TableHelpers, CheckPersonNameCountsTheManagerThenWarnsOfRelatives) {
-  st.managerNameKey = "Ivan";
-  st.signatureAuthorityCount = 2;
-  st.signatureAuthorities[1] = "Sidor";
-  st.signatureAuthorities[2] = "Sid";
+  st.manager.nameKey = "Ivan";
+  st.signatureAuthorities.count = 2;
+  st.signatureAuthorities.keys[1] = "Sidor";
+  st.signatureAuthorities.keys[2] = "Sid";
   auto r = run();
   std::string name = "  Ivanov Ivan";
   int isManager = -1;
@@ -396,31 +400,31 @@ TEST_F(TableHelpers, CheckPersonNameCountsTheManagerThenWarnsOfRelatives) {
   checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(name, "Ivanov Ivan");
   EXPECT_EQ(isManager, 1);
-  EXPECT_EQ(st.reportText, "");
+  EXPECT_EQ(st.report.text, "");
 
   name = "Ivanova Maria";
   checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 1);
-  EXPECT_EQ(st.reportText, "WARNING : " + messageText(0, Entry::ManagerRelative) +
-                               sectionTitle(0, SectionId::CategoryIPersonnel) + "\n");
+  EXPECT_EQ(st.report.text, "WARNING : " + messageText(Language::English, Entry::ManagerRelative) +
+                                sectionTitle(Language::English, SectionId::CategoryIPersonnel) + "\n");
   ASSERT_EQ(doc.marks().size(), 1u);
   EXPECT_TRUE(sameMark(doc.marks()[0], ModelMark::Highlight, 3, 1, 3));
 
   // Every matching signature authority gives its own warning.
-  st.reportText.clear();
+  st.report.text.clear();
   name = "Sidorov Petr";
   checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 0);
-  const std::string line = "WARNING : " + messageText(0, Entry::SignatureAuthorityInPersonnel) +
-                           sectionTitle(0, SectionId::CategoryIPersonnel) + "\n";
-  EXPECT_EQ(st.reportText, line + line);
-  EXPECT_EQ(st.managerNameHits, 2);
+  const std::string line = "WARNING : " + messageText(Language::English, Entry::SignatureAuthorityInPersonnel) +
+                           sectionTitle(Language::English, SectionId::CategoryIPersonnel) + "\n";
+  EXPECT_EQ(st.report.text, line + line);
+  EXPECT_EQ(st.manager.nameHits, 2);
 
-  st.reportText.clear();
+  st.report.text.clear();
   name = "Iva";  // shorter than the key: no match
   checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 0);
-  EXPECT_EQ(st.reportText, "");
+  EXPECT_EQ(st.report.text, "");
 }
 
 TEST_F(TableHelpers, AnEmptyManagerKeyMatchesEveryName) {
@@ -430,18 +434,18 @@ TEST_F(TableHelpers, AnEmptyManagerKeyMatchesEveryName) {
   checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
   EXPECT_EQ(isManager, 1);
   checkPersonName(r, 1, SectionId::CategoryIPersonnel, 3, name, isManager);
-  EXPECT_EQ(st.warningCount, 1);
+  EXPECT_EQ(st.report.warningCount, 1);
 }
 
 TEST_F(TableHelpers, WrongTableShapeNamesTheSectionInTheInterfaceLanguage) {
-  st.language = 1;
-  st.formLanguage = 0;
+  st.options.language = Language::Russian;
+  st.formLanguage = Language::English;
   auto r = run();
   EXPECT_FALSE(wrongTableShape(r, 1, kSection, false));
   EXPECT_TRUE(doc.marks().empty());
   EXPECT_TRUE(wrongTableShape(r, 1, kSection, true));
-  EXPECT_EQ(st.reportText,
-            cp(u8"ОШИБКА : ") + messageText(1, Entry::WrongTableStructure) + sectionTitle(1, kSection) + "\n");
+  EXPECT_EQ(st.report.text, cp(u8"ОШИБКА : ") + messageText(Language::Russian, Entry::WrongTableStructure) +
+                                sectionTitle(Language::Russian, kSection) + "\n");
   ASSERT_EQ(doc.marks().size(), 1u);
   EXPECT_EQ(doc.marks()[0].kind, ModelMark::TableShading);
   EXPECT_EQ(doc.marks()[0].table, 1);

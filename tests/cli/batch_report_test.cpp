@@ -64,7 +64,7 @@ TEST(BatchReport, CsvHasBomHeaderAndARowPerFinding) {
   std::vector<FileReport> files = {file("a.doc", FileVerdict::Errors, &findings),
                                    file("b.doc", FileVerdict::NotValidated, nullptr)};
   files[1].reason = "no such file";
-  const std::string csv = csvReport(files, 1);
+  const std::string csv = csvReport(files, Language::Russian);
   ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u);
   const std::string expected =
       "\xEF\xBB\xBF"
@@ -104,7 +104,7 @@ TEST(BatchReport, PageIsSelfContainedAndEscaped) {
   BatchSummary summary;
   summary.files = 1;
   summary.counts[static_cast<int>(FileVerdict::Errors)] = 1;
-  for (const int language : {0, 1}) {
+  for (const Language language : {Language::English, Language::Russian}) {
     const std::string page = htmlReport(files, summary, language, "/out/report.html");
     EXPECT_EQ(page.find("<script"), std::string::npos);
     EXPECT_EQ(page.find("http://"), page.find("http://www.w3.org/2000/svg"));  // the SVG namespace, nothing fetched
@@ -117,7 +117,7 @@ TEST(BatchReport, PageIsSelfContainedAndEscaped) {
     EXPECT_NE(page.find("<svg"), std::string::npos);
     EXPECT_NE(page.find("@page{size:A4"), std::string::npos);
   }
-  EXPECT_NE(htmlReport(files, summary, 1, "r.html").find("Отчет о проверке заявок"), std::string::npos);
+  EXPECT_NE(htmlReport(files, summary, Language::Russian, "r.html").find("Отчет о проверке заявок"), std::string::npos);
 }
 
 }  // namespace

@@ -107,26 +107,26 @@ TEST(JsonText, Findings) {
   emptyCell.column = 1;
   const struct {
     const Finding& finding;
-    int language;
+    Language language;
     std::string json;
   } cases[] = {
-      {rate, 0,
+      {rate, Language::English,
        R"({"rule":"daily-rate-range","entry":27,"severity":"error","section":{"number":"II.8.1","title":)"
        R"j("Category I (weapon scientific and technical personnel)"},"text":"Invalid <Daily rate> in: \"I.7\"",)j"
        R"("table":12,"caption":"Table II.8.1, institution 2 (CRI), Category I","institution":2,)"
        R"("institution_name":"CRI","category":"category-i","occurrence":2,)"
        R"("row":3,"column":4,"cell_text":"75","page":null,"line":null,"expected":null,"found":75,"basis":null})"},
-      {font, 1,
+      {font, Language::Russian,
        R"({"rule":"line-font","entry":null,"severity":"note","section":null,"text":"Недопустимый шрифт: <Arial>",)"
        R"("table":null,"caption":null,"institution":null,"institution_name":null,"category":null,"occurrence":null,)"
        R"("row":null,"column":null,"cell_text":null,"page":2,"line":40,"expected":null,"found":null,"basis":null})"},
-      {table, 1,
+      {table, Language::Russian,
        R"({"rule":"overhead-share","entry":32,"severity":"warning","section":{"number":"I.8","title":)"
        R"("Финансовая информация"},"text":"","table":9,"caption":null,"institution":null,"institution_name":null,)"
        R"("category":null,"occurrence":null,"row":null,"column":null,"cell_text":null,)"
        R"("page":null,"line":null,"expected":1.5,"found":2,"basis":"= 1% от выплат"})"},
       // A cell read as empty is a cell with an empty text, not an unknown one.
-      {emptyCell, 0,
+      {emptyCell, Language::English,
        R"({"rule":"empty-cell","entry":20,"severity":"error","section":{"number":"I.8","title":)"
        R"("Financial Information"},"text":"","table":9,"caption":null,"institution":null,"institution_name":null,)"
        R"("category":null,"occurrence":null,"row":2,"column":1,"cell_text":"",)"

@@ -27,19 +27,23 @@ void writeFile(const fs::path& path, const std::string& bytes) {
 
 struct Row {
   EmbeddedDocument which;
-  int language;
+  Language language;
   const char* source;
   std::string (*packed)();
   const char* fileName;
 };
 
 const Row kRows[] = {
-    {EmbeddedDocument::Template, 0, "template_en.doc", packedTemplateEnglish, ""},
-    {EmbeddedDocument::Template, 1, "template_ru.doc", packedTemplateRussian, ""},
-    {EmbeddedDocument::Preparation, 0, "preparation_en.doc", packedPreparationEnglish, "PP_Help_ENG.doc"},
-    {EmbeddedDocument::Preparation, 1, "preparation_ru.doc", packedPreparationRussian, "PP_Help_RUS.doc"},
-    {EmbeddedDocument::Formatting, 0, "formatting_en.doc", packedFormattingEnglish, "PP_Format_ENG.doc"},
-    {EmbeddedDocument::Formatting, 1, "formatting_ru.doc", packedFormattingRussian, "PP_Format_RUS.doc"},
+    {EmbeddedDocument::Template, Language::English, "template_en.doc", packedTemplateEnglish, ""},
+    {EmbeddedDocument::Template, Language::Russian, "template_ru.doc", packedTemplateRussian, ""},
+    {EmbeddedDocument::Preparation, Language::English, "preparation_en.doc", packedPreparationEnglish,
+     "PP_Help_ENG.doc"},
+    {EmbeddedDocument::Preparation, Language::Russian, "preparation_ru.doc", packedPreparationRussian,
+     "PP_Help_RUS.doc"},
+    {EmbeddedDocument::Formatting, Language::English, "formatting_en.doc", packedFormattingEnglish,
+     "PP_Format_ENG.doc"},
+    {EmbeddedDocument::Formatting, Language::Russian, "formatting_ru.doc", packedFormattingRussian,
+     "PP_Format_RUS.doc"},
 };
 
 TEST(EmbeddedDocumentsTest, EachUnpacksToItsSourceDocument) {
@@ -55,9 +59,6 @@ TEST(EmbeddedDocumentsTest, EachUnpacksToItsSourceDocument) {
     EXPECT_EQ(document.substr(0, 8), std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
     EXPECT_EQ(embeddedFileName(row.which, row.language), row.fileName);
   }
-  // Any non-zero language flag means Russian.
-  EXPECT_EQ(embeddedDocument(EmbeddedDocument::Formatting, 7), embeddedDocument(EmbeddedDocument::Formatting, 1));
-  EXPECT_EQ(embeddedFileName(EmbeddedDocument::Preparation, -1), "PP_Help_RUS.doc");
 }
 
 class WriteEmbeddedDocumentTest : public ::testing::Test {
@@ -77,28 +78,28 @@ class WriteEmbeddedDocumentTest : public ::testing::Test {
 };
 
 TEST_F(WriteEmbeddedDocumentTest, WritesAndReplacesOnlyWhenAsked) {
-  const std::string english = embeddedDocument(EmbeddedDocument::Template, 0);
+  const std::string english = embeddedDocument(EmbeddedDocument::Template, Language::English);
   const fs::path path = dir_ / "Form.doc";
-  const auto written = writeEmbeddedDocument(EmbeddedDocument::Template, 0, path.string(), false);
+  const auto written = writeEmbeddedDocument(EmbeddedDocument::Template, Language::English, path.string(), false);
   ASSERT_TRUE(written) << written.detail;
   EXPECT_EQ(readFile(path), english);
 
   // A filled proposal of that name stays unless replacing was asked for.
   writeFile(path, std::string(english.size() * 3, 'x'));
-  const auto kept = writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), false);
+  const auto kept = writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), false);
   EXPECT_EQ(kept.problem, EmbeddedWriteProblem::Exists);
   EXPECT_EQ(kept.detail, "a file of that name exists and was left as it is");
   EXPECT_EQ(readFile(path), std::string(english.size() * 3, 'x'));
 
   // Asked, a longer file is replaced whole, keeping its permissions.
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  const auto replaced = writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), true);
+  const auto replaced = writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), true);
   ASSERT_TRUE(replaced) << replaced.detail;
-  EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, 1));
+  EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, Language::Russian));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, 1, path.string(), true));
-  EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, 1));
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), true));
+  EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, Language::Russian));
   // Nothing else is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
@@ -109,7 +110,8 @@ TEST_F(WriteEmbeddedDocumentTest, NeverWritesThroughOrReplacesALink) {
   const fs::path link = dir_ / "PP_Help_ENG.doc";
   fs::create_symlink(target, link);
   for (bool replace : {false, true}) {
-    const auto written = writeEmbeddedDocument(EmbeddedDocument::Preparation, 0, link.string(), replace);
+    const auto written =
+        writeEmbeddedDocument(EmbeddedDocument::Preparation, Language::English, link.string(), replace);
     EXPECT_EQ(written.problem, EmbeddedWriteProblem::CannotWrite);
     EXPECT_NE(written.detail.find("link"), std::string::npos) << written.detail;
     EXPECT_TRUE(fs::is_symlink(link));
@@ -133,7 +135,7 @@ TEST_F(WriteEmbeddedDocumentTest, FailuresSayWhyAndLeaveThingsAlone) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto written = writeEmbeddedDocument(EmbeddedDocument::Formatting, 1, c.path, true);
+    const auto written = writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::Russian, c.path, true);
     EXPECT_EQ(written.problem, c.problem);
     EXPECT_NE(written.detail.find(c.reason), std::string::npos) << written.detail;
     EXPECT_NE(written.detail.find(c.path), std::string::npos) << written.detail;
@@ -147,7 +149,7 @@ TEST_F(WriteEmbeddedDocumentTest, ReadOnlyFolderKeepsTheOldFile) {
   const fs::path path = dir_ / "PP_Format_ENG.doc";
   writeFile(path, "old");
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  const auto written = writeEmbeddedDocument(EmbeddedDocument::Formatting, 0, path.string(), true);
+  const auto written = writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::English, path.string(), true);
   EXPECT_EQ(written.problem, EmbeddedWriteProblem::CannotWrite);
   EXPECT_NE(written.detail.find("permission denied"), std::string::npos) << written.detail;
   EXPECT_EQ(readFile(path), "old");
@@ -157,7 +159,7 @@ TEST_F(WriteEmbeddedDocumentTest, WriteProtectedFileIsNotReplaced) {
   const fs::path path = dir_ / "PP_Format_ENG.doc";
   writeFile(path, "old");
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
-  const auto written = writeEmbeddedDocument(EmbeddedDocument::Formatting, 0, path.string(), true);
+  const auto written = writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::English, path.string(), true);
   EXPECT_EQ(written.problem, EmbeddedWriteProblem::CannotWrite);
   EXPECT_NE(written.detail.find("write-protected"), std::string::npos) << written.detail;
   EXPECT_EQ(readFile(path), "old");

@@ -30,19 +30,21 @@ struct Validation {
   RecordingUi ui;
   ModelWordProcessor wp;
   ModelDocument* doc = nullptr;  // the document as the run left it
-  std::string report() const { return cp1251ToUtf8(state.reportText); }
-  bool reportHas(const std::string& utf8) const { return state.reportText.find(cp(utf8.c_str())) != std::string::npos; }
+  std::string report() const { return cp1251ToUtf8(state.report.text); }
+  bool reportHas(const std::string& utf8) const {
+    return state.report.text.find(cp(utf8.c_str())) != std::string::npos;
+  }
 };
 
-inline std::unique_ptr<Validation> validate(const ModelDocument& doc, int language = 0,
+inline std::unique_ptr<Validation> validate(const ModelDocument& doc, Language language = Language::English,
                                             const std::vector<ScheduleEntry>* schedule = quietSchedule(),
                                             std::uintmax_t fileSize = 1000, bool reviewComments = true) {
   auto v = std::make_unique<Validation>();
   v->wp.add(doc.path(), doc, fileSize);
   WordSession session;
   session.app = &v->wp;
-  v->state.language = language;
-  v->state.reviewComments = reviewComments;
+  v->state.options.language = language;
+  v->state.options.reviewComments = reviewComments;
   v->result = validateProposal(v->state, session, v->ui, doc.path(), schedule);
   v->doc = v->wp.lastDocument();
   return v;
@@ -51,7 +53,7 @@ inline std::unique_ptr<Validation> validate(const ModelDocument& doc, int langua
 // The report lines (without the first line, the path) up to the summary.
 inline std::vector<std::string> findingLines(const RunState& st) {
   std::vector<std::string> lines;
-  std::string text = cp1251ToUtf8(st.reportText);
+  std::string text = cp1251ToUtf8(st.report.text);
   const size_t summary = text.find("\r\n-----------");
   text = text.substr(0, summary);
   size_t pos = text.find('\n') + 1;

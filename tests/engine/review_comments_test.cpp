@@ -34,7 +34,7 @@ Where whereOf(const ModelComment& c) {
 
 struct CommentCase {
   const char* name;
-  int language;
+  Language language;
   std::function<void(DetailedRun&)> change;
   // The comment's text (UTF-8) and where it must stand.
   std::function<std::pair<std::string, Where>(const DetailedRun&)> expected;
@@ -44,52 +44,55 @@ const std::string kNbsp = "\u00A0";
 
 TEST(ReviewComments, EachKindOfFindingIsCommentedWhereItPoints) {
   const std::vector<CommentCase> cases = {
-      {"a comparison at its cell, with the values and how the expected one was made", 0,
+      {"a comparison at its cell, with the values and how the expected one was made", Language::English,
        [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "10"); },
        [](const DetailedRun& r) {
          return std::pair{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 3000 )") +
                               "\nfound 9,000; expected 3,000 = 300 days x 10",
                           Where{r.table(kCategoryI), 3, 8}};
        }},
-      {"the same in Russian", 1, [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "10"); },
+      {"the same in Russian", Language::Russian, [](DetailedRun& r) { r.set(kCategoryI, 3, 6, "10"); },
        [](const DetailedRun& r) {
          return std::pair{r.error(Entry::GrantsCalculation, kCategoryI, " ( ?= 9000 - != 3000 )") + "\nнайдено 9" +
                               kNbsp + "000; ожидалось 3" + kNbsp + "000 = 300 дн. x 10",
                           Where{r.table(kCategoryI), 3, 8}};
        }},
-      {"a whole table at its first cell", 0,
+      {"a whole table at its first cell", Language::English,
        [](DetailedRun& r) {
          r.addRow(kFundingTotal, {"", ""});
        },
        [](const DetailedRun& r) {
          return std::pair{r.shapeError(kFundingTotal), Where{r.table(kFundingTotal), 1, 1}};
        }},
-      {"a section at its header line", 0, [](DetailedRun& r) { r.setParagraph("24 months", "40 months"); },
+      {"a section at its header line", Language::English,
+       [](DetailedRun& r) { r.setParagraph("24 months", "40 months"); },
        [](const DetailedRun& r) {
          return std::pair{r.error(Entry::DurationOutOfRange, SectionId::ProjectDuration, " ( 40 )") + "\nfound 40",
                           Where{.paragraph = r.title(SectionId::ProjectDuration)}};
        }},
-      {"a section's header typed twice: at its first", 0,
+      {"a section's header typed twice: at its first", Language::English,
        [](DetailedRun& r) {
-         const int text = r.doc.findParagraph(sectionTitle(0, SectionId::ExpectedIncome)) + 1;
-         r.doc.setParagraphText(text, sectionTitle(0, SectionId::ExpectedIncome) + "\t");
+         const int text = r.doc.findParagraph(sectionTitle(Language::English, SectionId::ExpectedIncome)) + 1;
+         r.doc.setParagraphText(text, sectionTitle(Language::English, SectionId::ExpectedIncome) + "\t");
        },
        [](const DetailedRun& r) {
          return std::pair{r.error(Entry::SectionWithoutText, SectionId::ExpectedIncome),
                           Where{.paragraph = r.title(SectionId::ExpectedIncome)}};
        }},
-      {"a line of the walk at that line", 0,
+      {"a line of the walk at that line", Language::English,
        [](DetailedRun& r) {
-         r.doc.setParagraphText(r.doc.findParagraph(sectionTitle(0, SectionId::ExpectedResults)) + 1, "A short line.",
-                                "Verdana");
+         r.doc.setParagraphText(r.doc.findParagraph(sectionTitle(Language::English, SectionId::ExpectedResults)) + 1,
+                                "A short line.", "Verdana");
        },
        [](const DetailedRun& r) {
          return std::pair{r.prefixError() + "Not valid font: <Verdana> in Section: " +
                               r.title(SectionId::ExpectedResults) + " --> A short line.",
                           Where{.paragraph = "A short line."}};
        }},
-      {"a missing header at its line of the report, as the report writes it", 0,
-       [](DetailedRun& r) { r.doc.removeBlock(r.doc.findParagraph(sectionTitle(0, SectionId::Introduction))); },
+      {"a missing header at its line of the report, as the report writes it", Language::English,
+       [](DetailedRun& r) {
+         r.doc.removeBlock(r.doc.findParagraph(sectionTitle(Language::English, SectionId::Introduction)));
+       },
        [](const DetailedRun& r) {
          const std::string line = r.message(Entry::MissingSectionHeader) + r.title(SectionId::Introduction);
          return std::pair{line, Where{.paragraph = line}};
@@ -110,7 +113,7 @@ TEST(ReviewComments, EachKindOfFindingIsCommentedWhereItPoints) {
     EXPECT_EQ(it->author, "Prodex");
     // One comment per finding.
     size_t findings = 0;
-    for (const Finding& f : r.state().findings) findings += f.severity == Severity::Bare ? 0 : 1;
+    for (const Finding& f : r.state().report.findings) findings += f.severity == Severity::Bare ? 0 : 1;
     EXPECT_EQ(comments.size(), findings);
   }
 }
@@ -121,10 +124,10 @@ TEST(ReviewComments, ReportTextAndMarksAreTheSameWithoutThem) {
   with.validate();
   DetailedRun without(kEnglishForm);
   without.set(kCategoryI, 3, 6, "9");
-  without.v = validate(without.doc, 0, nullptr, 1000, /*reviewComments=*/false);
+  without.v = validate(without.doc, Language::English, nullptr, 1000, /*reviewComments=*/false);
   EXPECT_FALSE(with.v->doc->comments().empty());
   EXPECT_TRUE(without.v->doc->comments().empty());
-  EXPECT_EQ(with.v->state.reportText, without.v->state.reportText);
+  EXPECT_EQ(with.v->state.report.text, without.v->state.report.text);
   EXPECT_EQ(with.marks(), without.marks());
 }
 
@@ -140,7 +143,7 @@ TEST(ReviewComments, OnlyTheCopyHasThem) {
   fs::create_directories(dir);
   ModelDocument warns = sampleProposal(kEnglishForm, (dir / "prop.doc").string());
   warns.setLayout({80, 100000});  // only explicit breaks make pages
-  const int afterPartTwo = warns.findParagraph(sectionTitle(0, SectionId::Introduction)) + 1;
+  const int afterPartTwo = warns.findParagraph(sectionTitle(Language::English, SectionId::Introduction)) + 1;
   for (int i = 0; i < 21; ++i) {
     warns.insertParagraph(afterPartTwo, "");
     warns.blocks()[afterPartTwo].paragraph.pageBreakBefore = true;
@@ -154,8 +157,10 @@ TEST(ReviewComments, OnlyTheCopyHasThem) {
   EXPECT_NE(copy.find("[comment by Prodex at block"), std::string::npos) << copy.substr(copy.size() - 300);
   ASSERT_EQ(v->doc->comments().size(), 1u);
   EXPECT_EQ(cp1251ToUtf8(v->doc->comments()[0].text),
-            "WARNING : " + cp1251ToUtf8(messageText(0, Entry::PartTwoTooLong)) + " 21\nfound 21; expected 20");
-  EXPECT_EQ(v->doc->comments()[0].paragraphText, sectionTitle(0, SectionId::DetailedProjectInformation));
+            "WARNING : " + cp1251ToUtf8(messageText(Language::English, Entry::PartTwoTooLong)) +
+                " 21\nfound 21; expected 20");
+  EXPECT_EQ(v->doc->comments()[0].paragraphText,
+            sectionTitle(Language::English, SectionId::DetailedProjectInformation));
   fs::remove_all(dir);
 }
 
@@ -168,7 +173,7 @@ TEST(ReviewComments, NoneBeyondTheCap) {
     doc.addTable({{"cell"}});
     doc.addParagraph("a line");
     RunState st;
-    st.reviewComments = true;
+    st.options.reviewComments = true;
     RecordingUi ui;
     RunContext run{st, doc, ui};
     for (size_t i = 0; i < findings; ++i)
@@ -179,13 +184,13 @@ TEST(ReviewComments, NoneBeyondTheCap) {
   ModelDocument doc;
   doc.addParagraph("a line");
   RunState st;
-  st.reviewComments = true;
+  st.options.reviewComments = true;
   RecordingUi ui;
   RunContext run{st, doc, ui};
   for (size_t i = 0; i <= kMaxReviewComments; ++i)
     raise(run, {.entry = Entry::InvalidTableFont, .at = {.section = SectionId::ProjectTitle, .page = 1, .line = 1}});
-  EXPECT_NE(st.findings[kMaxReviewComments - 1].place, 0);
-  EXPECT_EQ(st.findings[kMaxReviewComments].place, 0);
+  EXPECT_NE(st.report.findings[kMaxReviewComments - 1].place, 0);
+  EXPECT_EQ(st.report.findings[kMaxReviewComments].place, 0);
 }
 
 TEST(ReviewComments, TextOfAFindingNotInTheReport) {
@@ -193,11 +198,11 @@ TEST(ReviewComments, TextOfAFindingNotInTheReport) {
   f.severity = Severity::Warning;
   f.text = "Something\r";
   f.found = 1234.5;
-  EXPECT_EQ(commentText(0, f), "WARNING : Something\nfound 1,234.5");
+  EXPECT_EQ(commentText(Language::English, f), "WARNING : Something\nfound 1,234.5");
   f.severity = Severity::Error;
   f.found.reset();
   f.expected = 2;
-  EXPECT_EQ(cp1251ToUtf8(commentText(1, f)), "ОШИБКА : Something\nожидалось 2");
+  EXPECT_EQ(cp1251ToUtf8(commentText(Language::Russian, f)), "ОШИБКА : Something\nожидалось 2");
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct RecordedRun {
   std::unique_ptr<Validation> run;
 };
 
-RecordedRun recordStageFour(int form) {
+RecordedRun recordStageFour(Language form) {
   RecordedRun r;
   r.run = std::make_unique<Validation>();
   const RecordingUi* ui = &r.run->ui;
@@ -53,11 +53,11 @@ RecordedRun recordStageFour(int form) {
 // form's order; the cross-checks find their figures already read (a
 // valid proposal stays free of findings); the bar moves with the checks.
 TEST(StageFour, ChecksEveryTableOnceInTheDocumentsOrder) {
-  for (int form : {kEnglishForm, kRussianForm}) {
+  for (Language form : {kEnglishForm, kRussianForm}) {
     SCOPED_TRACE(form);
     const RecordedRun r = recordStageFour(form);
-    ASSERT_EQ(r.run->state.errorCount, 0) << r.run->report();
-    EXPECT_EQ(r.run->state.warningCount, 0) << r.run->report();
+    ASSERT_EQ(r.run->state.report.errorCount, 0) << r.run->report();
+    EXPECT_EQ(r.run->state.report.warningCount, 0) << r.run->report();
 
     std::set<SectionId> checked;
     for (const ScheduleEntry& e : stageFourSchedule())
@@ -121,20 +121,21 @@ TEST(StageFour, CrossChecksCompareTheSummaryWithTheDetailedPart) {
   ModelDocument doc("/tmp/x.doc");
   RunState st;
   CheckContext run{st, doc};
-  st.effortTotals[0][1] = 5;
-  st.effortTotals[1][1] = 5;
-  st.effortTotals[0][3] = 120;
-  st.effortTotals[1][3] = 118;
+  st.personnel.effort.fromTableI7.participants = 5;
+  st.personnel.effort.summedOverII81.participants = 5;
+  st.personnel.effort.fromTableI7.personDays = 120;
+  st.personnel.effort.summedOverII81.personDays = 118;
   checkEffortTotals(run, {});
   checkCategoryIPresence(run, {});
-  EXPECT_EQ(st.reportText, "ERROR : " + messageText(0, Entry::TotalEffortMismatch) +
-                               " ( ?= 120 - != 118 )\nERROR : " + messageText(0, Entry::NoCategoryIPersonnel) + "\n");
-  EXPECT_EQ(st.errorCount, 2);
+  EXPECT_EQ(st.report.text,
+            "ERROR : " + messageText(Language::English, Entry::TotalEffortMismatch) +
+                " ( ?= 120 - != 118 )\nERROR : " + messageText(Language::English, Entry::NoCategoryIPersonnel) + "\n");
+  EXPECT_EQ(st.report.errorCount, 2);
 }
 
 TEST(StageFour, SectionTableNumbersAreReadFromTheList) {
   RunState st;
-  st.sectionTables[SectionId::CategoryIPersonnel] = " 12 15 19";
+  st.outline.tables[SectionId::CategoryIPersonnel] = {12, 15, 19};
   EXPECT_EQ(sectionTableNumber(st, SectionId::CategoryIPersonnel, 1), 12);
   EXPECT_EQ(sectionTableNumber(st, SectionId::CategoryIPersonnel, 3), 19);
   EXPECT_EQ(sectionTableNumber(st, SectionId::CategoryIPersonnel, 4), 0);

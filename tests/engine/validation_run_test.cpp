@@ -33,10 +33,10 @@ const std::string kReadyEn =
     "\r\n-----------\nERROR :  0\nWARNING :  0\n-----------\n\t\t\t--- Document is READY to be sent to KELM. Pay "
     "attention to accompany it with letters from all collaborators mentioned in the item I.4. ---\n";
 
-std::string title(SectionId id, int form = 0) {
+std::string title(SectionId id, Language form = Language::English) {
   return cp1251ToUtf8(sectionTitle(form, id));
 }
-std::string entry(Entry k, int language = 0) {
+std::string entry(Entry k, Language language = Language::English) {
   return cp1251ToUtf8(messageText(language, k));
 }
 
@@ -49,7 +49,7 @@ int paragraph(const ModelDocument& doc, const std::string& utf8) {
 }  // namespace
 
 TEST(ValidationRun, CleanSampleInBothFormsGivesTheReadyReport) {
-  for (int form : {kEnglishForm, kRussianForm}) {
+  for (Language form : {kEnglishForm, kRussianForm}) {
     TempDir dir;
     const auto v = validate(sampleProposal(form, dir.file("Sample.doc")));
     EXPECT_EQ(v->result.outcome, RunOutcome::Checked);
@@ -58,24 +58,24 @@ TEST(ValidationRun, CleanSampleInBothFormsGivesTheReadyReport) {
     EXPECT_EQ(v->result.copyPath, dir.file("sample_ready.doc"));
     EXPECT_TRUE(v->result.copySaved);
     EXPECT_TRUE(fs::exists(v->result.copyPath));
-    EXPECT_EQ(v->result.message, messageText(0, Entry::ResultReady));
-    EXPECT_EQ(v->ui.messages, std::vector<std::string>{messageText(0, Entry::ResultReady)});
+    EXPECT_EQ(v->result.message, messageText(Language::English, Entry::ResultReady));
+    EXPECT_EQ(v->ui.messages, std::vector<std::string>{messageText(Language::English, Entry::ResultReady)});
     EXPECT_EQ(v->ui.instructions, 1);
     EXPECT_EQ(v->ui.resets, 1);
     EXPECT_FALSE(v->ui.busy);
     EXPECT_EQ(v->ui.statuses, std::vector<std::string>{cp(dir.file("Sample.doc").c_str())});
     // Every table met and attributed to its section.
-    EXPECT_EQ(v->state.tablesSeen, v->doc->tableCount());
-    EXPECT_EQ(v->state.sectionTableCount[SectionId::SummaryProjectInformation], 1);
-    EXPECT_EQ(v->state.sectionTableCount[SectionId::ScopeOfActivities], 2);
-    EXPECT_EQ(v->state.sectionTableCount[SectionId::CategoryIPersonnel], 2);
-    EXPECT_EQ(v->state.sectionTables[SectionId::CategoryIPersonnel],
-              " " + std::to_string(sampleTableNumber(form, SectionId::CategoryIPersonnel, 1)) + " " +
-                  std::to_string(sampleTableNumber(form, SectionId::CategoryIPersonnel, 2)));
-    EXPECT_EQ(v->state.projectDurationMonths, 24);
-    EXPECT_EQ(v->state.participantCount, 1);
-    EXPECT_EQ(cp1251ToUtf8(v->state.leadingInstitutionName), form ? "ИПФ" : "IAP");
-    EXPECT_EQ(v->state.partnerProject, 0);
+    EXPECT_EQ(v->state.outline.tablesSeen, v->doc->tableCount());
+    EXPECT_EQ(v->state.outline.tableCount[SectionId::SummaryProjectInformation], 1);
+    EXPECT_EQ(v->state.outline.tableCount[SectionId::ScopeOfActivities], 2);
+    EXPECT_EQ(v->state.outline.tableCount[SectionId::CategoryIPersonnel], 2);
+    EXPECT_EQ(v->state.outline.tables[SectionId::CategoryIPersonnel],
+              (std::vector<int>{sampleTableNumber(form, SectionId::CategoryIPersonnel, 1),
+                                sampleTableNumber(form, SectionId::CategoryIPersonnel, 2)}));
+    EXPECT_EQ(v->state.project.durationMonths, 24);
+    EXPECT_EQ(v->state.institutions.participantCount, 1);
+    EXPECT_EQ(cp1251ToUtf8(v->state.institutions.leadingName), form == Language::Russian ? "ИПФ" : "IAP");
+    EXPECT_EQ(v->state.project.partner, 0);
   }
 }
 
@@ -84,7 +84,7 @@ TEST(ValidationRun, ReportIsTypedAboveTheTitleTableAndTheOriginalGetsTheMark) {
   const auto v = validate(sampleProposal(kEnglishForm, dir.file("p.doc")));
   const std::string copy = v->doc->render();
   // The run split an empty paragraph off above the title table and typed there.
-  EXPECT_EQ(copy.rfind(cp1251ToUtf8(v->state.reportText).substr(0, 10), 0), 0u) << copy.substr(0, 200);
+  EXPECT_EQ(copy.rfind(cp1251ToUtf8(v->state.report.text).substr(0, 10), 0), 0u) << copy.substr(0, 200);
   EXPECT_NE(copy.find("\n\n[table 1]\n"), std::string::npos);
   // The validation mark: one white blank after the first character of cell (1, 3).
   EXPECT_TRUE(v->result.markSaved);
@@ -116,8 +116,8 @@ TEST(ValidationRun, CopyNameResultMessageAndVerdictFollowTheCounts) {
   const auto w = validate(warns);
   EXPECT_EQ(findingLines(w->state), std::vector<std::string>{"WARNING : " + entry(Entry::PartTwoTooLong) + " 21"});
   EXPECT_EQ(w->result.copyPath, dir.file("prop_warns.doc"));
-  EXPECT_EQ(w->result.message,
-            messageText(0, Entry::ResultWarnings) + "prop_warns.doc" + messageText(0, Entry::LettersReminder));
+  EXPECT_EQ(w->result.message, messageText(Language::English, Entry::ResultWarnings) + "prop_warns.doc" +
+                                   messageText(Language::English, Entry::LettersReminder));
   EXPECT_NE(w->report().find("--- Document is READY"), std::string::npos);
   EXPECT_TRUE(w->result.markSaved);
 
@@ -129,7 +129,7 @@ TEST(ValidationRun, CopyNameResultMessageAndVerdictFollowTheCounts) {
                                                                   title(SectionId::TechnicalApproach),
                                                               "", entry(Entry::CriticalErrorsInContents)}));
   EXPECT_EQ(e->result.copyPath, dir.file("prop_error.docx"));
-  EXPECT_EQ(e->result.message, messageText(0, Entry::ResultErrors) + "prop_error.docx");
+  EXPECT_EQ(e->result.message, messageText(Language::English, Entry::ResultErrors) + "prop_error.docx");
   EXPECT_NE(e->report().find(
                 "ERROR :  1\nWARNING :  0\n-----------\n\t\t\t--- Document is NOT READY to be sent to KELM! ---\n"),
             std::string::npos);
@@ -194,7 +194,7 @@ TEST(ValidationRun, CopiesIntoAFolderOfTheirOwn) {
   v.wp.add(doc.path(), doc, 1000);
   WordSession session;
   session.app = &v.wp;
-  v.state.copyFolder = dir.file("out");
+  v.state.options.copyFolder = dir.file("out");
   v.result = validateProposal(v.state, session, v.ui, doc.path(), quietSchedule());
   EXPECT_EQ(v.result.copyPath, dir.file("out/p_ready.doc"));
   EXPECT_TRUE(fs::exists(dir.file("out/p_ready.doc")));
@@ -205,8 +205,8 @@ TEST(ValidationRun, CopiesIntoAFolderOfTheirOwn) {
 // result message, in the user's language.
 TEST(ValidationRun, MarkNotSavedIsToldAndTheFileKept) {
   TempDir dir;
-  for (int language : {0, 1}) {
-    const std::string path = dir.file("locked" + std::to_string(language) + ".doc");
+  for (Language language : {Language::English, Language::Russian}) {
+    const std::string path = dir.file("locked" + std::to_string(languageIndex(language)) + ".doc");
     std::ofstream(path) << "the author's own bytes";
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
     ModelDocument doc = sampleProposal(kEnglishForm, path);
@@ -219,11 +219,11 @@ TEST(ValidationRun, MarkNotSavedIsToldAndTheFileKept) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the author's own bytes");
     const std::string message = cp1251ToUtf8(v->result.message);
     EXPECT_EQ(message.rfind(cp1251ToUtf8(messageText(language, Entry::ResultReady)), 0), 0u) << message;
-    EXPECT_NE(
-        message.find(
-            language ? "Не удалось сохранить отметку о проверке: файл защищен от записи; ваш файл не изменен."
-                     : "The validation mark could not be saved: the file is write-protected; your file is unchanged."),
-        std::string::npos)
+    EXPECT_NE(message.find(
+                  language == Language::Russian
+                      ? "Не удалось сохранить отметку о проверке: файл защищен от записи; ваш файл не изменен."
+                      : "The validation mark could not be saved: the file is write-protected; your file is unchanged."),
+              std::string::npos)
         << message;
   }
 }
@@ -234,17 +234,17 @@ TEST(ValidationRun, NotAProposalGetsEntry21AndNoCopy) {
   letter.addTable({{"a", "Project proposal", "c"}});
   const auto v = validate(letter);
   EXPECT_EQ(v->result.outcome, RunOutcome::NotProposal);
-  EXPECT_EQ(v->state.reportText, "/tmp/letter.doc\n\n" + messageText(0, Entry::NotBasedOnForm));
-  EXPECT_EQ(v->ui.messages, std::vector<std::string>{messageText(0, Entry::NotBasedOnForm)});
+  EXPECT_EQ(v->state.report.text, "/tmp/letter.doc\n\n" + messageText(Language::English, Entry::NotBasedOnForm));
+  EXPECT_EQ(v->ui.messages, std::vector<std::string>{messageText(Language::English, Entry::NotBasedOnForm)});
   EXPECT_EQ(v->ui.instructions, 1);
   EXPECT_TRUE(v->doc->savedAs().empty());
   EXPECT_EQ(v->doc->saveCount(), 0);
-  EXPECT_EQ(v->state.errorCount, 0);
+  EXPECT_EQ(v->state.report.errorCount, 0);
 
   ModelDocument empty("/tmp/empty.doc");
-  const auto e = validate(empty, 1);
+  const auto e = validate(empty, Language::Russian);
   EXPECT_EQ(e->result.outcome, RunOutcome::NotProposal);
-  EXPECT_EQ(e->ui.messages, std::vector<std::string>{messageText(1, Entry::NotBasedOnForm)});
+  EXPECT_EQ(e->ui.messages, std::vector<std::string>{messageText(Language::Russian, Entry::NotBasedOnForm)});
 }
 
 TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
@@ -257,23 +257,24 @@ TEST(ValidationRun, OpeningFailuresShowTheirBoxAndWriteNothing) {
   EXPECT_EQ(missing.outcome, RunOutcome::NotOpened);
   EXPECT_EQ(session.failure, OpenFailure::CannotOpen);
   EXPECT_EQ(session.failureDetail, "no such document: /nowhere/x.doc");
-  EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{cannotOpenText(0)});
+  EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{cannotOpenText(Language::English)});
   EXPECT_TRUE(ui.statuses.empty());
   EXPECT_TRUE(ui.messages.empty());
 
   wp.setAvailable(false);
   RecordingUi ui2;
-  st.language = 1;
+  st.options.language = Language::Russian;
   EXPECT_EQ(validateProposal(st, session, ui2, "/nowhere/x.doc").outcome, RunOutcome::NotOpened);
   EXPECT_EQ(session.failure, OpenFailure::NoWordProcessor);
   EXPECT_EQ(session.failureDetail, "the word processor is made unavailable");
-  EXPECT_EQ(ui2.errorBoxes, std::vector<std::string>{noWordProcessorText(1)});
+  EXPECT_EQ(ui2.errorBoxes, std::vector<std::string>{noWordProcessorText(Language::Russian)});
 }
 
 TEST(ValidationRun, FileSizeLimitIsInclusive) {
-  const auto atLimit = validate(sampleProposal(kEnglishForm, "/tmp/limit.doc"), 0, quietSchedule(), 716800);
-  EXPECT_EQ(atLimit->state.errorCount, 0);
-  const auto over = validate(sampleProposal(kEnglishForm, "/tmp/over.doc"), 0, quietSchedule(), 716801);
+  const auto atLimit =
+      validate(sampleProposal(kEnglishForm, "/tmp/limit.doc"), Language::English, quietSchedule(), 716800);
+  EXPECT_EQ(atLimit->state.report.errorCount, 0);
+  const auto over = validate(sampleProposal(kEnglishForm, "/tmp/over.doc"), Language::English, quietSchedule(), 716801);
   EXPECT_EQ(findingLines(over->state), (std::vector<std::string>{"ERROR : " + entry(Entry::FileTooLarge), "",
                                                                  entry(Entry::CriticalErrorsInDocument)}));
   EXPECT_EQ(over->result.copyPath, "/tmp/over_error.doc");
@@ -282,21 +283,22 @@ TEST(ValidationRun, FileSizeLimitIsInclusive) {
 TEST(ValidationRun, RussianInterfaceOverAnEnglishForm) {
   ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/ru-ui.doc");
   doc.removeBlock(paragraph(doc, title(SectionId::ProjectSummary)));
-  const auto v = validate(doc, 1);
-  EXPECT_EQ(v->report(), "/tmp/ru-ui.doc\n" + entry(Entry::MissingSectionHeader, 1) + "9. Summary of the project\n\n" +
-                             entry(Entry::CriticalErrorsInDocument, 1) +
+  const auto v = validate(doc, Language::Russian);
+  EXPECT_EQ(v->report(), "/tmp/ru-ui.doc\n" + entry(Entry::MissingSectionHeader, Language::Russian) +
+                             "9. Summary of the project\n\n" +
+                             entry(Entry::CriticalErrorsInDocument, Language::Russian) +
                              "\r\n-----------\nОШИБКА :  1\nПРЕДУПРЕЖДЕНИЕ :  0\n-----------\n\t\t\t--- Документ НЕ "
                              "ГОТОВ к отправке в КЕЛМ! ---\n");
-  EXPECT_EQ(v->result.message, messageText(1, Entry::ResultErrors) + "ru-ui_error.doc");
+  EXPECT_EQ(v->result.message, messageText(Language::Russian, Entry::ResultErrors) + "ru-ui_error.doc");
 }
 
 TEST(ValidationRun, RussianFormReadyReportInRussian) {
-  const auto v = validate(sampleProposal(kRussianForm, "/tmp/ru.doc"), 1);
+  const auto v = validate(sampleProposal(kRussianForm, "/tmp/ru.doc"), Language::Russian);
   EXPECT_EQ(v->report(),
             "/tmp/ru.doc\n\r\n-----------\nОШИБКА :  0\nПРЕДУПРЕЖДЕНИЕ :  0\n-----------\n\t\t\t--- "
             "Документ ГОТОВ к отправке в КЕЛМ. Не забудьте приложить письма коллабораторов, указанных в "
             "пункте I.4. ---\n");
-  EXPECT_EQ(v->result.message, messageText(1, Entry::ResultReady));
+  EXPECT_EQ(v->result.message, messageText(Language::Russian, Entry::ResultReady));
 }
 
 }  // namespace prodex::test

@@ -11,10 +11,10 @@
 namespace prodex::test {
 namespace {
 
-std::string title(SectionId id, int form = 0) {
+std::string title(SectionId id, Language form = Language::English) {
   return cp1251ToUtf8(sectionTitle(form, id));
 }
-std::string entry(Entry k, int language = 0) {
+std::string entry(Entry k, Language language = Language::English) {
   return cp1251ToUtf8(messageText(language, k));
 }
 std::string error(Entry k, SectionId section) {
@@ -45,7 +45,7 @@ void pageBreaks(ModelDocument& doc, int before, int count) {
 
 using Change = std::function<void(ModelDocument&)>;
 
-std::vector<std::string> findingsAfter(const Change& change, int language = 0) {
+std::vector<std::string> findingsAfter(const Change& change, Language language = Language::English) {
   ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/walk.doc");
   change(doc);
   return findingLines(validate(doc, language)->state);
@@ -58,10 +58,10 @@ TEST(LineWalk, TablesBelongToTheSectionTheyStandIn) {
   doc.blocks().insert(doc.blocks().begin() + 1, doc.blocks()[0]);  // a second table before any header
   doc.insertParagraph(1, "");
   const auto v = validate(doc);
-  EXPECT_EQ(v->state.sectionTableCount[SectionId::SummaryProjectInformation], 2);
-  EXPECT_EQ(v->state.sectionTables[SectionId::SummaryProjectInformation], " 1 2");
-  EXPECT_EQ(v->state.sectionTables[SectionId::ProjectTitle], " 3");
-  EXPECT_EQ(v->state.errorCount, 0);
+  EXPECT_EQ(v->state.outline.tableCount[SectionId::SummaryProjectInformation], 2);
+  EXPECT_EQ(v->state.outline.tables[SectionId::SummaryProjectInformation], (std::vector<int>{1, 2}));
+  EXPECT_EQ(v->state.outline.tables[SectionId::ProjectTitle], std::vector<int>{3});
+  EXPECT_EQ(v->state.report.errorCount, 0);
 }
 
 TEST(LineWalk, DurationIsReadFromTheHeaderLineOrTheNextNumber) {
@@ -90,7 +90,7 @@ TEST(LineWalk, DurationIsReadFromTheHeaderLineOrTheNextNumber) {
     ModelDocument doc = sampleProposal(kEnglishForm, "/tmp/d.doc");
     c.change(doc);
     const auto v = validate(doc);
-    EXPECT_EQ(v->state.projectDurationMonths, c.months) << c.name;
+    EXPECT_EQ(v->state.project.durationMonths, c.months) << c.name;
   }
   EXPECT_EQ(
       findingsAfter([](ModelDocument& d) { d.setParagraphText(after(d, SectionId::ProjectDuration), "two years"); }),
@@ -124,8 +124,8 @@ TEST(LineWalk, ParticipantLinesBeyondFiftyAreCountedButNotStored) {
   const int at = paragraph(doc, "Participant Institution:");
   for (int i = 0; i < 60; ++i) doc.insertParagraph(at, "Participant Institution: Institute " + std::to_string(i));
   const auto v = validate(doc);
-  EXPECT_EQ(v->state.participantCount, 61);
-  EXPECT_EQ(v->state.participantInstitutions[50], "Institute 10");  // inserted in reverse order
+  EXPECT_EQ(v->state.institutions.participantCount, 61);
+  EXPECT_EQ(v->state.institutions.participants[50], "Institute 10");  // inserted in reverse order
   EXPECT_EQ(findingLines(v->state), (std::vector<std::string>{"ERROR : " + entry(Entry::ParticipantInstitutionCount),
                                                               "", entry(Entry::CriticalErrorsInContents)}));
 }
@@ -189,12 +189,12 @@ TEST(StageTwo, TextsNamesAndDeletedTables) {
   const Case cases[] = {
       {"collaborators deleted, None written",
        [](ModelDocument& d) {
-         removeTable(d, sampleTableNumber(0, SectionId::Collaborators));
+         removeTable(d, sampleTableNumber(kEnglishForm, SectionId::Collaborators));
          d.insertParagraph(after(d, SectionId::Collaborators), "None.");
        },
        {}},
       {"collaborators deleted, nothing written",
-       [](ModelDocument& d) { removeTable(d, sampleTableNumber(0, SectionId::Collaborators)); },
+       [](ModelDocument& d) { removeTable(d, sampleTableNumber(kEnglishForm, SectionId::Collaborators)); },
        {error(Entry::NoneInsteadOfTable, SectionId::Collaborators), "", entry(Entry::CriticalErrorsInContents)}},
       {"other text under collaborators",
        [](ModelDocument& d) { d.insertParagraph(after(d, SectionId::Collaborators), "See the attached list"); },
@@ -204,13 +204,13 @@ TEST(StageTwo, TextsNamesAndDeletedTables) {
        {}},
       {"institutions deleted with None, participant kept",
        [](ModelDocument& d) {
-         removeTable(d, sampleTableNumber(0, SectionId::OtherInstitutions));
+         removeTable(d, sampleTableNumber(kEnglishForm, SectionId::OtherInstitutions));
          d.insertParagraph(after(d, SectionId::OtherInstitutions), "None");
        },
        {"ERROR : " + entry(Entry::ParticipantInstitutionCount), "", entry(Entry::CriticalErrorsInContents)}},
       {"institutions deleted with None, participant gone",
        [](ModelDocument& d) {
-         removeTable(d, sampleTableNumber(0, SectionId::OtherInstitutions));
+         removeTable(d, sampleTableNumber(kEnglishForm, SectionId::OtherInstitutions));
          d.insertParagraph(after(d, SectionId::OtherInstitutions), "None");
          for (SectionId s :
               {SectionId::CategoryIPersonnel, SectionId::CategoryIIPersonnel, SectionId::SupportingPersonnel}) {
@@ -259,14 +259,14 @@ TEST(StageTwo, TextsNamesAndDeletedTables) {
         entry(Entry::CriticalErrorsInContents)}},
       {"category II deleted without None",
        [](ModelDocument& d) {
-         removeTable(d, sampleTableNumber(0, SectionId::CategoryIIPersonnel, 1));
-         removeTable(d, sampleTableNumber(0, SectionId::CategoryIIPersonnel, 2) - 1);
+         removeTable(d, sampleTableNumber(kEnglishForm, SectionId::CategoryIIPersonnel, 1));
+         removeTable(d, sampleTableNumber(kEnglishForm, SectionId::CategoryIIPersonnel, 2) - 1);
        },
        {error(Entry::NoneInsteadOfTable, SectionId::CategoryIIPersonnel), "", entry(Entry::CriticalErrorsInContents)}},
       {"category II deleted with None",
        [](ModelDocument& d) {
-         removeTable(d, sampleTableNumber(0, SectionId::CategoryIIPersonnel, 1));
-         removeTable(d, sampleTableNumber(0, SectionId::CategoryIIPersonnel, 2) - 1);
+         removeTable(d, sampleTableNumber(kEnglishForm, SectionId::CategoryIIPersonnel, 1));
+         removeTable(d, sampleTableNumber(kEnglishForm, SectionId::CategoryIIPersonnel, 2) - 1);
          d.insertParagraph(after(d, SectionId::CategoryIIPersonnel), "None.");
        },
        {}},
@@ -347,7 +347,8 @@ TEST(StageTwo, PartnerProjectsRelaxThreeRules) {
 }
 
 TEST(StageThree, TableCounts) {
-  EXPECT_EQ(findingsAfter([](ModelDocument& d) { removeTable(d, sampleTableNumber(0, SectionId::ProjectLocation)); }),
+  EXPECT_EQ(findingsAfter(
+                [](ModelDocument& d) { removeTable(d, sampleTableNumber(kEnglishForm, SectionId::ProjectLocation)); }),
             (std::vector<std::string>{error(Entry::TableMissing, SectionId::ProjectLocation), "",
                                       entry(Entry::TableProblemsFatal)}));
   EXPECT_EQ(findingsAfter([](ModelDocument& d) {

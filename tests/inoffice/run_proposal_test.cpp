@@ -90,11 +90,11 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
   ScriptedOffice office;
   office.answers.assign(c.answers.begin(), c.answers.end());
   RunState state;
-  state.language = 1;
-  state.reviewComments = false;
-  state.copyFolder = "/tmp/copies";
-  state.markFile = false;
-  state.errorCount = 7;  // left from an earlier run
+  state.options.language = Language::Russian;
+  state.options.reviewComments = false;
+  state.options.copyFolder = "/tmp/copies";
+  state.options.markFile = false;
+  state.report.errorCount = 7;  // left from an earlier run
   WordSession session;
   session.app = &office;
   RecordingUi ui;
@@ -104,24 +104,24 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
   EXPECT_EQ(session.failure, c.failure);
   EXPECT_EQ(session.failureDetail, c.detail);
   EXPECT_EQ(ui.errorBoxes, c.errorBoxes);
-  EXPECT_EQ(state.language, 1);
+  EXPECT_EQ(state.options.language, Language::Russian);
   if (c.outcome == RunOutcome::Checked) {
-    EXPECT_EQ(state.reportText, "/tmp/p.doc\nreport");
-    EXPECT_EQ(state.errorCount, 0);
-    EXPECT_EQ(state.warningCount, 1);
+    EXPECT_EQ(state.report.text, "/tmp/p.doc\nreport");
+    EXPECT_EQ(state.report.errorCount, 0);
+    EXPECT_EQ(state.report.warningCount, 1);
     EXPECT_EQ(r.copyPath, "/tmp/p_ready.doc");
     EXPECT_EQ(ui.messages, std::vector<std::string>{"done"});
     EXPECT_EQ(ui.statuses, std::vector<std::string>{"live"});
     EXPECT_EQ(office.inOfficeCalls(), 40);
   } else {
-    EXPECT_EQ(state.errorCount, 0);
-    EXPECT_EQ(state.reportText, "/tmp/p.doc\n");
+    EXPECT_EQ(state.report.errorCount, 0);
+    EXPECT_EQ(state.report.text, "/tmp/p.doc\n");
   }
   // Every try hands over the path, the language, the run's options and a
   // listener, and the options outlive the run's reset.
-  EXPECT_FALSE(state.reviewComments);
-  EXPECT_EQ(state.copyFolder, "/tmp/copies");
-  EXPECT_FALSE(state.markFile);
+  EXPECT_FALSE(state.options.reviewComments);
+  EXPECT_EQ(state.options.copyFolder, "/tmp/copies");
+  EXPECT_FALSE(state.options.markFile);
   for (size_t i = 0; i < office.jobs.size(); ++i) {
     EXPECT_EQ(office.paths[i], "/tmp/p.doc");
     const auto& args = office.jobs[i].arguments;
@@ -140,7 +140,7 @@ TEST_P(RunProposalTest, AnswersAndFailures) {
   }
 }
 
-const std::string kCannotOpen = cannotOpenText(1);
+const std::string kCannotOpen = cannotOpenText(Language::Russian);
 
 INSTANTIATE_TEST_SUITE_P(
     InOffice, RunProposalTest,
@@ -187,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                            RunOutcome::NotOpened,
                            OpenFailure::NoWordProcessor,
                            "the office cannot be started",
-                           {noWordProcessorText(1)}},
+                           {noWordProcessorText(Language::Russian)}},
                       Case{"unreadable_answer",
                            {InOfficeResult(std::string("junk"))},
                            1,
@@ -226,7 +226,7 @@ TEST(RunProposal, OtherWordProcessorsRunHere) {
   RecordingUi ui;
   EXPECT_EQ(runProposal(state, session, ui, "/tmp/x.doc").outcome, RunOutcome::NotOpened);
   EXPECT_EQ(session.failure, OpenFailure::NoWordProcessor);
-  EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{noWordProcessorText(0)});
+  EXPECT_EQ(ui.errorBoxes, std::vector<std::string>{noWordProcessorText(Language::English)});
 }
 
 }  // namespace

@@ -174,16 +174,16 @@ TEST_F(BatchTest, NoMarkInEveryRoute) {
     const std::string p = writeSample("r/p.doc");
     const Kept before = keep(p);
     FolderWatch watch(folder_ / "r");
-    const RunOutput run = runBy(route, p, 0, false);
+    const RunOutput run = runBy(route, p, Language::English, false);
     EXPECT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
-    EXPECT_EQ(run.state.errorCount, 0);
+    EXPECT_EQ(run.state.report.errorCount, 0);
     EXPECT_FALSE(run.result.markDue);
     EXPECT_FALSE(run.result.markSaved);
     EXPECT_TRUE(run.result.copySaved);
     expectUnchanged(p, before);
     EXPECT_EQ(watch.told().count("p.doc"), 0u);
     // The default still marks: the option, not the route, made the difference.
-    const RunOutput marked = runBy(route, p, 0);
+    const RunOutput marked = runBy(route, p, Language::English);
     EXPECT_TRUE(marked.result.markSaved);
     EXPECT_NE(slurp(p), before.bytes);
   }

@@ -54,7 +54,7 @@ InOfficeRun sampleRun() {
                   {Severity::Bare, Entry{1}, SectionId{18}, std::string(70000, 'x')},
                   placedFinding()};
   run.findings[0].found = 0.0;  // a value without its partner
-  run.formLanguage = 1;
+  run.formLanguage = Language::Russian;
   run.shown = {{office::UiEvent::Busy, ""},
                {office::UiEvent::Status, "/tmp/d\xe8r/prop.doc"},
                {office::UiEvent::Step, ""},

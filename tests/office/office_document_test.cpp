@@ -17,9 +17,9 @@ class OfficeDocumentTest : public OfficeTest {};
 // Every top-level table reads back cell for cell as the in-memory document
 // presents it: same shape, same text with Word's marks.
 TEST_F(OfficeDocumentTest, TablesReadBackAsTheModelPresentsThem) {
-  for (int lang : {kEnglishForm, kRussianForm}) {
+  for (Language lang : {kEnglishForm, kRussianForm}) {
     for (const char* name : {"tables.doc", "tables.docx"}) {
-      SCOPED_TRACE(std::string(name) + (lang ? " ru" : " en"));
+      SCOPED_TRACE(std::string(name) + (lang == Language::Russian ? " ru" : " en"));
       ModelDocument model = sampleProposal(lang, file(name));
       const std::string path = writeModel(model, name);
       auto docOpened = sharedOffice().openDocument(path);

@@ -50,10 +50,10 @@ OfficeWordProcessor& callsOffice() {
   return *office;
 }
 
-RunOutput runOn(WordProcessor& wp, const std::string& path, int language, Progress progress, bool mark) {
+RunOutput runOn(WordProcessor& wp, const std::string& path, Language language, Progress progress, bool mark) {
   RunOutput run;
-  run.state.language = language;
-  run.state.markFile = mark;
+  run.state.options.language = language;
+  run.state.options.markFile = mark;
   WordSession session;
   session.app = &wp;
   run.result = runProposal(run.state, session, run.ui, path, progress);
@@ -61,7 +61,7 @@ RunOutput runOn(WordProcessor& wp, const std::string& path, int language, Progre
   return run;
 }
 
-RunOutput runBy(Route route, const std::string& path, int language, bool mark) {
+RunOutput runBy(Route route, const std::string& path, Language language, bool mark) {
   OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
   const long before = office.inOfficeCalls();
   RunOutput run =
@@ -122,7 +122,7 @@ void OfficeTest::saveChanged(const std::string& source, const UnoChange& change,
   EXPECT_EQ(sharedOffice().documentTrouble(), "");
 }
 
-std::string OfficeTest::writeSample(const std::string& name, int formLanguage) {
+std::string OfficeTest::writeSample(const std::string& name, Language formLanguage) {
   return writeModel(sampleProposal(formLanguage, file(name)), name);
 }
 

@@ -31,8 +31,8 @@ struct RunOutput {
 };
 
 // mark false: a run with --no-mark, which never writes the file itself.
-RunOutput runOn(WordProcessor& wp, const std::string& path, int language = 0, Progress progress = Progress::Live,
-                bool mark = true);
+RunOutput runOn(WordProcessor& wp, const std::string& path, Language language = Language::English,
+                Progress progress = Progress::Live, bool mark = true);
 
 // Every run either makes one call per document operation or goes whole into
 // the office's own process.
@@ -43,7 +43,7 @@ inline const char* routeName(Route r) {
   return r == Route::Calls ? "calls" : r == Route::InOffice ? "in office" : "in office, steps after the run";
 }
 // A run by that route; it fails the test when the route was not taken.
-RunOutput runBy(Route route, const std::string& path, int language = 0, bool mark = true);
+RunOutput runBy(Route route, const std::string& path, Language language = Language::English, bool mark = true);
 
 class OfficeTest : public ::testing::Test {
  protected:
@@ -51,7 +51,7 @@ class OfficeTest : public ::testing::Test {
   void TearDown() override;
   std::string file(const std::string& name) const { return (folder_ / name).string(); }
   // The sample proposal written through the office at folder/name.
-  std::string writeSample(const std::string& name, int formLanguage = kEnglishForm);
+  std::string writeSample(const std::string& name, Language formLanguage = kEnglishForm);
   std::string writeModel(const ModelDocument& model, const std::string& name);
   // Opens source in the office, changes it there through UNO and saves the
   // result in the folder under each name (.doc, .docx or .rtf by the extension).

@@ -38,7 +38,7 @@ using office::ouStringToUtf8;
 using ::rtl::OUString;
 
 // The same run on the in-memory document: what the engine expects.
-RunOutput modelRun(const ModelDocument& model, const std::string& path, int language = 0) {
+RunOutput modelRun(const ModelDocument& model, const std::string& path, Language language = Language::English) {
   ModelWordProcessor wp;
   wp.add(path, model);
   return runOn(wp, path, language);
@@ -100,13 +100,13 @@ class OfficeRunTest : public OfficeTest {};
 // it above the title table, and the original got the white validation mark.
 TEST_F(OfficeRunTest, ValidSampleGivesTheExpectedReportAndCopy) {
   struct Case {
-    int form;
-    int language;
+    Language form;
+    Language language;
     const char* name;
     const char* copy;
   } cases[] = {
-      {kEnglishForm, 0, "sample.doc", "sample_ready.doc"},
-      {kRussianForm, 1, "sample ru.docx", "sample ru_ready.docx"},
+      {kEnglishForm, Language::English, "sample.doc", "sample_ready.doc"},
+      {kRussianForm, Language::Russian, "sample ru.docx", "sample ru_ready.docx"},
   };
   for (const Route route : kRoutes) {
     for (const Case& c : cases) {
@@ -152,7 +152,7 @@ TEST_F(OfficeRunTest, ValidSampleGivesTheExpectedReportAndCopy) {
 
       // The in-memory run writes its own files: it comes last.
       const RunOutput expected = modelRun(sampleProposal(c.form, path), path, c.language);
-      EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
+      EXPECT_EQ(cp1251ToUtf8(got.state.report.text), cp1251ToUtf8(expected.state.report.text));
     }
   }
 }
@@ -166,38 +166,42 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
       {"text above title.doc", [](ModelDocument& m) { m.insertParagraph(0, "Draft of 12 May"); }},
       {"duration 30.docx",
        [](ModelDocument& m) {
-         m.setParagraphText(m.findParagraph(sectionTitle(0, SectionId::ProjectDuration)) + 1, "30 months");
+         m.setParagraphText(m.findParagraph(sectionTitle(Language::English, SectionId::ProjectDuration)) + 1,
+                            "30 months");
        }},
       {"missing header.doc",
-       [](ModelDocument& m) { m.removeBlock(m.findParagraph(sectionTitle(0, SectionId::Introduction))); }},
+       [](ModelDocument& m) {
+         m.removeBlock(m.findParagraph(sectionTitle(Language::English, SectionId::Introduction)));
+       }},
       {"wrong font.doc",
        [](ModelDocument& m) {
-         m.setParagraphText(m.findParagraph(sectionTitle(0, SectionId::ExpectedResults)) + 1, "A short line.",
-                            "Verdana");
+         m.setParagraphText(m.findParagraph(sectionTitle(Language::English, SectionId::ExpectedResults)) + 1,
+                            "A short line.", "Verdana");
        }},
-      {"empty cell.docx", [](ModelDocument& m) { m.setCellText(sampleTableNumber(0, 2), 1, 2, ""); }},
+      {"empty cell.docx", [](ModelDocument& m) { m.setCellText(sampleTableNumber(kEnglishForm, 2), 1, 2, ""); }},
       {"table fonts.doc",
        [](ModelDocument& m) {
-         for (int t : {sampleTableNumber(0, 3), sampleTableNumber(0, 5)})
+         for (int t : {sampleTableNumber(kEnglishForm, 3), sampleTableNumber(kEnglishForm, 5)})
            for (int r = 1; r <= m.tableRowCount(t); ++r)
              for (int c = 1; c <= m.tableColumnCount(t); ++c)
-               if (m.selectCell(t, r, c)) m.setCellFont(t, r, c, t == sampleTableNumber(0, 3) ? "Arial" : "Verdana");
+               if (m.selectCell(t, r, c))
+                 m.setCellFont(t, r, c, t == sampleTableNumber(kEnglishForm, 3) ? "Arial" : "Verdana");
        }},
       {"mixed line.docx",
        [](ModelDocument& m) {
          // One line of two fonts: no finding, and the lines after it keep theirs.
-         const int at = m.findParagraph(sectionTitle(0, SectionId::ResultsToBePromoted)) + 1;
+         const int at = m.findParagraph(sectionTitle(Language::English, SectionId::ResultsToBePromoted)) + 1;
          m.setParagraphText(at, "Part in Verdana, part in Times.", "Verdana");
          auto& p = m.blocks()[at].paragraph;
          for (size_t i = 17; i < p.font.size(); ++i) p.font[i] = 0;  // Times New Roman
        }},
-      {"cell font.doc", [](ModelDocument& m) { m.setCellFont(sampleTableNumber(0, 2), 2, 2, "Verdana"); }},
+      {"cell font.doc", [](ModelDocument& m) { m.setCellFont(sampleTableNumber(kEnglishForm, 2), 2, 2, "Verdana"); }},
       {"mixed cell.doc",
        [](ModelDocument& m) {
-         m.setCellFont(sampleTableNumber(0, 3), 1, 2, "Verdana");
-         auto& cell = m.table(sampleTableNumber(0, 3)).rows[0][1].paragraphs[0];
+         m.setCellFont(sampleTableNumber(kEnglishForm, 3), 1, 2, "Verdana");
+         auto& cell = m.table(sampleTableNumber(kEnglishForm, 3)).rows[0][1].paragraphs[0];
          for (size_t i = 0; i < cell.font.size() / 2; ++i) cell.font[i] = 0;  // Times New Roman
-         m.setCellFont(sampleTableNumber(0, 5), 1, 1, "Verdana");
+         m.setCellFont(sampleTableNumber(kEnglishForm, 5), 1, 1, "Verdana");
        }},
   };
   // Steps shown after the run are the steps shown as it happens.
@@ -210,15 +214,15 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
       const RunOutput got = runBy(route, path);
       const RunOutput expected = modelRun(model, path);
       ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;
-      EXPECT_EQ(cp1251ToUtf8(got.state.reportText), cp1251ToUtf8(expected.state.reportText));
+      EXPECT_EQ(cp1251ToUtf8(got.state.report.text), cp1251ToUtf8(expected.state.report.text));
       // What the user was shown, in the same order.
       EXPECT_EQ(got.ui.events, expected.ui.events);
       EXPECT_EQ(got.ui.statuses, expected.ui.statuses);
       EXPECT_EQ(got.ui.messages, expected.ui.messages);
       EXPECT_EQ(got.ui.progressSteps, expected.ui.progressSteps);
-      EXPECT_EQ(got.state.errorCount, expected.state.errorCount);
-      EXPECT_EQ(got.state.warningCount, expected.state.warningCount);
-      EXPECT_EQ(got.state.findings.size(), expected.state.findings.size());
+      EXPECT_EQ(got.state.report.errorCount, expected.state.report.errorCount);
+      EXPECT_EQ(got.state.report.warningCount, expected.state.report.warningCount);
+      EXPECT_EQ(got.state.report.findings.size(), expected.state.report.findings.size());
       EXPECT_EQ(got.result.markSaved, expected.result.markSaved);
       EXPECT_EQ(got.result.copyPath, expected.result.copyPath);
     }
@@ -411,7 +415,7 @@ TEST_F(OfficeRunTest, InOfficeRunHangAndMissingComponent) {
   EXPECT_FALSE(impatient->troubleWasCrash());
   EXPECT_EQ(impatient->officePid(), 0);
   // The user is told that the word processor could not handle the document.
-  EXPECT_EQ(hung.ui.errorBoxes, std::vector<std::string>{cannotOpenText(0)});
+  EXPECT_EQ(hung.ui.errorBoxes, std::vector<std::string>{cannotOpenText(Language::English)});
 
   const std::string broken = file("libbroken.so");
   std::ofstream(broken) << "not a library";

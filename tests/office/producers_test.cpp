@@ -125,7 +125,7 @@ struct Expected {
 
 std::vector<Expected> findingsOf(const RunState& st) {
   std::vector<Expected> out;
-  for (const Finding& f : st.findings)
+  for (const Finding& f : st.report.findings)
     if (f.severity != Severity::Bare) out.push_back({f.severity, f.entry, f.section});
   return out;
 }
@@ -140,9 +140,9 @@ class ProducersTest : public OfficeTest {
   // A ready run: no finding, the copy and the mark saved.
   void expectReady(Route route, const std::string& path) {
     SCOPED_TRACE(std::string(routeName(route)) + ": " + path);
-    const RunOutput run = runBy(route, path, 0);
+    const RunOutput run = runBy(route, path, Language::English);
     ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
-    EXPECT_EQ(findingsOf(run.state), std::vector<Expected>{}) << cp1251ToUtf8(run.state.reportText);
+    EXPECT_EQ(findingsOf(run.state), std::vector<Expected>{}) << cp1251ToUtf8(run.state.report.text);
     EXPECT_TRUE(run.result.copySaved) << run.result.copyWrite.detail;
     EXPECT_TRUE(run.result.markSaved) << run.result.markWrite.detail;
   }
@@ -229,9 +229,9 @@ TEST_F(ProducersTest, ChangesPeopleMakeKeepItReady) {
       SCOPED_TRACE(std::string(c.name) + ", " + m.producer + ", " + m.lang + ", " + routeName(m.route));
       produce(m.producer, m.lang, "paragraph", c.name, path);
       if (HasFatalFailure()) return;
-      const RunOutput run = runBy(m.route, path, 0);
+      const RunOutput run = runBy(m.route, path, Language::English);
       ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
-      EXPECT_EQ(findingsOf(run.state), c.findings) << cp1251ToUtf8(run.state.reportText);
+      EXPECT_EQ(findingsOf(run.state), c.findings) << cp1251ToUtf8(run.state.report.text);
       EXPECT_EQ(run.result.markSaved, c.findings.empty()) << run.result.markWrite.detail;
     }
   }
@@ -247,7 +247,7 @@ TEST_F(ProducersTest, TheMarkChangesNothingElseAndIsWrittenOnce) {
     if (HasFatalFailure()) return;
     const auto before = partsOf(path);
     ASSERT_TRUE(before.count("word/glossary/document.xml"));
-    const RunOutput first = runBy(route, path, 0);
+    const RunOutput first = runBy(route, path, Language::English);
     ASSERT_TRUE(first.result.markSaved) << first.result.markWrite.detail;
     const auto after = partsOf(path);
     ASSERT_EQ(after.size(), before.size());
@@ -259,8 +259,8 @@ TEST_F(ProducersTest, TheMarkChangesNothingElseAndIsWrittenOnce) {
         EXPECT_TRUE(after.at(name) == bytes);
     }
     const std::string marked = slurp(path);
-    const RunOutput second = runBy(route, path, 0);
-    EXPECT_EQ(second.state.errorCount, 0);
+    const RunOutput second = runBy(route, path, Language::English);
+    EXPECT_EQ(second.state.report.errorCount, 0);
     EXPECT_FALSE(second.result.markDue);
     EXPECT_TRUE(slurp(path) == marked) << "marked again";
   }
@@ -275,11 +275,11 @@ TEST_F(ProducersTest, ADocOrRtfIsMarkedOnce) {
   saveChanged(source, [](const Reference<css::lang::XComponent>&) {}, {"once.doc", "once.rtf"});
   for (const char* name : {"once.doc", "once.rtf"}) {
     SCOPED_TRACE(name);
-    const RunOutput first = runBy(Route::InOffice, file(name), 0);
+    const RunOutput first = runBy(Route::InOffice, file(name), Language::English);
     ASSERT_TRUE(first.result.markSaved) << first.result.markWrite.detail;
     const std::string marked = slurp(file(name));
-    const RunOutput second = runBy(Route::InOffice, file(name), 0);
-    EXPECT_EQ(second.state.errorCount, 0);
+    const RunOutput second = runBy(Route::InOffice, file(name), Language::English);
+    EXPECT_EQ(second.state.report.errorCount, 0);
     EXPECT_FALSE(second.result.markDue);
     EXPECT_TRUE(slurp(file(name)) == marked) << "marked again";
   }
@@ -302,9 +302,9 @@ TEST_F(ProducersTest, NoMarkWhereTheOfficesSaveWouldLoseSomething) {
   for (const char* name : {"object.rtf"}) {
     SCOPED_TRACE(name);
     const std::string bytes = slurp(file(name));
-    const RunOutput run = runBy(Route::Calls, file(name), 0);
+    const RunOutput run = runBy(Route::Calls, file(name), Language::English);
     ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
-    EXPECT_EQ(run.state.errorCount, 0) << cp1251ToUtf8(run.state.reportText);
+    EXPECT_EQ(run.state.report.errorCount, 0) << cp1251ToUtf8(run.state.report.text);
     EXPECT_TRUE(run.result.markDue);
     EXPECT_FALSE(run.result.markSaved);
     EXPECT_EQ(run.result.markWrite.detail, "it holds embedded objects, which the office may not save as they were");
@@ -338,7 +338,7 @@ TEST_F(ProducersTest, ANewerSaveDuringTheMarkIsKept) {
         std::ofstream(temp, std::ios::binary) << newer;
         ::rename(temp.c_str(), path.c_str());
       };
-      const RunOutput run = runBy(Route::Calls, path, 0);
+      const RunOutput run = runBy(Route::Calls, path, Language::English);
       *m.hook = nullptr;
       ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
       EXPECT_TRUE(run.result.markDue);
@@ -378,7 +378,7 @@ TEST_F(ProducersTest, AFolderSwappedForALinkIsNeverWrittenThrough) {
       fs::rename(docs, fs::path(docs.string() + ".old"));
       fs::create_directory_symlink(victim, docs);
     };
-    const RunOutput run = runBy(Route::Calls, path, 0);
+    const RunOutput run = runBy(Route::Calls, path, Language::English);
     gAtMarkStart = nullptr;
     ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
     if (c.withErrors) {

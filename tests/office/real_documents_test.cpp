@@ -155,7 +155,7 @@ void PrintTo(const Expected& e, std::ostream* out) {
 
 struct RealChange {
   const char* name;
-  int form;
+  Language form;
   void (*change)(const Component& doc, const std::filesystem::path& folder);
   // The change is in a saved document.
   bool (*kept)(const Component& doc);
@@ -326,13 +326,13 @@ void PrintTo(const RealChange& c, std::ostream* out) {
 
 std::vector<Expected> findingsOf(const RunState& st) {
   std::vector<Expected> out;
-  for (const Finding& f : st.findings)
+  for (const Finding& f : st.report.findings)
     if (f.severity != Severity::Bare) out.push_back({f.severity, f.entry, f.section});
   return out;
 }
 
 std::string reportOf(const RunOutput& run) {
-  return cp1251ToUtf8(run.state.reportText);
+  return cp1251ToUtf8(run.state.report.text);
 }
 
 class RealChangesTest : public OfficeTest, public ::testing::WithParamInterface<RealChange> {};
@@ -358,14 +358,14 @@ TEST_P(RealChangesTest, ReadyOrWordsOwnFinding) {
     for (const char* ext : {".doc", ".docx"}) {
       const std::string path = file(names[next++]);
       SCOPED_TRACE(path);
-      const RunOutput run = runBy(route, path, 0);
+      const RunOutput run = runBy(route, path, Language::English);
       OfficeWordProcessor& office = route == Route::Calls ? callsOffice() : sharedOffice();
       EXPECT_EQ(office.documentTrouble(), "") << "the office failed on the document";
       ASSERT_EQ(run.result.outcome, RunOutcome::Checked) << run.failure;
       EXPECT_EQ(findingsOf(run.state), c.findings) << reportOf(run);
       if (c.findings.empty()) {
-        EXPECT_EQ(run.state.errorCount, 0);
-        EXPECT_EQ(run.state.warningCount, 0);
+        EXPECT_EQ(run.state.report.errorCount, 0);
+        EXPECT_EQ(run.state.report.warningCount, 0);
         const std::string stem = path.substr(0, path.size() - std::string(ext).size());
         EXPECT_EQ(run.result.copyPath, stem + "_ready" + ext);
         if (c.docMarkRefused && std::string(ext) == ".doc") {

@@ -97,22 +97,22 @@ const ReadComment* commentStarting(const std::vector<ReadComment>& comments, con
 }
 
 size_t findingsOf(const RunState& st) {
-  return static_cast<size_t>(std::count_if(st.findings.begin(), st.findings.end(),
+  return static_cast<size_t>(std::count_if(st.report.findings.begin(), st.report.findings.end(),
                                            [](const Finding& f) { return f.severity != Severity::Bare; }));
 }
 
 std::string utf8(Entry entry) {
-  return cp1251ToUtf8(messageText(0, entry));
+  return cp1251ToUtf8(messageText(Language::English, entry));
 }
 std::string title(SectionId s) {
-  return cp1251ToUtf8(sectionTitle(0, s));
+  return cp1251ToUtf8(sectionTitle(Language::English, s));
 }
 
 // Part II made longer than 20 pages: a warning on the section, at its header.
 // The breaks go after the introduction's text: Word keeps a break at the end
 // of the paragraph before it, where it would change the header.
 void lengthenPartTwo(ModelDocument& m) {
-  const int at = m.findParagraph(sectionTitle(0, SectionId::Introduction)) + 2;
+  const int at = m.findParagraph(sectionTitle(Language::English, SectionId::Introduction)) + 2;
   for (int i = 0; i < 21; ++i) {
     m.insertParagraph(at, "");
     m.blocks()[at].paragraph.pageBreakBefore = true;
@@ -144,7 +144,7 @@ TEST_F(ReviewCommentsTest, EachStandsAtItsFindingInDocAndDocx) {
       for (const ReadComment& c : comments) EXPECT_EQ(c.author, "Prodex");
 
       const ReadComment* grants = commentStarting(comments, "ERROR : " + utf8(Entry::GrantsCalculation));
-      ASSERT_TRUE(grants) << cp1251ToUtf8(got.state.reportText);
+      ASSERT_TRUE(grants) << cp1251ToUtf8(got.state.report.text);
       EXPECT_EQ(grants->text, "ERROR : " + utf8(Entry::GrantsCalculation) + title(SectionId::CategoryIPersonnel) +
                                   " ( ?= 9000 - != 3000 )\nfound 9,000; expected 3,000 = 300 days x 10");
       EXPECT_EQ(grants->table, categoryI);
@@ -174,9 +174,9 @@ TEST_F(ReviewCommentsTest, LinesAndTheReportInDocAndDocx) {
   for (const char* name : {"lines.doc", "lines.docx"}) {
     SCOPED_TRACE(name);
     ModelDocument model = sampleProposal(kEnglishForm, file(name));
-    model.setParagraphText(model.findParagraph(sectionTitle(0, SectionId::ExpectedResults)) + 1, "A short line.",
-                           "Verdana");
-    model.removeBlock(model.findParagraph(sectionTitle(0, SectionId::Introduction)));
+    model.setParagraphText(model.findParagraph(sectionTitle(Language::English, SectionId::ExpectedResults)) + 1,
+                           "A short line.", "Verdana");
+    model.removeBlock(model.findParagraph(sectionTitle(Language::English, SectionId::Introduction)));
     const std::string path = writeModel(model, name);
     const RunOutput got = runBy(Route::InOffice, path);
     ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;

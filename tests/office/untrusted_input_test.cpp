@@ -551,7 +551,7 @@ TEST_F(UntrustedInputTest, NameThatIsNotUtf8) {
     RecordingUi ui;
     const RunResult result = runProposal(state, session, ui, name);
     EXPECT_EQ(result.outcome, RunOutcome::Checked) << session.failureDetail;
-    EXPECT_EQ(state.errorCount, 1);
+    EXPECT_EQ(state.report.errorCount, 1);
     EXPECT_TRUE(result.copySaved);
     EXPECT_TRUE(fs::exists(result.copyPath)) << result.copyPath;
     EXPECT_TRUE(unchanged(name, bytes));

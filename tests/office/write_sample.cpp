@@ -21,7 +21,7 @@ constexpr const char* kUsage =
     "  --long      about twenty pages; --pages N about N pages\n";
 
 int main(int argc, char** argv) {
-  int lang = prodex::test::kEnglishForm;
+  prodex::Language lang = prodex::test::kEnglishForm;
   // About ten paragraphs of the text below fill a page.
   constexpr int kSamplePages = 8, kParagraphsPerPage = 10;
   int paragraphs = 0;

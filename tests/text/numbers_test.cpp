@@ -148,31 +148,32 @@ TEST(Cp1251, NarrowNoBreakSpaceAndMinusSignBecomeTheirNearBytes) {
 TEST(GroupedNumber, EnglishAndRussianForms) {
   struct Case {
     double value;
-    int language;
+    bool russian;
     std::string text;
   };
   const Case cases[] = {
-      {9500, 0, "9,500"},
-      {9000, 1,
+      {9500, false, "9,500"},
+      {9000, true,
        "9\xA0"
        "000"},
-      {999, 0, "999"},
-      {1000, 0, "1,000"},
-      {1234567.5, 0, "1,234,567.5"},
-      {1234567.5, 1,
+      {999, false, "999"},
+      {1000, false, "1,000"},
+      {1234567.5, false, "1,234,567.5"},
+      {1234567.5, true,
        "1\xA0"
        "234\xA0"
        "567,5"},
-      {-1234.567, 0, "-1,234.57"},
-      {12.25, 1, "12,25"},
-      {0.1f, 0, "0.1"},  // a single-precision cell amount
-      {0.004, 0, "0"},
-      {-0.001, 0, "0"},
-      {0, 1, "0"},
-      {1e15, 0, "1,000,000,000,000,000"},
+      {-1234.567, false, "-1,234.57"},
+      {12.25, true, "12,25"},
+      {0.1f, false, "0.1"},  // a single-precision cell amount
+      {0.004, false, "0"},
+      {-0.001, false, "0"},
+      {0, true, "0"},
+      {1e15, false, "1,000,000,000,000,000"},
   };
-  for (const Case& c : cases) EXPECT_EQ(groupedNumber(c.value, c.language), c.text) << c.value << " in " << c.language;
-  EXPECT_EQ(groupedNumber(std::nan(""), 0), "NaN");
+  for (const Case& c : cases)
+    EXPECT_EQ(groupedNumber(c.value, c.russian), c.text) << c.value << (c.russian ? " in Russian" : " in English");
+  EXPECT_EQ(groupedNumber(std::nan(""), false), "NaN");
 }
 
 }  // namespace prodex::test

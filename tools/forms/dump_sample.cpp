@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: dump_sample en|ru\n");
     return 64;
   }
-  const int lang = std::strcmp(argv[1], "ru") == 0 ? 1 : 0;
+  const prodex::Language lang = std::strcmp(argv[1], "ru") == 0 ? prodex::Language::Russian : prodex::Language::English;
   const prodex::ModelDocument doc = prodex::test::sampleProposal(lang);
   std::string out = "[\n";
   bool first = true;
