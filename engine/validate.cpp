@@ -39,19 +39,10 @@ bool recognizeForm(RunContext& run) {
   return true;
 }
 
-}  // namespace
-
-RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path,
-                           const std::vector<ScheduleEntry>* schedule) {
+// The run on an open document, to its end.
+RunResult validateOpened(RunState& st, WordSession& session, UserInterface& ui, const std::string& path,
+                         const std::string& shownPath, const std::vector<ScheduleEntry>* schedule) {
   RunResult result;
-  const std::string shownPath = utf8ToCp1251(path);
-  resetRunState(st, shownPath);
-  // The folders this run may write into, as they are now.
-  keepFolderOf(path);
-  if (!st.options.copyFolder.empty())
-    keepFolderOf(st.options.copyFolder + (st.options.copyFolder.back() == '/' ? "copy" : "/copy"));
-
-  if (openProposal(st, session, ui, path)) return result;
   ui.showStatus(shownPath);
   ui.redrawMainWindow();
   Document& doc = *session.doc;
@@ -89,6 +80,33 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
 
   finishRun(run, session, path, result);
   return result;
+}
+
+}  // namespace
+
+RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path,
+                           const std::vector<ScheduleEntry>* schedule) {
+  const std::string shownPath = utf8ToCp1251(path);
+  resetRunState(st, shownPath);
+  // The folders this run may write into, as they are now.
+  keepFolderOf(path);
+  if (!st.options.copyFolder.empty())
+    keepFolderOf(st.options.copyFolder + (st.options.copyFolder.back() == '/' ? "copy" : "/copy"));
+
+  if (openProposal(st, session, ui, path)) return {};
+  try {
+    return validateOpened(st, session, ui, path, shownPath, schedule);
+  } catch (const DocumentLost& lost) {
+    // The office went away under the run: nothing of it holds. Told as a
+    // run the office gave up inside it is: a document it could not handle,
+    // with the reason kept for the caller.
+    closeProposal(session, ui);
+    resetRunState(st, shownPath);
+    session.failure = OpenFailure::CannotOpen;
+    session.failureDetail = lost.what();
+    ui.showErrorBox(cannotOpenText(st.options.language));
+    return {};
+  }
 }
 
 }  // namespace prodex

@@ -358,14 +358,21 @@ TEST_F(OfficeRunTest, CrashAndHangAreRecovered) {
   EXPECT_EQ(run.result.outcome, RunOutcome::Checked);
   EXPECT_NE(wp->officePid(), first);
 
-  // A crash in the middle of a document is told as such.
+  // A crash in the middle of a document is told as such: by the first call
+  // that finds the office gone, and by the processor once it is closed.
   auto opened = wp->openDocument(path);
   ASSERT_TRUE(opened) << opened.detail();
   auto doc = opened.take();
   ::kill(wp->officePid(), SIGKILL);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  EXPECT_EQ(doc->tableCount(), 0);  // fails quietly
-  wp->closeDocument(std::move(doc));
+  try {
+    doc->tableCount();
+    ADD_FAILURE() << "a call on a document of a dead office went on";
+  } catch (const DocumentLost& lost) {
+    EXPECT_EQ(lost.why(), DocumentLost::Why::Crashed);
+    wp->closeDocument(std::move(doc));
+    EXPECT_EQ(wp->documentTrouble(), lost.what());
+  }
   EXPECT_TRUE(wp->troubleWasCrash());
   EXPECT_NE(wp->documentTrouble(), "");
 
@@ -400,6 +407,72 @@ TEST_F(OfficeRunTest, EndedOfficeLeavesNoSocket) {
   EXPECT_EQ(std::filesystem::symlink_status(socket).type(), std::filesystem::file_type::socket) << socket;
   wp.reset();
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(socket))) << socket;
+}
+
+// The office opens the document, then something befalls it before the run
+// reads a line.
+class AfterOpening : public WordProcessor {
+ public:
+  AfterOpening(OfficeWordProcessor& office, std::function<void()> then) : office_(office), then_(std::move(then)) {}
+  StartResult attachOrStart() override { return office_.attachOrStart(); }
+  std::optional<std::uintmax_t> fileSize(const std::string& path) override { return office_.fileSize(path); }
+  OpenResult openDocument(const std::string& path) override {
+    OpenResult opened = office_.openDocument(path);
+    if (opened) then_();
+    return opened;
+  }
+  void closeDocument(std::unique_ptr<Document> doc) override { office_.closeDocument(std::move(doc)); }
+
+ private:
+  OfficeWordProcessor& office_;
+  std::function<void()> then_;
+};
+
+// A run that makes a call into the office for each operation ends at the
+// first call that finds the office gone, killed or stopped for taking too
+// long: the document is closed and the run is told as one the office could
+// not handle, with the reason the processor gives.
+TEST_F(OfficeRunTest, OfficeLostUnderCallByCallRun) {
+  const std::string path = writeSample("lost.doc");
+  const struct {
+    const char* name;
+    std::chrono::milliseconds timeout;
+    DocumentLost::Why why;
+    const char* reason;
+  } cases[] = {
+      {"killed", std::chrono::milliseconds(60000), DocumentLost::Why::Crashed, "ended unexpectedly"},
+      {"hung", std::chrono::milliseconds(5000), DocumentLost::Why::Stopped, "did not finish"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OfficeOptions options;
+    options.inOffice = false;
+    options.documentTimeout = c.timeout;
+    auto office = makeOfficeProcessor(options);
+    ASSERT_TRUE(office->attachOrStart());
+    AfterOpening wp(*office, [&] {
+      const int pid = office->officePid();
+      if (c.why == DocumentLost::Why::Crashed) ::kill(pid, SIGKILL);
+      // Killed by us or by the watchdog: gone before the run goes on.
+      const auto deadline = std::chrono::steady_clock::now() + c.timeout + std::chrono::seconds(30);
+      while (office->officePid() == pid && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    });
+    const RunOutput run = runOn(wp, path);
+    EXPECT_EQ(run.result.outcome, RunOutcome::NotOpened);
+    EXPECT_EQ(run.ui.errorBoxes, std::vector<std::string>{cannotOpenText(Language::English)});
+    EXPECT_TRUE(run.ui.messages.empty());
+    EXPECT_NE(office->documentTrouble().find(c.reason), std::string::npos) << office->documentTrouble();
+    EXPECT_EQ(run.failure, office->documentTrouble() + " (failure " +
+                               std::to_string(static_cast<int>(OpenFailure::CannotOpen)) + ")");
+    EXPECT_EQ(office->troubleWasCrash(), c.why == DocumentLost::Why::Crashed);
+    EXPECT_TRUE(run.state.report.findings.empty());
+    for (const char* copy : {"lost_error.doc", "lost_warns.doc", "lost_ready.doc"})
+      EXPECT_FALSE(std::filesystem::exists(file(copy))) << copy;
+    // The next document gets a new office.
+    EXPECT_EQ(runOn(*office, path).result.outcome, RunOutcome::Checked);
+    for (const char* copy : {"lost_error.doc", "lost_warns.doc", "lost_ready.doc"}) std::filesystem::remove(file(copy));
+  }
 }
 
 // A run inside the office is given up on a hang like any other; an office

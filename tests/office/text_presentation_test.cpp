@@ -14,11 +14,15 @@
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextTablesSupplier.hpp>
 #include <com/sun/star/text/XTextTable.hpp>
+#include <com/sun/star/text/ControlCharacter.hpp>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "tests/office/office_fixture.h"
 #include "text/cp1251.h"
 #include "word/libreoffice/office_document.h"
+#include "word/libreoffice/word_text.h"
 
 namespace prodex::test {
 namespace {
@@ -109,6 +113,259 @@ std::vector<std::string> walkLines(Document& doc) {
 }
 
 class TextPresentationTest : public OfficeTest {};
+
+// Makes a case's text at the end of a loaded document's body, through UNO.
+class CaseMaker {
+ public:
+  explicit CaseMaker(const Reference<css::lang::XComponent>& component)
+      : component_(component),
+        factory_(component, UNO_QUERY_THROW),
+        body_(Reference<css::text::XTextDocument>(component, UNO_QUERY_THROW)->getText()) {}
+
+  // A new last paragraph; returns where it starts, which text made later
+  // at the end does not move.
+  Reference<css::text::XTextRange> paragraph(const std::u16string& text) {
+    body_->insertControlCharacter(body_->getEnd(), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+    body_->insertString(body_->getEnd(), toOUString(text), false);
+    Reference<css::text::XParagraphCursor> start(body_->createTextCursorByRange(body_->getEnd()), UNO_QUERY_THROW);
+    start->gotoStartOfParagraph(false);
+    return start->getStart();
+  }
+  // The start of the paragraph before the one at start (an empty one's start
+  // moves with text made after it).
+  Reference<css::text::XTextRange> before(const Reference<css::text::XTextRange>& start) {
+    Reference<css::text::XParagraphCursor> at(body_->createTextCursorByRange(start), UNO_QUERY_THROW);
+    at->gotoPreviousParagraph(false);
+    return at->getStart();
+  }
+  // The paragraph's properties, to set a break before it.
+  Reference<css::beans::XPropertySet> props(const Reference<css::text::XTextRange>& start) {
+    return Reference<css::beans::XPropertySet>(body_->createTextCursorByRange(start), UNO_QUERY_THROW);
+  }
+  // Inserts a content (a note or a comment) at a paragraph's character,
+  // over length characters.
+  void insert(const char* service, const Reference<css::text::XTextRange>& start, int from, int length = 0) {
+    Reference<css::text::XTextCursor> at = body_->createTextCursorByRange(start);
+    at->goRight(static_cast<sal_Int16>(from), false);
+    at->goRight(static_cast<sal_Int16>(length), true);
+    Reference<css::text::XTextContent> content(factory_->createInstance(OUString::createFromAscii(service)),
+                                               UNO_QUERY_THROW);
+    body_->insertTextContent(up<css::text::XTextRange>(at), content, length > 0);
+  }
+  // A new last table of one row.
+  Reference<css::text::XTextTable> table(int columns) {
+    Reference<css::text::XTextTable> table(factory_->createInstance("com.sun.star.text.TextTable"), UNO_QUERY_THROW);
+    table->initialize(1, columns);
+    body_->insertTextContent(body_->getEnd(), Reference<css::text::XTextContent>(table.get()), false);
+    return table;
+  }
+  // Records the changes made in edit while it runs, as a reviewer's.
+  void underReview(const std::function<void()>& edit) {
+    Reference<css::beans::XPropertySet> document(component_, UNO_QUERY_THROW);
+    document->setPropertyValue("RecordChanges", uno::Any(true));
+    edit();
+    document->setPropertyValue("RecordChanges", uno::Any(false));
+  }
+  const Reference<css::text::XText>& body() const { return body_; }
+  const Reference<css::lang::XMultiServiceFactory>& factory() const { return factory_; }
+
+ private:
+  Reference<css::lang::XComponent> component_;
+  Reference<css::lang::XMultiServiceFactory> factory_;
+  Reference<css::text::XText> body_;
+};
+
+// One rule of Word's text: what the office holds, made by make (it returns
+// the start of the line to read), and Word's text of that line.
+struct LineCase {
+  const char* name;
+  std::function<Reference<css::text::XTextRange>(CaseMaker&)> make;
+  int length;  // the line's characters; -1: to the paragraph's end
+  std::string word;
+};
+
+// An empty paragraph followed by one that starts as set.
+std::function<Reference<css::text::XTextRange>(CaseMaker&)> emptyBefore(const char* property, const uno::Any& value) {
+  return [=](CaseMaker& m) {
+    m.paragraph(u"");
+    const auto next = m.paragraph(u"next");
+    m.props(next)->setPropertyValue(OUString::createFromAscii(property), value);
+    return m.before(next);
+  };
+}
+
+const LineCase kLineCases[] = {
+    {"a line ending its paragraph ends with the mark", [](CaseMaker& m) { return m.paragraph(u"plain"); }, -1,
+     "plain\r"},
+    {"a line before a manual line break ends with it", [](CaseMaker& m) { return m.paragraph(u"1\n0"); }, 1, "1\x0B"},
+    {"the line after a manual line break", [](CaseMaker& m) { return m.paragraph(u"1\n0"); }, -1,
+     "1\x0B"
+     "0\r"},
+    {"a line the paragraph goes on after", [](CaseMaker& m) { return m.paragraph(u"abcd"); }, 2, "ab"},
+    {"Word's characters", [](CaseMaker& m) { return m.paragraph(u"a\u00ADb\u2011c\u00A0d\te"); }, -1,
+     "a\x1F"
+     "b\x1E"
+     "c\xA0"
+     "d\te\r"},
+    {"an empty paragraph before a page break is the break",
+     emptyBefore("BreakType", uno::Any(css::style::BreakType_PAGE_BEFORE)), -1, "\x0C\r"},
+    {"an empty paragraph before a column break is the break",
+     emptyBefore("BreakType", uno::Any(css::style::BreakType_COLUMN_BEFORE)), -1, "\x0E\r"},
+    {"an empty paragraph before a new page style is a page break",
+     emptyBefore("PageDescName", uno::Any(OUString("Standard"))), -1, "\x0C\r"},
+    {"an empty paragraph before an ordinary one", emptyBefore("BreakType", uno::Any(css::style::BreakType_NONE)), -1,
+     "\r"},
+    {"a paragraph with text before a page break keeps no break",
+     [](CaseMaker& m) {
+       const auto text = m.paragraph(u"text");
+       m.props(m.paragraph(u"next"))->setPropertyValue("BreakType", uno::Any(css::style::BreakType_PAGE_BEFORE));
+       return text;
+     },
+     -1, "text\r"},
+    {"the last paragraph, empty", [](CaseMaker& m) { return m.paragraph(u""); }, -1, "\r"},
+    {"a footnote's number is left out",
+     [](CaseMaker& m) {
+       const auto p = m.paragraph(u"A footnote here.");
+       m.insert("com.sun.star.text.Footnote", p, 15);
+       return p;
+     },
+     -1, "A footnote here.\r"},
+    {"an endnote's number is left out",
+     [](CaseMaker& m) {
+       const auto p = m.paragraph(u"An endnote.");
+       m.insert("com.sun.star.text.Endnote", p, 10);
+       return p;
+     },
+     -1, "An endnote.\r"},
+    {"a comment is left out",
+     [](CaseMaker& m) {
+       const auto p = m.paragraph(u"A comment here.");
+       m.insert("com.sun.star.text.textfield.Annotation", p, 9);
+       return p;
+     },
+     -1, "A comment here.\r"},
+    {"a comment on words is left out, the words stay",
+     [](CaseMaker& m) {
+       const auto p = m.paragraph(u"A comment on these words.");
+       m.insert("com.sun.star.text.textfield.Annotation", p, 13, 11);
+       return p;
+     },
+     -1, "A comment on these words.\r"},
+    {"a line before a manual line break, with a note",
+     [](CaseMaker& m) {
+       const auto p = m.paragraph(u"1\n0");
+       m.insert("com.sun.star.text.Footnote", p, 1);
+       return p;
+     },
+     2, "1\x0B"},
+    {"a deletion under review is accepted",
+     [](CaseMaker& m) {
+       const auto p = m.paragraph(u"kept gone");
+       m.underReview([&] {
+         Reference<css::text::XTextCursor> gone = m.body()->createTextCursorByRange(p);
+         gone->goRight(4, false);
+         gone->goRight(5, true);
+         gone->setString(OUString());
+       });
+       return p;
+     },
+     -1, "kept\r"},
+    {"an insertion under review is accepted",
+     [](CaseMaker& m) {
+       const auto p = m.paragraph(u"kept");
+       m.underReview([&] { m.body()->insertString(m.body()->getEnd(), " added", false); });
+       return p;
+     },
+     -1, "kept added\r"},
+};
+
+// A cell's rule: the cell as made, and Word's text of it.
+struct CellCase {
+  const char* name;
+  std::function<void(CaseMaker&, const Reference<css::text::XText>& cell)> make;
+  std::string word;
+};
+
+const CellCase kCellCases[] = {
+    {"an empty cell", [](CaseMaker&, const Reference<css::text::XText>&) {}, "\r\x07"},
+    {"paragraphs and a manual line break",
+     [](CaseMaker&, const Reference<css::text::XText>& cell) {
+       cell->setString(toOUString(u"x\u00ADy"));
+       cell->insertControlCharacter(cell->getEnd(), css::text::ControlCharacter::PARAGRAPH_BREAK, false);
+       cell->insertString(cell->getEnd(), toOUString(u"b\nc"), false);
+     },
+     "x\x1Fy\rb\x0B"
+     "c\r\x07"},
+    {"a footnote's number is left out",
+     [](CaseMaker& m, const Reference<css::text::XText>& cell) {
+       cell->setString("5,000");
+       Reference<css::text::XTextContent> note(m.factory()->createInstance("com.sun.star.text.Footnote"),
+                                               UNO_QUERY_THROW);
+       cell->insertTextContent(cell->getEnd(), note, false);
+     },
+     "5,000\r\x07"},
+    {"a comment is left out",
+     [](CaseMaker& m, const Reference<css::text::XText>& cell) {
+       cell->setString("Label:");
+       Reference<css::text::XTextContent> comment(m.factory()->createInstance("com.sun.star.text.textfield.Annotation"),
+                                                  UNO_QUERY_THROW);
+       cell->insertTextContent(cell->getEnd(), comment, false);
+     },
+     "Label:\r\x07"},
+};
+
+// Each rule of Word's text on its own: WordText alone reads what the case
+// made in the office, a new one for each case (the marks are found once).
+TEST_F(TextPresentationTest, WordTextRules) {
+  ModelDocument model(file("rules.docx"));
+  model.addParagraph("start");
+  auto docOpened = sharedOffice().openDocument(writeModel(model, "rules.docx"));
+  ASSERT_TRUE(docOpened) << docOpened.detail();
+  auto doc = docOpened.take();
+  const auto component = dynamic_cast<OfficeDocument&>(*doc).component();
+  CaseMaker maker(component);
+  CallCounter calls;
+  auto reader = [&](DocumentLink& link) {
+    link.model = link.queryThrow<css::frame::XModel>(component);
+    link.body = link.counted(maker.body());
+    link.bodyCompare = link.queryThrow<css::text::XTextRangeCompare>(maker.body());
+  };
+  for (const LineCase& c : kLineCases) {
+    SCOPED_TRACE(c.name);
+    try {
+      const Reference<css::text::XTextRange> start = c.make(maker);
+      DocumentLink link(calls);
+      reader(link);
+      WordText text(link);
+      text.acceptTrackedChanges();
+      const auto line = link.counted(maker.body()->createTextCursorByRange(start));
+      const auto paragraph = link.queryThrow<css::text::XParagraphCursor>(line);
+      if (c.length < 0)
+        paragraph->gotoEndOfParagraph(true);
+      else
+        line->goRight(static_cast<sal_Int16>(c.length), true);
+      EXPECT_EQ(shown(text.lineText(line, paragraph, true, true)), shown(c.word));
+    } catch (const uno::Exception& e) {
+      ADD_FAILURE() << oneLine(e.Message);
+    }
+  }
+  for (const CellCase& c : kCellCases) {
+    SCOPED_TRACE(c.name);
+    try {
+      const Reference<css::text::XTextTable> table = maker.table(1);
+      const Reference<css::table::XCell> cell = table->getCellByName("A1");
+      const Reference<css::text::XText> cellText(cell, UNO_QUERY_THROW);
+      c.make(maker, cellText);
+      DocumentLink link(calls);
+      reader(link);
+      WordText text(link);
+      EXPECT_EQ(shown(text.cellText(cellText, cell)), shown(c.word));
+    } catch (const uno::Exception& e) {
+      ADD_FAILURE() << oneLine(e.Message);
+    }
+  }
+  sharedOffice().closeDocument(std::move(doc));
+}
 
 // Each special character in a body paragraph and in a cell of its own; one
 // cell also holds two paragraphs, the second with a manual line break.

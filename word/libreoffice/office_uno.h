@@ -40,6 +40,28 @@ struct CallCounter {
   void add(long n = 1) { calls.fetch_add(n, std::memory_order_relaxed); }
 };
 
+// A reference to an object in the office whose every call through -> counts
+// as one call into the office; the count is then kept where the calls are
+// made, not beside them.
+template <class T>
+class Counted {
+ public:
+  Counted() = default;
+  Counted(Reference<T> ref, CallCounter& calls) : ref_(std::move(ref)), calls_(&calls) {}
+  T* operator->() const {
+    if (calls_) calls_->add();
+    return ref_.get();
+  }
+  const Reference<T>& ref() const { return ref_; }
+  T* get() const { return ref_.get(); }
+  bool is() const { return ref_.is(); }
+  void clear() { ref_.clear(); }
+
+ private:
+  Reference<T> ref_;
+  CallCounter* calls_ = nullptr;
+};
+
 inline OUString toOUString(std::u16string_view s) {
   return OUString(reinterpret_cast<const sal_Unicode*>(s.data()), static_cast<sal_Int32>(s.size()));
 }

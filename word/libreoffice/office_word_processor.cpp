@@ -11,6 +11,7 @@
 #include <com/sun/star/lang/XMultiComponentFactory.hpp>
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/task/XJob.hpp>
+#include <com/sun/star/uno/RuntimeException.hpp>
 #include <com/sun/star/util/XChangesBatch.hpp>
 #include <com/sun/star/util/XCloseable.hpp>
 #include <cppuhelper/bootstrap.hxx>
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "word/libreoffice/office.h"
@@ -234,6 +236,11 @@ class Watchdog {
     }
     changed_.notify_all();
   }
+  // Whether it fired since it was armed; it stays armed.
+  bool fired() {
+    std::lock_guard lock(mutex_);
+    return fired_;
+  }
   // Returns whether it fired since it was armed.
   bool disarm() {
     std::lock_guard lock(mutex_);
@@ -418,6 +425,7 @@ class OfficeProcessor : public OfficeWordProcessor {
       return OfficeLoadResult::failure(OfficeLoadProblem::OfficeEnded,
                                        officeEnded("the office ended while opening the document"));
     if (!out) return OfficeLoadResult::failure(OfficeLoadProblem::Refused, out.detail());
+    (*out)->setLossCheck([this](bool runtime) { return lostUnderCall(runtime); });
     return out.take();
   }
 
@@ -482,16 +490,48 @@ class OfficeProcessor : public OfficeWordProcessor {
   // still runs.
   bool settleWork(bool bridgeGone = false) {
     if (watchdog_.disarm()) {
-      trouble_ = "the office did not finish with the document within " +
-                 std::to_string(options_.documentTimeout.count() / 1000) + " s and was stopped";
+      trouble_ = stoppedText();
     } else if (bridgeGone || !process_.running()) {
-      trouble_ = officeEnded("the office ended unexpectedly while working on the document");
+      trouble_ = crashedText();
       crash_ = true;
     } else {
       return false;
     }
     forgetOffice();
     return true;
+  }
+
+  std::string stoppedText() const {
+    return "the office did not finish with the document within " +
+           std::to_string(options_.documentTimeout.count() / 1000) + " s and was stopped";
+  }
+  static std::string crashedText() {
+    return officeEnded("the office ended unexpectedly while working on the document");
+  }
+
+  // A call on an open document failed: whether the office is gone, told as
+  // settleWork will tell it when the document is closed. A runtime failure
+  // with the process still there is a lost connection only when the office
+  // no longer answers at all; any other failure is the office's answer.
+  std::optional<DocumentLost> lostUnderCall(bool runtime) {
+    using Why = DocumentLost::Why;
+    if (watchdog_.fired()) return DocumentLost(Why::Stopped, stoppedText());
+    if (!runtime) return std::nullopt;
+    bool gone = !process_.running() || !remoteContext_.is();
+    if (!gone) {
+      try {
+        remoteContext_->getServiceManager();
+        calls_.add();
+      } catch (const css::lang::DisposedException&) {
+        gone = true;
+      } catch (const uno::RuntimeException&) {
+        // It answered: the failed call was refused.
+      }
+    }
+    if (!gone) return std::nullopt;
+    // A hung office does not answer the probe until the watchdog stops it.
+    if (watchdog_.fired()) return DocumentLost(Why::Stopped, stoppedText());
+    return DocumentLost(Why::Crashed, crashedText());
   }
 
   // Drops an office we can no longer use: one that still runs (hung, or
