@@ -24,7 +24,6 @@
 #include <algorithm>
 
 #include "app/file_dialogs.h"
-#include "app/instructions.h"
 #include "app/look.h"
 #include "app/message_dialog.h"
 #include "app/qt_text.h"
@@ -44,20 +43,19 @@ namespace {
 
 struct Caption {
   int id;
-  const char* english;
-  const char* russian;
+  Words words;
 };
 
 // The eight captions that follow the language.
 constexpr Caption kCaptions[] = {
-    {kProposalTemplate, "Proposal Template", "Форма Предложения"},
-    {kValidate, "Validate", "Проверка"},
-    {kQuit, "Quit", "Выход"},
-    {kTechnologyArea, "Technology Area", "Области технологий"},
-    {kWeaponExpertise, "Weapon Exp. Ref.", "Коды оружейников"},
-    {kPreparation, "Preparation", "Подготовка"},
-    {kFormatting, "Formatting", "Форматирование"},
-    {kInstructionsLabel, "INSTRUCTIONS :", "ИНСТРУКЦИИ :"},
+    {kProposalTemplate, Words::CaptionProposalTemplate},
+    {kValidate, Words::CaptionValidate},
+    {kQuit, Words::CaptionQuit},
+    {kTechnologyArea, Words::CaptionTechnologyArea},
+    {kWeaponExpertise, Words::CaptionWeaponExpertise},
+    {kPreparation, Words::CaptionPreparation},
+    {kFormatting, Words::CaptionFormatting},
+    {kInstructionsLabel, Words::CaptionInstructions},
 };
 
 QString idName(int id) {
@@ -67,18 +65,13 @@ QString idName(int id) {
 // Which embedded document a guide button writes.
 enum Guide { kTemplateGuide = 0, kPreparationGuide = 1, kFormattingGuide = 2 };
 
-QString tr2(Language language, const char* english, const char* russian) {
-  return QString::fromUtf8(language == Language::Russian ? russian : english);
-}
-
 #ifndef PRODEX_HAVE_EMBEDDED
 QString missingDocumentsText(Language language) {
-  return tr2(language, "The blank forms and guides are not part of this build of the program.",
-             "Формы и инструкции не включены в эту сборку программы.");
+  return wordsText(language, Words::DocumentsNotBuiltIn);
 }
 #else
 QString notWrittenText(Language language, const QString& name, const QString& why) {
-  QString text = name + tr2(language, " could not be saved to disk", " не удалось записать на диск");
+  QString text = name + wordsText(language, Words::DocumentNotSaved);
   if (!why.isEmpty()) text += QStringLiteral(": ") + why;
   return text + QLatin1Char('.');
 }
@@ -126,8 +119,8 @@ MainWindow::MainWindow(WordProcessorFactory wordProcessor, FileDialogs& dialogs,
     w->setObjectName(idName(id));
     w->setGeometry(units_.rect(x, y, width, height));
   };
-  auto button = [&](int id, const char* text, int x, int y, int width) {
-    auto* b = new QPushButton(QString::fromUtf8(text), this);
+  auto button = [&](int id, const QString& text, int x, int y, int width) {
+    auto* b = new QPushButton(text, this);
     place(b, id, x, y, width, 12);
     b->setAutoDefault(false);
     b->setFocusPolicy(Qt::StrongFocus);
@@ -168,19 +161,21 @@ MainWindow::MainWindow(WordProcessorFactory wordProcessor, FileDialogs& dialogs,
   logo->setScaledContents(true);
   logo->setPixmap(loadPicture(QStringLiteral(":/pictures/logo.png"), palette()));
 
-  instructionsLabel_ = whiteLabel(QStringLiteral("INSTRUCTIONS :"), kInstructionsLabel, 295, 23, 60, 10);
-  captioned_[0] = button(kProposalTemplate, "Proposal Template", 190, 21, 81);
-  captioned_[1] = button(kTechnologyArea, "Technology Area", 190, 34, 81);
-  captioned_[2] = button(kWeaponExpertise, "Weapon Exp. Ref.", 190, 47, 81);
-  captioned_[3] = button(kPreparation, "Preparation", 282, 34, 81);
-  captioned_[4] = button(kFormatting, "Formatting", 282, 47, 81);
+  // The captions that follow the language come in applyLanguageCaptions.
+  instructionsLabel_ = whiteLabel(QString(), kInstructionsLabel, 295, 23, 60, 10);
+  captioned_[0] = button(kProposalTemplate, QString(), 190, 21, 81);
+  captioned_[1] = button(kTechnologyArea, QString(), 190, 34, 81);
+  captioned_[2] = button(kWeaponExpertise, QString(), 190, 47, 81);
+  captioned_[3] = button(kPreparation, QString(), 282, 34, 81);
+  captioned_[4] = button(kFormatting, QString(), 282, 47, 81);
   auto* documentsFrame = new QGroupBox(this);
   place(documentsFrame, kDocumentsFrame, 182, 15, 190, 48);
-  validate_ = button(kValidate, "Validate", 98, 34, 57);
+  validate_ = button(kValidate, QString(), 98, 34, 57);
   captioned_[5] = validate_;
-  captioned_[6] = button(kQuit, "Quit", 98, 47, 57);
-  english_ = button(kEnglish, "ENG", 100, 21, 28);
-  russian_ = button(kRussian, "РУС", 127, 21, 28);
+  captioned_[6] = button(kQuit, QString(), 98, 47, 57);
+  // Each language by its own name, whichever is chosen.
+  english_ = button(kEnglish, QStringLiteral("ENG"), 100, 21, 28);
+  russian_ = button(kRussian, QStringLiteral("РУС"), 127, 21, 28);
   auto* languageFrame = new QGroupBox(this);
   place(languageFrame, kLanguageFrame, 94, 15, 66, 48);
   auto* title = whiteLabel(QStringLiteral("Prodex"), kTitle, 140, 2, 147, 15);
@@ -216,6 +211,7 @@ MainWindow::MainWindow(WordProcessorFactory wordProcessor, FileDialogs& dialogs,
   openDocument_ = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
   installFocusKeeper(this);
+  applyLanguageCaptions();
   showInstructions();
 }
 
@@ -252,7 +248,7 @@ void MainWindow::redrawMainWindow() {
 }
 
 void MainWindow::showInstructions() {
-  setPanelText(instructionText(state_.options.language));
+  setPanelText(wordsText(state_.options.language, Words::Instructions));
   validate_->setFocus(Qt::OtherFocusReason);
   if (isVisible()) activateWindow();
 }
@@ -278,7 +274,7 @@ void MainWindow::setBusy(bool busy) {
 
 void MainWindow::applyLanguageCaptions() {
   for (const Caption& c : kCaptions) {
-    const QString text = tr2(state_.options.language, c.english, c.russian);
+    const QString text = wordsText(state_.options.language, c.words);
     if (c.id == kInstructionsLabel)
       instructionsLabel_->setText(text);
     else
@@ -333,10 +329,8 @@ void MainWindow::setLanguage(Language language) {
 #ifdef PRODEX_HAVE_EMBEDDED
 void MainWindow::confirmWritten(bool written, const QString& path, const QString& why) {
   const QString name = QFileInfo(path).fileName().isEmpty() ? path : QFileInfo(path).fileName();
-  const QString text = written
-                           ? name + tr2(state_.options.language, " successfully saved to disk in current directory.",
-                                        " успешно записан на диск в текущей директории.")
-                           : notWrittenText(state_.options.language, name, why);
+  const QString text = written ? name + wordsText(state_.options.language, Words::DocumentSaved)
+                               : notWrittenText(state_.options.language, name, why);
   showMessageDialog(this, text, units_);
   validate_->setFocus(Qt::OtherFocusReason);
   activateWindow();
@@ -400,9 +394,7 @@ void MainWindow::runValidation(const QString& path) {
     session_.doc.reset();
     resetProgress();
     setBusy(false);
-    showErrorBox(toCp1251(tr2(state_.options.language, "The validation stopped on an unexpected error: ",
-                              "Проверка прервана непредвиденной ошибкой: ") +
-                          QString::fromUtf8(e.what())));
+    showErrorBox(toCp1251(wordsText(state_.options.language, Words::RunStopped) + QString::fromUtf8(e.what())));
     showInstructions();
   }
   setBusy(false);
@@ -419,22 +411,21 @@ void MainWindow::runValidation(const QString& path) {
 // The findings with where each points, and the marked copy to open.
 void MainWindow::showFindings(const QString& copyPath, bool copySaved) {
   const Language L = state_.options.language;
-  QString text = tr2(L, "Errors: ", "Ошибок: ") + QString::number(state_.report.errorCount) +
-                 tr2(L, ", warnings: ", ", предупреждений: ") + QString::number(state_.report.warningCount) +
-                 QLatin1Char('\n');
-  if (copySaved) text += tr2(L, "The marked copy: ", "Копия с пометками: ") + copyPath + QLatin1Char('\n');
+  QString text = wordsText(L, Words::ErrorCount) + QString::number(state_.report.errorCount) +
+                 wordsText(L, Words::WarningCount) + QString::number(state_.report.warningCount) + QLatin1Char('\n');
+  if (copySaved) text += wordsText(L, Words::MarkedCopyAt) + copyPath + QLatin1Char('\n');
   for (const Finding& f : state_.report.findings) {
     if (f.severity == Severity::Bare) continue;
     text += QLatin1Char('\n') + fromCp1251(commentText(L, f)) + QLatin1Char('\n');
     const std::string where = placeText(L, f);
-    if (!where.empty()) text += tr2(L, "    at: ", "    где: ") + fromCp1251(where) + QLatin1Char('\n');
+    if (!where.empty()) text += wordsText(L, Words::FindingAt) + fromCp1251(where) + QLatin1Char('\n');
   }
   setPanelText(text);
   panel_->verticalScrollBar()->setValue(0);
   findingsShown_ = true;
   copyPath_ = copyPath;
   if (!copySaved) return;
-  openCopy_->setText(tr2(L, "Open the marked copy", "Открыть копию с пометками"));
+  openCopy_->setText(wordsText(L, Words::OpenMarkedCopy));
   // As wide as its words need in this font, the style's margins included.
   QStyleOptionButton option;
   option.initFrom(openCopy_);

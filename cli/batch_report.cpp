@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 
+#include "catalogues/front_end_words.h"
 #include "catalogues/messages.h"
 #include "catalogues/sections.h"
 #include "text/cp1251.h"
@@ -14,13 +15,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The page's own words, English then Russian.
-struct Words {
-  const char* en;
-  const char* ru;
-};
-std::string tr(Language language, const Words& w) {
-  return language == Language::Russian ? w.ru : w.en;
+std::string say(Language language, Words w) {
+  return std::string(words(language, w));
 }
 
 }  // namespace
@@ -60,11 +56,11 @@ std::string ruleOf(const Finding& f) {
 
 std::string verdictText(Language language, FileVerdict v) {
   switch (v) {
-    case FileVerdict::Ready: return tr(language, {"ready", "готова"});
-    case FileVerdict::ReadyWithWarnings: return tr(language, {"ready with warnings", "готова, есть предупреждения"});
-    case FileVerdict::Errors: return tr(language, {"errors", "есть ошибки"});
-    case FileVerdict::NotValidated: return tr(language, {"not validated", "не проверена"});
-    case FileVerdict::Skipped: return tr(language, {"skipped", "пропущена"});
+    case FileVerdict::Ready: return say(language, Words::VerdictReady);
+    case FileVerdict::ReadyWithWarnings: return say(language, Words::VerdictReadyWithWarnings);
+    case FileVerdict::Errors: return say(language, Words::VerdictErrors);
+    case FileVerdict::NotValidated: return say(language, Words::VerdictNotValidated);
+    case FileVerdict::Skipped: return say(language, Words::VerdictSkipped);
   }
   return {};
 }
@@ -79,9 +75,9 @@ namespace {
 
 std::string severityText(Language language, Severity s) {
   switch (s) {
-    case Severity::Error: return tr(language, {"error", "ошибка"});
-    case Severity::Warning: return tr(language, {"warning", "предупреждение"});
-    case Severity::Bare: return tr(language, {"note", "примечание"});
+    case Severity::Error: return say(language, Words::SeverityError);
+    case Severity::Warning: return say(language, Words::SeverityWarning);
+    case Severity::Bare: return say(language, Words::SeverityNote);
   }
   return {};
 }
@@ -120,14 +116,14 @@ std::string placeHtml(Language language, const Finding& f) {
   if (!f.caption.empty()) parts.push_back(htmlOf1251(f.caption));
   if (!f.institutionName.empty() && f.caption.find(f.institutionName) == std::string::npos)
     parts.push_back(htmlOf1251(f.institutionName));
-  if (f.row > 0) parts.push_back(tr(language, {"row ", "строка "}) + std::to_string(f.row));
-  if (f.column > 0) parts.push_back(tr(language, {"column ", "столбец "}) + std::to_string(f.column));
-  if (f.page > 0) parts.push_back(tr(language, {"page ", "страница "}) + std::to_string(f.page));
-  if (f.line > 0) parts.push_back(tr(language, {"line ", "строка "}) + std::to_string(f.line));
+  if (f.row > 0) parts.push_back(say(language, Words::WhereRow) + std::to_string(f.row));
+  if (f.column > 0) parts.push_back(say(language, Words::WhereColumn) + std::to_string(f.column));
+  if (f.page > 0) parts.push_back(say(language, Words::WherePage) + std::to_string(f.page));
+  if (f.line > 0) parts.push_back(say(language, Words::WhereLine) + std::to_string(f.line));
   std::string out;
   for (size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
   if (f.table > 0 && f.row > 0 && f.column > 0 && !f.cellText.empty())
-    out += "<div class=\"cell\">" + tr(language, {"cell: ", "ячейка: "}) + "«" + htmlOf1251(f.cellText) + "»</div>";
+    out += "<div class=\"cell\">" + say(language, Words::WhereCell) + "«" + htmlOf1251(f.cellText) + "»</div>";
   return out;
 }
 
@@ -139,10 +135,10 @@ std::string sectionHtml(Language language, const Finding& f) {
 
 std::string comparisonHtml(Language language, const Finding& f) {
   std::string out;
-  if (f.found) out += tr(language, {"found ", "найдено "}) + "<b>" + jsonNumber(*f.found) + "</b>";
+  if (f.found) out += say(language, Words::ValueFound) + "<b>" + jsonNumber(*f.found) + "</b>";
   if (f.expected) {
     if (!out.empty()) out += "<br>";
-    out += tr(language, {"expected ", "ожидалось "}) + "<b>" + jsonNumber(*f.expected) + "</b>";
+    out += say(language, Words::ValueExpected) + "<b>" + jsonNumber(*f.expected) + "</b>";
   }
   if (!f.basis.empty()) out += " <span class=\"basis\">" + htmlOf1251(f.basis) + "</span>";
   return out;
@@ -212,8 +208,7 @@ std::string chartSvg(Language language, const std::vector<RuleCount>& rules, int
                     std::to_string(labelWidth + barArea + 120) + " " + std::to_string(height) + "\" width=\"" +
                     std::to_string(labelWidth + barArea + 120) + "\" height=\"" + std::to_string(height) +
                     "\" font-family=\"system-ui,'DejaVu Sans',Arial,sans-serif\" font-size=\"13\">";
-  svg += "<title>" + tr(language, {"Rules failing in most files", "Правила, нарушенные в большинстве файлов"}) +
-         "</title>";
+  svg += "<title>" + say(language, Words::RulesFailingMost) + "</title>";
   for (size_t i = 0; i < shown; ++i) {
     const RuleCount& r = rules[i];
     const int y = top + static_cast<int>(i) * rowHeight;
@@ -273,10 +268,9 @@ std::vector<RuleCount> rulesFailingMost(const std::vector<FileReport>& files) {
 std::string findingsTableHtml(const std::vector<Finding>& findings, Language language) {
   const Language L = language;
   std::string o;
-  o += "<table class=\"findings\">\n<thead><tr><th>" + tr(L, {"Severity", "Вид"}) + "</th><th>" +
-       tr(L, {"Section", "Раздел"}) + "</th><th>" + tr(L, {"Where", "Где"}) + "</th><th>" +
-       tr(L, {"Finding", "Замечание"}) + "</th><th>" + tr(L, {"Found / expected", "Найдено / ожидалось"}) +
-       "</th></tr></thead>\n<tbody>\n";
+  o += "<table class=\"findings\">\n<thead><tr><th>" + say(L, Words::HeadSeverity) + "</th><th>" +
+       say(L, Words::HeadSection) + "</th><th>" + say(L, Words::HeadWhere) + "</th><th>" + say(L, Words::HeadFinding) +
+       "</th><th>" + say(L, Words::HeadFoundExpected) + "</th></tr></thead>\n<tbody>\n";
   for (const Finding& x : findings) {
     const std::string sev = severityName(x.severity);
     o += "<tr class=\"" + sev + "\"><td><span class=\"badge " + sev + "\">" + severityText(L, x.severity) +
@@ -296,13 +290,10 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
   // Nothing from outside, not even by mistake: the page lives in a mail or on a disk.
   o += "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; style-src 'unsafe-inline'; "
        "img-src data:\">\n";
-  o += "<title>" + tr(L, {"Proposal validation report", "Отчет о проверке заявок"}) + "</title>\n";
+  o += "<title>" + say(L, Words::ReportTitle) + "</title>\n";
   o += "<style>" + std::string(kReportStyle) + "</style>\n</head>\n<body>\n<main>\n";
-  o += "<h1>" + tr(L, {"Proposal validation report", "Отчет о проверке заявок"}) + "</h1>\n";
-  o += "<p class=\"sub\">" +
-       tr(L, {"Each proposal checked against the standard form by prodex-check.",
-              "Каждая заявка проверена на соответствие стандартной форме программой prodex-check."}) +
-       "</p>\n";
+  o += "<h1>" + say(L, Words::ReportTitle) + "</h1>\n";
+  o += "<p class=\"sub\">" + say(L, Words::ReportIntro) + "</p>\n";
 
   const int ready = count(FileVerdict::Ready) + count(FileVerdict::ReadyWithWarnings);
   o += "<ul class=\"counts\" id=\"counts\">\n";
@@ -311,29 +302,24 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
     int n;
     Words label;
   } counts[] = {
-      {"all", summary.files, {"files", "файлов"}},
-      {"ready", count(FileVerdict::Ready), {"ready", "готовы"}},
-      {"ready-with-warnings",
-       count(FileVerdict::ReadyWithWarnings),
-       {"ready with warnings", "готовы, есть предупреждения"}},
-      {"errors", count(FileVerdict::Errors), {"with errors", "с ошибками"}},
-      {"not-validated", count(FileVerdict::NotValidated), {"not validated", "не проверены"}},
-      {"skipped", count(FileVerdict::Skipped), {"skipped", "пропущены"}},
+      {"all", summary.files, Words::CountFiles},
+      {"ready", count(FileVerdict::Ready), Words::CountReady},
+      {"ready-with-warnings", count(FileVerdict::ReadyWithWarnings), Words::CountReadyWithWarnings},
+      {"errors", count(FileVerdict::Errors), Words::CountErrors},
+      {"not-validated", count(FileVerdict::NotValidated), Words::CountNotValidated},
+      {"skipped", count(FileVerdict::Skipped), Words::CountSkipped},
   };
   for (const auto& c : counts)
     o += "<li class=\"" + std::string(c.cls) + "\"><span class=\"n\" id=\"count-" + c.cls + "\">" +
-         std::to_string(c.n) + "</span><span class=\"l\">" + tr(L, c.label) + "</span></li>\n";
-  o += "</ul>\n<p class=\"verdict-line\">" +
-       (L == Language::Russian
-            ? "Можно отправлять: <b>" + std::to_string(ready) + "</b> из " + std::to_string(summary.files) + "."
-            : "May be sent: <b>" + std::to_string(ready) + "</b> of " + std::to_string(summary.files) + ".") +
-       "</p>\n";
+         std::to_string(c.n) + "</span><span class=\"l\">" + say(L, c.label) + "</span></li>\n";
+  o += "</ul>\n<p class=\"verdict-line\">" + say(L, Words::MayBeSent) + "<b>" + std::to_string(ready) + "</b>" +
+       say(L, Words::MayBeSentOf) + std::to_string(summary.files) + "." + "</p>\n";
 
   // The files, one row each, in the order given.
-  o += "<h2>" + tr(L, {"Files", "Файлы"}) + "</h2>\n<table id=\"files\">\n<thead><tr><th class=\"num\">#</th><th>" +
-       tr(L, {"File", "Файл"}) + "</th><th>" + tr(L, {"Verdict", "Результат"}) + "</th><th class=\"num\">" +
-       tr(L, {"Errors", "Ошибки"}) + "</th><th class=\"num\">" + tr(L, {"Warnings", "Предупр."}) + "</th><th>" +
-       tr(L, {"Marked copy", "Копия с пометками"}) + "</th></tr></thead>\n<tbody>\n";
+  o += "<h2>" + say(L, Words::FilesHeading) + "</h2>\n<table id=\"files\">\n<thead><tr><th class=\"num\">#</th><th>" +
+       say(L, Words::HeadFile) + "</th><th>" + say(L, Words::HeadVerdict) + "</th><th class=\"num\">" +
+       say(L, Words::HeadErrors) + "</th><th class=\"num\">" + say(L, Words::HeadWarnings) + "</th><th>" +
+       say(L, Words::HeadMarkedCopy) + "</th></tr></thead>\n<tbody>\n";
   for (size_t i = 0; i < files.size(); ++i) {
     const FileReport& f = files[i];
     const std::string n = std::to_string(i + 1);
@@ -349,7 +335,7 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
     if (checked && f.copySaved)
       o += "<a href=\"" + html(linkTo(f.copyPath, reportPath)) + "\">" + html(fileNameOf(f.copyPath)) + "</a>";
     else if (checked)
-      o += "<span class=\"reason\">" + tr(L, {"not saved: ", "не сохранена: "}) + html(f.copyError) + "</span>";
+      o += "<span class=\"reason\">" + say(L, Words::CopyNotSavedBecause) + html(f.copyError) + "</span>";
     else
       o += "<span class=\"reason\">" + html(f.reason) + "</span>";
     o += "</td></tr>\n";
@@ -358,15 +344,13 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
 
   const std::vector<RuleCount> rules = rulesFailingMost(files);
   if (!rules.empty()) {
-    o += "<h2>" + tr(L, {"Rules failing in most files", "Правила, нарушенные в большинстве файлов"}) + "</h2>\n";
-    o += "<p class=\"meta\">" +
-         tr(L, {"Errors in red, warnings only in amber; the number of files each rule fails in.",
-                "Красным — ошибки, оранжевым — только предупреждения; число файлов, где правило нарушено."}) +
-         "</p>\n<div class=\"chart\" id=\"chart\">" + chartSvg(L, rules, summary.files) + "</div>\n";
+    o += "<h2>" + say(L, Words::RulesFailingMost) + "</h2>\n";
+    o += "<p class=\"meta\">" + say(L, Words::ChartLegend) + "</p>\n<div class=\"chart\" id=\"chart\">" +
+         chartSvg(L, rules, summary.files) + "</div>\n";
   }
 
   // Each file's findings with their places.
-  o += "<h2>" + tr(L, {"Findings by file", "Замечания по файлам"}) + "</h2>\n";
+  o += "<h2>" + say(L, Words::FindingsByFile) + "</h2>\n";
   for (size_t i = 0; i < files.size(); ++i) {
     const FileReport& f = files[i];
     const std::string n = std::to_string(i + 1);
@@ -376,27 +360,23 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
       o += "<p class=\"reason\">" + html(f.reason) + "</p>\n</section>\n";
       continue;
     }
-    o += "<p class=\"meta\">" + tr(L, {"Errors: ", "Ошибок: "}) + std::to_string(f.errors) +
-         tr(L, {", warnings: ", ", предупреждений: "}) + std::to_string(f.warnings);
+    o += "<p class=\"meta\">" + say(L, Words::ErrorCount) + std::to_string(f.errors) + say(L, Words::WarningCount) +
+         std::to_string(f.warnings);
     if (!f.markAsked)
-      o += tr(L, {"; validation mark not asked (the file was not written)",
-                  "; отметка о проверке не запрошена (файл не записывался)"});
+      o += say(L, Words::MarkNotAsked);
     else if (f.markDue && f.markSaved)
-      o += tr(L, {"; validation mark saved in the file", "; отметка о проверке сохранена в файле"});
+      o += say(L, Words::MarkSaved);
     else if (f.markDue)
-      o += tr(L, {"; validation mark not saved: ", "; отметку о проверке не удалось сохранить: "}) + html(f.markError);
+      o += say(L, Words::MarkNotSavedBecause) + html(f.markError);
     o += "</p>\n";
     if (!f.findings || f.findings->empty()) {
-      o += "<p class=\"none\">" + tr(L, {"No findings.", "Замечаний нет."}) + "</p>\n</section>\n";
+      o += "<p class=\"none\">" + say(L, Words::NoFindings) + "</p>\n</section>\n";
       continue;
     }
     o += findingsTableHtml(*f.findings, L) + "</section>\n";
   }
-  o += "<footer>" + tr(L, {"Exit status ", "Код выхода "}) + std::to_string(summary.exitStatus) + ". " +
-       tr(L, {"Marked copies carry a review comment at each finding. Rule names as in docs/rules.md.",
-              "В копиях с пометками у каждого замечания есть комментарий рецензента. Имена правил — как в "
-              "docs/rules.md."}) +
-       "</footer>\n</main>\n</body>\n</html>\n";
+  o += "<footer>" + say(L, Words::ExitStatus) + std::to_string(summary.exitStatus) + ". " +
+       say(L, Words::ReportFooter) + "</footer>\n</main>\n</body>\n</html>\n";
   return o;
 }
 

@@ -1,16 +1,13 @@
 #include "server/upload_page.h"
 
+#include "catalogues/front_end_words.h"
 #include "cli/batch_report.h"
 
 namespace prodex::server {
 namespace {
 
-struct Words {
-  const char* en;
-  const char* ru;
-};
-std::string tr(Language language, const Words& w) {
-  return language == Language::Russian ? w.ru : w.en;
+std::string say(Language language, Words w) {
+  return std::string(words(language, w));
 }
 
 const char* kPageStyle = R"(
@@ -74,19 +71,17 @@ std::string resultHtml(Language L, const PageResult* r) {
        "\" id=\"verdict\" data-verdict=\"" + verdictName(f.verdict) + "\">" + verdictText(L, f.verdict) +
        "</span></h2>\n";
   if (f.verdict == FileVerdict::NotValidated) return o + "<p class=\"reason\">" + html(f.reason) + "</p></section>\n";
-  o += "<p class=\"meta\">" + tr(L, {"Errors: ", "Ошибок: "}) + "<b id=\"errors\">" + std::to_string(f.errors) +
-       "</b>" + tr(L, {", warnings: ", ", предупреждений: "}) + "<b id=\"warnings\">" + std::to_string(f.warnings) +
+  o += "<p class=\"meta\">" + say(L, Words::ErrorCount) + "<b id=\"errors\">" + std::to_string(f.errors) + "</b>" +
+       say(L, Words::WarningCount) + "<b id=\"warnings\">" + std::to_string(f.warnings) +
        "</b></p>\n<p class=\"downloads\">";
   const std::string base = "/v1/results/" + r->id;
   if (r->copy)
-    o += "<a id=\"copy-link\" href=\"" + base + "/copy\">" +
-         tr(L, {"Copy with review comments", "Копия с комментариями рецензента"}) + " (" + html(f.copyPath) + ")</a>";
-  if (r->marked)
-    o += "<a id=\"marked-link\" href=\"" + base + "/marked\">" +
-         tr(L, {"Proposal with the validation mark", "Заявка с отметкой о проверке"}) + "</a>";
+    o += "<a id=\"copy-link\" href=\"" + base + "/copy\">" + say(L, Words::CopyWithComments) + " (" + html(f.copyPath) +
+         ")</a>";
+  if (r->marked) o += "<a id=\"marked-link\" href=\"" + base + "/marked\">" + say(L, Words::ProposalWithMark) + "</a>";
   o += "</p>\n";
   if (!f.findings || f.findings->empty())
-    o += "<p class=\"none\">" + tr(L, {"No findings.", "Замечаний нет."}) + "</p>\n";
+    o += "<p class=\"none\">" + say(L, Words::NoFindings) + "</p>\n";
   else
     o += findingsTableHtml(*f.findings, L);
   return o + "</section>\n";
@@ -104,44 +99,35 @@ std::string uploadPage(Language L, bool needsToken, const PageResult* result) {
   std::string o = "<!DOCTYPE html>\n<html lang=\"" + lang +
                   "\">\n<head>\n<meta charset=\"utf-8\">\n<meta name=\"viewport\" "
                   "content=\"width=device-width,initial-scale=1\">\n<title>" +
-                  tr(L, {"Prodex: validate a proposal", "Prodex: проверка заявки"}) + "</title>\n<style>" +
-                  kReportStyle + kPageStyle + "</style>\n</head>\n<body>\n<main>\n";
+                  say(L, Words::UploadTitle) + "</title>\n<style>" + kReportStyle + kPageStyle +
+                  "</style>\n</head>\n<body>\n<main>\n";
+  // Each language by its own name, on either page.
   o += "<p class=\"langs\"><a href=\"/?lang=en\" lang=\"en\">English</a> · <a href=\"/?lang=ru\" "
        "lang=\"ru\">Русский</a></p>\n";
-  o += "<h1>" + tr(L, {"Validate a proposal", "Проверка заявки"}) + "</h1>\n<p class=\"sub\">" +
-       tr(L, {"A Word document (.doc, .docx or .rtf) is checked against the standard form. You get the verdict, the "
-              "findings with their places and a copy with a review comment at each finding.",
-              "Документ Word (.doc, .docx или .rtf) проверяется по стандартной форме. Вы получите итог, замечания с их "
-              "местами и копию с комментарием рецензента у каждого замечания."}) +
-       "</p>\n";
+  o += "<h1>" + say(L, Words::UploadHeading) + "</h1>\n<p class=\"sub\">" + say(L, Words::UploadIntro) + "</p>\n";
   o += "<form class=\"upload\" id=\"upload\" method=\"post\" action=\"/?lang=" + lang +
-       "\" enctype=\"multipart/form-data\" data-failed=\"" +
-       tr(L, {"The service could not be reached.", "Сервис недоступен."}) + "\">\n";
-  o += "<label class=\"drop\" id=\"drop\" for=\"file\">" +
-       tr(L, {"Choose a file or drop it here", "Выберите файл или перетащите его сюда"}) +
+       "\" enctype=\"multipart/form-data\" data-failed=\"" + say(L, Words::ServiceUnreachable) + "\">\n";
+  o += "<label class=\"drop\" id=\"drop\" for=\"file\">" + say(L, Words::ChooseFile) +
        "<br><input type=\"file\" name=\"file\" id=\"file\" required "
        "accept=\".doc,.docx,.rtf,application/msword,application/"
        "vnd.openxmlformats-officedocument.wordprocessingml.document,application/rtf\"> <span id=\"chosen\"></span>"
        "</label>\n<div class=\"options\">";
-  o += "<span><label for=\"lang\">" + tr(L, {"Report language", "Язык отчета"}) +
-       "</label> <select name=\"lang\" id=\"lang\">" + option("en", "English", L == Language::English) +
-       option("ru", "Русский", L == Language::Russian) + "</select></span>";
-  o += "<span><label for=\"comments\">" + tr(L, {"Review comments in the copy", "Комментарии рецензента в копии"}) +
-       "</label> <select name=\"comments\" id=\"comments\">" + option("1", tr(L, {"yes", "да"}), true) +
-       option("0", tr(L, {"no", "нет"}), false) + "</select></span>";
-  o += "<span><label for=\"mark\">" + tr(L, {"Mark a ready proposal", "Отметить готовую заявку"}) +
-       "</label> <select name=\"mark\" id=\"mark\">" + option("0", tr(L, {"no", "нет"}), true) +
-       option("1", tr(L, {"yes", "да"}), false) + "</select></span>";
+  o += "<span><label for=\"lang\">" + say(L, Words::ReportLanguage) + "</label> <select name=\"lang\" id=\"lang\">" +
+       option("en", "English", L == Language::English) + option("ru", "Русский", L == Language::Russian) +
+       "</select></span>";
+  o += "<span><label for=\"comments\">" + say(L, Words::ReviewCommentsInCopy) +
+       "</label> <select name=\"comments\" id=\"comments\">" + option("1", say(L, Words::Yes), true) +
+       option("0", say(L, Words::No), false) + "</select></span>";
+  o += "<span><label for=\"mark\">" + say(L, Words::MarkReadyProposal) + "</label> <select name=\"mark\" id=\"mark\">" +
+       option("0", say(L, Words::No), true) + option("1", say(L, Words::Yes), false) + "</select></span>";
   if (needsToken)
-    o += "<span><label for=\"token\">" + tr(L, {"Access token", "Ключ доступа"}) +
+    o += "<span><label for=\"token\">" + say(L, Words::AccessToken) +
          "</label> <input type=\"password\" name=\"token\" id=\"token\" autocomplete=\"off\"></span>";
-  o += "</div>\n<button type=\"submit\" id=\"send\">" + tr(L, {"Validate", "Проверить"}) +
+  o += "</div>\n<button type=\"submit\" id=\"send\">" + say(L, Words::SendToValidate) +
        "</button>\n<progress id=\"progress\" hidden></progress>\n</form>\n";
   o += resultHtml(L, result);
-  o += "<footer>" +
-       tr(L, {"Results are kept for a limited time only. The API is described in docs/server.md.",
-              "Результаты хранятся ограниченное время. API описан в docs/server.md."}) +
-       "</footer>\n</main>\n<script>" + kScript + "</script>\n</body>\n</html>\n";
+  o += "<footer>" + say(L, Words::UploadFooter) + "</footer>\n</main>\n<script>" + kScript +
+       "</script>\n</body>\n</html>\n";
   return o;
 }
 

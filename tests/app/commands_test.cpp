@@ -12,7 +12,6 @@
 #include <QTest>
 #include <memory>
 
-#include "app/instructions.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
@@ -144,7 +143,7 @@ class CommandsTest : public QObject {
     QCOMPARE(call.request.defaultSuffix, QStringLiteral("doc"));
     QCOMPARE(QDir::currentPath(), dir_->path());
     QVERIFY(!factoryCalled_);  // nothing validated
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::English)));
+    QCOMPARE(window_->panelText(), withLineFeeds(wordsText(Language::English, Words::Instructions)));
   }
 
   void validateRunsOnTheChosenDocument_data() {
@@ -217,7 +216,7 @@ class CommandsTest : public QObject {
 
     // Afterwards: instructions back, bar at 0, arrow pointer, focus on
     // Validate, the window still open and nothing else carried out.
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(uiLanguage)));
+    QCOMPARE(window_->panelText(), withLineFeeds(wordsText(uiLanguage, Words::Instructions)));
     QCOMPARE(bar()->value(), 0);
     QVERIFY(!QApplication::overrideCursor());
     QVERIFY(window_->isVisible());
@@ -304,7 +303,7 @@ class CommandsTest : public QObject {
     QCOMPARE(panel->geometry(), panelAlone);  // the room comes back
     QCOMPARE(window_->panelText(), withLineFeeds(fromCp1251(technologyAreaListing(uiLanguage))));
     QTest::mouseClick(this->button(uiLanguage == Language::Russian ? 1011 : 1010), Qt::LeftButton);
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(uiLanguage)));
+    QCOMPARE(window_->panelText(), withLineFeeds(wordsText(uiLanguage, Words::Instructions)));
   }
 
   void runWithoutAWordProcessorShowsTheErrorBox() {
@@ -315,7 +314,7 @@ class CommandsTest : public QObject {
     QTest::mouseClick(button(1006), Qt::LeftButton);
     QCOMPARE(kinds, QStringList{QStringLiteral("box:Error")});
     QCOMPARE(texts.first(), fromCp1251(noWordProcessorText(Language::English)));
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::English)));  // untouched
+    QCOMPARE(window_->panelText(), withLineFeeds(wordsText(Language::English, Words::Instructions)));  // untouched
     QCOMPARE(bar()->value(), 0);
     QVERIFY(!QApplication::overrideCursor());
   }
@@ -337,7 +336,7 @@ class CommandsTest : public QObject {
     QTest::mouseClick(button(1006), Qt::LeftButton);
     QCOMPARE(kinds, QStringList{QStringLiteral("message")});
     QCOMPARE(texts.first(), fromCp1251(messageText(Language::English, Entry::NotBasedOnForm)));
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::English)));
+    QCOMPARE(window_->panelText(), withLineFeeds(wordsText(Language::English, Words::Instructions)));
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(bar()->value(), 0);
   }
@@ -376,7 +375,7 @@ class CommandsTest : public QObject {
     QVERIFY(texts.first().contains(QStringLiteral("backend lost")));
     QVERIFY(!window.running());
     QVERIFY(!QApplication::overrideCursor());
-    QCOMPARE(window.panelText(), withLineFeeds(instructionText(Language::English)));
+    QCOMPARE(window.panelText(), withLineFeeds(wordsText(Language::English, Words::Instructions)));
     window.findChild<QPushButton*>(QStringLiteral("1008"))->click();  // takes input again
     QVERIFY(window.panelText().startsWith(QStringLiteral("Biotechnology")));
   }

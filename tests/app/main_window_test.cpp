@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <memory>
 
-#include "app/instructions.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
@@ -81,7 +80,7 @@ class MainWindowTest : public QObject {
     for (const Caption& c : kCaptions) QCOMPARE(captionOf(control(c.id)), QString::fromUtf8(c.english));
     QCOMPARE(captionOf(control(1014)), QStringLiteral("Prodex"));
     QCOMPARE(captionOf(control(1020)), QStringLiteral("ver. 3"));
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::English)));
+    QCOMPARE(window_->panelText(), withLineFeeds(wordsText(Language::English, Words::Instructions)));
     QVERIFY(
         window_->panelText().startsWith(QStringLiteral("\t\t\tVerification program for project proposals to KELM")));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(1006)));
@@ -94,7 +93,8 @@ class MainWindowTest : public QObject {
   }
 
   void instructionTextsCarryTheFixedWords() {
-    const QString en = instructionText(Language::English), ru = instructionText(Language::Russian);
+    const QString en = wordsText(Language::English, Words::Instructions),
+                  ru = wordsText(Language::Russian, Words::Instructions);
     for (const char* word : {"\"ENG/РУС\"", "\"Verify\"", "\"None.\"", "\"Нет.\"", "\"Subtotal\"", "\"Total\"",
                              "\"Итого\"", "\"_errors\"", "\"_warns\"", "\t7. "})
       QVERIFY2(en.contains(QString::fromUtf8(word)), word);
@@ -211,7 +211,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window_->language(), Language::Russian);
     QVERIFY(button(1011)->isChecked() && !button(1010)->isChecked());
     for (const Caption& c : kCaptions) QCOMPARE(captionOf(control(c.id)), QString::fromUtf8(c.russian));
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::Russian)));
+    QCOMPARE(window_->panelText(), withLineFeeds(wordsText(Language::Russian, Words::Instructions)));
     QCOMPARE(window_->windowTitle(), QStringLiteral(" KELM Prodex  ver. 3"));
     QCOMPARE(button(1010)->text(), QStringLiteral("ENG"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(button(1006)));
@@ -222,13 +222,13 @@ class MainWindowTest : public QObject {
     if (before) QTest::mouseClick(button(before), Qt::LeftButton);
     QTest::mouseClick(button(1011), Qt::LeftButton);
     QVERIFY(button(1011)->isChecked() && !button(1010)->isChecked());
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::Russian)));
+    QCOMPARE(window_->panelText(), withLineFeeds(wordsText(Language::Russian, Words::Instructions)));
 
     QTest::mouseClick(button(1010), Qt::LeftButton);
     QCOMPARE(window_->language(), Language::English);
     QVERIFY(button(1010)->isChecked() && !button(1011)->isChecked());
     for (const Caption& c : kCaptions) QCOMPARE(captionOf(control(c.id)), QString::fromUtf8(c.english));
-    QCOMPARE(window_->panelText(), withLineFeeds(instructionText(Language::English)));
+    QCOMPARE(window_->panelText(), withLineFeeds(wordsText(Language::English, Words::Instructions)));
     QCOMPARE(QCoreApplication::translate("QFileDialog", "File &name:"), QStringLiteral("File &name:"));
   }
 

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/instructions.h"
 #include "app/look.h"
 #include "app/main_window.h"
 #include "app/qt_text.h"
@@ -94,7 +93,7 @@ class OfficeRunTest : public QObject {
     for (int i = 0; i < steps.size(); ++i) QCOMPARE(steps[i], qMin(10 * (i + 1), 900));
     for (const QString& shown : panelDuringRun) QCOMPARE(shown, path);
     QCOMPARE(bar->value(), 0);
-    QCOMPARE(window.panelText(), withLineFeeds(instructionText(Language::English)));
+    QCOMPARE(window.panelText(), withLineFeeds(wordsText(Language::English, Words::Instructions)));
     QVERIFY(!QApplication::overrideCursor());
 
     // The copy with the report stands beside the chosen file.

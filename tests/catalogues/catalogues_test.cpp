@@ -8,6 +8,7 @@
 #include <string_view>
 #include <tuple>
 
+#include "catalogues/front_end_words.h"
 #include "catalogues/messages.h"
 #include "catalogues/phrases.h"
 #include "catalogues/sections.h"
@@ -181,15 +182,42 @@ TEST(Phrases, EachHasBothLanguagesInTheCodePage) {
   EXPECT_EQ(phrase(Language::English, Phrase::FontLabel), "Not valid font: <");
 }
 
-// Every text and code the catalogues hold, byte for byte, against the form's
-// own texts kept apart from them (tests/catalogues/catalogue_texts.txt). The
+// The front ends' words by their names in the catalogue.
+const struct {
+  Words words;
+  const char* name;
+} kWordsNames[] = {
+#define PRODEX_WORDS(name, english, russian) {Words::name, #name},
+#include "catalogues/front_end_words.def"
+#undef PRODEX_WORDS
+};
+
+// Each of the front ends' words is written in both languages, in UTF-8 that
+// Windows-1251 can hold as it is (a letter the code page lacks would come
+// back as '?').
+TEST(FrontEndWords, EachHasBothLanguagesWritableInTheCodePage) {
+  for (int i = 0; i < kWordsCount; ++i) {
+    SCOPED_TRACE(kWordsNames[i].name);
+    for (Language language : {Language::English, Language::Russian}) {
+      const std::string text(words(language, Words{i}));
+      EXPECT_FALSE(text.empty());
+      EXPECT_EQ(cp1251ToUtf8(utf8ToCp1251(text)), text);
+    }
+    EXPECT_NE(words(Language::English, Words{i}), words(Language::Russian, Words{i}));
+  }
+}
+
+// Every text and code the catalogues hold, byte for byte, against a
+// reference kept apart from them (tests/catalogues/catalogue_texts.txt): the
+// form's own texts, and the front ends' words as the user sees them. The
 // in-memory sample builds its headers from the catalogue, so a slip in a
 // title would pass every run; only this reference notices it.
-TEST(CatalogueTexts, EqualTheFormsOwnTextsByteForByte) {
+TEST(CatalogueTexts, EqualTheReferenceByteForByte) {
   std::ifstream in(PRODEX_CATALOGUE_TEXTS, std::ios::binary);
   ASSERT_TRUE(in) << PRODEX_CATALOGUE_TEXTS;
-  // (kind, number, language) -> text in cp1251; language -1 for the codes.
-  std::map<std::tuple<std::string, int, int>, std::string> reference;
+  // (kind, number or name, language) -> text in UTF-8; language -1 for the
+  // codes.
+  std::map<std::tuple<std::string, std::string, int>, std::string> reference;
   std::string line;
   for (int n = 1; std::getline(in, line); ++n) {
     if (line.empty() || line[0] == '#') continue;
@@ -197,9 +225,8 @@ TEST(CatalogueTexts, EqualTheFormsOwnTextsByteForByte) {
     const size_t open = line.find('"'), close = line.rfind('"');
     ASSERT_TRUE(open != std::string::npos && close > open);
     std::istringstream head(line.substr(0, open));
-    std::string kind, language;
-    int number = 0;
-    ASSERT_TRUE(head >> kind >> number);
+    std::string kind, id, language;
+    ASSERT_TRUE(head >> kind >> id);
     head >> language;
     std::string utf8;
     for (size_t i = open + 1; i < close; ++i) {
@@ -214,20 +241,25 @@ TEST(CatalogueTexts, EqualTheFormsOwnTextsByteForByte) {
     const std::string bytes = utf8ToCp1251(utf8);
     ASSERT_EQ(cp1251ToUtf8(bytes), utf8);  // nothing lost on the way to cp1251
     const int lang = language == "en" ? 0 : language == "ru" ? 1 : -1;
-    ASSERT_TRUE(reference.emplace(std::tuple{kind, number, lang}, bytes).second) << "twice";
+    ASSERT_TRUE(reference.emplace(std::tuple{kind, id, lang}, utf8).second) << "twice";
   }
 
   size_t compared = 0;
-  const auto expect = [&](const std::string& kind, int number, int language, const std::string& actual) {
-    const auto it = reference.find({kind, number, language});
+  // The engine's texts are compared in cp1251, the front ends' words in UTF-8.
+  const auto expectText = [&](const std::string& kind, const std::string& id, int language, const std::string& actual,
+                              bool cp1251) {
+    const auto it = reference.find({kind, id, language});
     if (it == reference.end()) {
-      ADD_FAILURE() << kind << " " << number << " (" << language << ") is not in the reference";
+      ADD_FAILURE() << kind << " " << id << " (" << language << ") is not in the reference";
       return;
     }
     ++compared;
-    EXPECT_EQ(actual, it->second) << kind << " " << number << " (" << language
-                                  << ")\n  catalogue: " << cp1251ToUtf8(actual)
-                                  << "\n  form:      " << cp1251ToUtf8(it->second);
+    EXPECT_EQ(actual, cp1251 ? utf8ToCp1251(it->second) : it->second)
+        << kind << " " << id << " (" << language << ")\n  catalogue: " << (cp1251 ? cp1251ToUtf8(actual) : actual)
+        << "\n  reference: " << it->second;
+  };
+  const auto expect = [&](const std::string& kind, int number, int language, const std::string& actual) {
+    expectText(kind, std::to_string(number), language, actual, true);
   };
   for (const Entry e : catalogueEntries())
     for (Language language : {Language::English, Language::Russian})
@@ -237,6 +269,9 @@ TEST(CatalogueTexts, EqualTheFormsOwnTextsByteForByte) {
       expect("section", number(id), static_cast<int>(languageIndex(language)), sectionTitle(language, id));
   for (int i = 1; i <= technologyAreaCount; ++i) expect("technology-area", i, -1, technologyAreaCodes()[i]);
   for (int i = 1; i <= weaponExpertiseCount; ++i) expect("weapon-expertise", i, -1, weaponExpertiseCodes()[i]);
+  for (const auto& [w, name] : kWordsNames)
+    for (Language language : {Language::English, Language::Russian})
+      expectText("words", name, static_cast<int>(languageIndex(language)), std::string(words(language, w)), false);
   // Nothing in the reference that the catalogues lack.
   EXPECT_EQ(compared, reference.size());
 }
