@@ -342,11 +342,10 @@ void MainWindow::proposalTemplate() {
   const std::optional<QString> path = dialogs_.saveFile(this, request);
   if (path) {
 #ifdef PRODEX_HAVE_EMBEDDED
-    std::string why;
     // The save dialog asked before a file was chosen over an existing one.
-    const bool ok = writeEmbeddedDocument(EmbeddedDocument::Template, state_.options.language,
-                                          QFile::encodeName(*path).toStdString(), true, &why);
-    confirmWritten(ok, *path, QString::fromUtf8(why));
+    const auto written = writeEmbeddedDocument(EmbeddedDocument::Template, state_.options.language,
+                                               QFile::encodeName(*path).toStdString(), true);
+    confirmWritten(written.ok(), *path, QString::fromUtf8(written.detail));
 #else
     showMessageDialog(this, missingDocumentsText(state_.options.language), units_);
 #endif
@@ -359,11 +358,9 @@ void MainWindow::writeGuide(int which) {
 #ifdef PRODEX_HAVE_EMBEDDED
   const EmbeddedDocument doc = which == kFormattingGuide ? EmbeddedDocument::Formatting : EmbeddedDocument::Preparation;
   const QString name = QString::fromStdString(embeddedFileName(doc, state_.options.language));
-  std::string why;
   // The guides have fixed names: an earlier guide of that name is replaced.
-  const bool ok =
-      writeEmbeddedDocument(doc, state_.options.language, QFile::encodeName(name).toStdString(), true, &why);
-  confirmWritten(ok, name, QString::fromUtf8(why));
+  const auto written = writeEmbeddedDocument(doc, state_.options.language, QFile::encodeName(name).toStdString(), true);
+  confirmWritten(written.ok(), name, QString::fromUtf8(written.detail));
 #else
   (void)which;
   showMessageDialog(this, missingDocumentsText(state_.options.language), units_);

@@ -84,10 +84,9 @@ int writeEmbedded(EmbeddedDocument which, Language language, std::string path, b
     if (path.back() != '/') path += '/';
     path += ownFileName(which, language);
   }
-  std::string why;
-  if (!writeEmbeddedDocument(which, language, path, force, &why)) {
-    io.err << "prodex-check: " << path << ": " << oneLineOf(why);
-    if (!force && why.find("exists") != std::string::npos) io.err << " (--force replaces it)";
+  if (const auto written = writeEmbeddedDocument(which, language, path, force); !written) {
+    io.err << "prodex-check: " << path << ": " << oneLineOf(written.detail);
+    if (!force && written.problem == EmbeddedWriteProblem::Exists) io.err << " (--force replaces it)";
     io.err << "\n";
     return kExitNotChecked;
   }
@@ -410,28 +409,53 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   return o;
 }
 
+enum class OutDirProblem {
+  None,
+  Missing,      // no such folder
+  Unreachable,  // it cannot be looked at
+  Link,         // named through a link
+  NotFolder,
+  NotWritable,
+};
+
 // The copies' folder must be a folder we may write into, named itself and
-// not through a link; "" when it is, else why not.
-std::string outDirTrouble(const std::string& dir, Language language) {
+// not through a link. The detail is in the user's language.
+Result<void, OutDirProblem> checkOutDir(const std::string& dir, Language language) {
+  using P = OutDirProblem;
+  using Usable = Result<void, OutDirProblem>;
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0)
-    return errno == ENOENT ? said(language, "no such folder", "нет такой папки")
-                           : said(language, "cannot be reached: ", "недоступна: ") + std::strerror(errno);
-  if (S_ISLNK(st.st_mode)) return said(language, "a link; give the folder itself", "ссылка; укажите саму папку");
-  if (!S_ISDIR(st.st_mode)) return said(language, "not a folder", "не папка");
+    return errno == ENOENT ? Usable::failure(P::Missing, said(language, "no such folder", "нет такой папки"))
+                           : Usable::failure(P::Unreachable, said(language, "cannot be reached: ", "недоступна: ") +
+                                                                 std::strerror(errno));
+  if (S_ISLNK(st.st_mode))
+    return Usable::failure(P::Link, said(language, "a link; give the folder itself", "ссылка; укажите саму папку"));
+  if (!S_ISDIR(st.st_mode)) return Usable::failure(P::NotFolder, said(language, "not a folder", "не папка"));
   if (::access(dir.c_str(), W_OK | X_OK) != 0)
-    return said(language, "a folder we may not write into", "папка, в которую нельзя записывать");
+    return Usable::failure(P::NotWritable,
+                           said(language, "a folder we may not write into", "папка, в которую нельзя записывать"));
   return {};
 }
 
+enum class ReportNameProblem {
+  None,
+  BadKind,      // not .html, .htm or .csv
+  AnInput,      // one of the files to validate
+  ACopy,        // a copy this call may write
+  NotWritable,  // checkWritable refused it
+};
+
 // Whether the report may be written at its name: never over one of the
-// inputs or a copy this call may make, never through a link; "" when it may.
-std::string reportTrouble(const Settings& settings, const std::vector<std::string>& files) {
+// inputs or a copy this call may make, never through a link. The detail is
+// in the user's language.
+Result<void, ReportNameProblem> checkReportName(const Settings& settings, const std::vector<std::string>& files) {
+  using P = ReportNameProblem;
+  using Usable = Result<void, ReportNameProblem>;
   const Language L = settings.language;
   const std::string& report = settings.report;
   if (!reportKindOf(report))
-    return said(L, "the report's name must end in .html, .htm or .csv",
-                "имя отчета должно оканчиваться на .html, .htm или .csv");
+    return Usable::failure(P::BadKind, said(L, "the report's name must end in .html, .htm or .csv",
+                                            "имя отчета должно оканчиваться на .html, .htm или .csv"));
   const FileId id = fileIdOf(report);
   const std::string key = nameKey(report);
   for (const std::string& f : files) {
@@ -439,15 +463,16 @@ std::string reportTrouble(const Settings& settings, const std::vector<std::strin
     const bool same =
         nameKey(f) == key || (id.known && input.known && id.device == input.device && id.inode == input.inode);
     if (same)
-      return said(L, "one of the files to validate; give another name",
-                  "один из проверяемых файлов; укажите другое имя");
+      return Usable::failure(P::AnInput, said(L, "one of the files to validate; give another name",
+                                              "один из проверяемых файлов; укажите другое имя"));
     for (const std::string& copy : copyPathsFor(f, settings.outDir))
       if (nameKey(copy) == key)
-        return said(L, "the name of a copy this call may write; give another name",
-                    "имя копии, которую может записать этот вызов; укажите другое имя");
+        return Usable::failure(P::ACopy, said(L, "the name of a copy this call may write; give another name",
+                                              "имя копии, которую может записать этот вызов; укажите другое имя"));
   }
   const WriteResult w = checkWritable(report, Replace::RegularFile);
-  if (!w.ok()) return said(L, "cannot be written: ", "не может быть записан: ") + w.detail;
+  if (!w.ok())
+    return Usable::failure(P::NotWritable, said(L, "cannot be written: ", "не может быть записан: ") + w.detail);
   return {};
 }
 
@@ -748,18 +773,16 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
   if (files.empty()) return usageError(io.err, L, said(L, "no file given", "не указан файл"));
   if (!settings.outDir.empty()) {
     // Said plainly, without the usage: the folder is wrong, not the call.
-    const std::string trouble = outDirTrouble(settings.outDir, L);
-    if (!trouble.empty()) {
-      io.err << "prodex-check: --out-dir " << settings.outDir << ": " << trouble
+    if (const auto usable = checkOutDir(settings.outDir, L); !usable) {
+      io.err << "prodex-check: --out-dir " << settings.outDir << ": " << usable.detail
              << said(L, "; nothing was validated", "; ничего не проверено") << "\n";
       return kExitUsage;
     }
   }
   if (!settings.report.empty()) {
     // Found before the batch, not after an hour of it.
-    const std::string trouble = reportTrouble(settings, files);
-    if (!trouble.empty()) {
-      io.err << "prodex-check: --report " << settings.report << ": " << trouble
+    if (const auto usable = checkReportName(settings, files); !usable) {
+      io.err << "prodex-check: --report " << settings.report << ": " << usable.detail
              << said(L, "; nothing was validated", "; ничего не проверено") << "\n";
       return kExitUsage;
     }

@@ -41,24 +41,18 @@ std::string embeddedFileName(EmbeddedDocument which, Language language) {
   return {};
 }
 
-bool writeEmbeddedDocument(EmbeddedDocument which, Language language, const std::string& path, bool replace,
-                           std::string* why) {
-  if (path.empty()) {
-    if (why) *why = "no file name given";
-    return false;
-  }
+Result<void, EmbeddedWriteProblem> writeEmbeddedDocument(EmbeddedDocument which, Language language,
+                                                         const std::string& path, bool replace) {
+  using P = EmbeddedWriteProblem;
+  using Written = Result<void, EmbeddedWriteProblem>;
+  if (path.empty()) return Written::failure(P::NoName, "no file name given");
   const std::string bytes = embeddedDocument(which, language);
-  if (bytes.empty()) {
-    if (why) *why = "the document inside the program is damaged";
-    return false;
-  }
+  if (bytes.empty()) return Written::failure(P::Damaged, "the document inside the program is damaged");
   const WriteResult w = writeBytesWhole(path, bytes, replace ? Replace::RegularFile : Replace::Never);
-  if (w.ok()) return true;
-  if (why) {
-    *why = w.problem == WriteResult::Problem::Exists ? "a file of that name exists and was left as it is"
-                                                     : "cannot write " + path + ": " + w.detail;
-  }
-  return false;
+  if (w.ok()) return {};
+  if (w.problem == WriteResult::Problem::Exists)
+    return Written::failure(P::Exists, "a file of that name exists and was left as it is");
+  return Written::failure(P::CannotWrite, "cannot write " + path + ": " + w.detail);
 }
 
 }  // namespace prodex

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogues/language.h"
+#include "word/result.h"
 
 namespace prodex {
 
@@ -16,10 +17,17 @@ std::string embeddedDocument(EmbeddedDocument which, Language language);
 // "" for the template, whose name the user chooses.
 std::string embeddedFileName(EmbeddedDocument which, Language language);
 
+enum class EmbeddedWriteProblem {
+  None,
+  NoName,       // no file name given
+  Damaged,      // the document inside the program does not unpack
+  Exists,       // a file of that name is there and replacing was not asked for
+  CannotWrite,  // the write failed; the detail says why
+};
+
 // Writes the document at path, whole or not at all. An existing file there
 // is replaced only when replace is set, and a link or a folder never is.
-// false with a one-line reason (UTF-8) in *why when that fails.
-bool writeEmbeddedDocument(EmbeddedDocument which, Language language, const std::string& path, bool replace,
-                           std::string* why);
+Result<void, EmbeddedWriteProblem> writeEmbeddedDocument(EmbeddedDocument which, Language language,
+                                                         const std::string& path, bool replace);
 
 }  // namespace prodex

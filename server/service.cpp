@@ -165,9 +165,8 @@ void Service::validate(const Upload& upload, Outcome& out) {
   const std::string received = dir + "/upload";
   const WriteResult w = writeBytesWhole(received, upload.bytes, Replace::Never);
   if (!w.ok()) return refused(500, "failed", "the upload could not be stored: " + w.detail);
-  std::string why;
-  const std::optional<office::WordFormat> format = office::lookAtWordFile(received, &why);
-  if (!format) return refused(415, "not_word", failureInLanguage(upload.language, oneLineOf(why)));
+  const office::WordFileResult format = office::lookAtWordFile(received);
+  if (!format) return refused(415, "not_word", failureInLanguage(upload.language, oneLineOf(format.detail())));
   // Our name, with the extension of what the bytes are: the copy is named after it.
   const std::string path = dir + "/proposal" + extensionOf(*format);
   if (::rename(received.c_str(), path.c_str()) != 0) return refused(500, "failed", "the upload could not be stored");

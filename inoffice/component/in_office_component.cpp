@@ -53,12 +53,11 @@ class LocalOffice : public WordProcessor {
   }
   std::optional<std::uintmax_t> fileSize(const std::string& path) override { return regularFileSize(path); }
   OpenResult openDocument(const std::string& path) override {
-    std::string reason;
-    const std::optional<WordFormat> format = checkDocumentFile(path, &reason);
-    if (!format) return OpenResult::failure(OpenFailure::CannotOpen, reason);
-    LoadOutcome out = loadWordDocument(context_, desktop_, path, *format, calls_);
-    if (!out.doc) return OpenResult::failure(OpenFailure::CannotOpen, out.why);
-    return std::unique_ptr<Document>(std::move(out.doc));
+    const WordFileResult format = checkDocumentFile(path);
+    if (!format) return OpenResult::failure(OpenFailure::CannotOpen, format.detail());
+    LoadResult out = loadWordDocument(context_, desktop_, path, *format, calls_);
+    if (!out) return OpenResult::failure(OpenFailure::CannotOpen, out.detail());
+    return std::unique_ptr<Document>(out.take());
   }
   void closeDocument(std::unique_ptr<Document> doc) override {
     if (doc) closeOfficeComponent(static_cast<OfficeDocument*>(doc.get())->component(), calls_);

@@ -80,23 +80,25 @@ class WriteEmbeddedDocumentTest : public ::testing::Test {
 TEST_F(WriteEmbeddedDocumentTest, WritesAndReplacesOnlyWhenAsked) {
   const std::string english = embeddedDocument(EmbeddedDocument::Template, Language::English);
   const fs::path path = dir_ / "Form.doc";
-  std::string why;
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, Language::English, path.string(), false, &why)) << why;
+  const auto written = writeEmbeddedDocument(EmbeddedDocument::Template, Language::English, path.string(), false);
+  ASSERT_TRUE(written) << written.detail;
   EXPECT_EQ(readFile(path), english);
 
   // A filled proposal of that name stays unless replacing was asked for.
   writeFile(path, std::string(english.size() * 3, 'x'));
-  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), false, &why));
-  EXPECT_NE(why.find("exists"), std::string::npos) << why;
+  const auto kept = writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), false);
+  EXPECT_EQ(kept.problem, EmbeddedWriteProblem::Exists);
+  EXPECT_EQ(kept.detail, "a file of that name exists and was left as it is");
   EXPECT_EQ(readFile(path), std::string(english.size() * 3, 'x'));
 
   // Asked, a longer file is replaced whole, keeping its permissions.
   fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), true, &why)) << why;
+  const auto replaced = writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), true);
+  ASSERT_TRUE(replaced) << replaced.detail;
   EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, Language::Russian));
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), true, nullptr));
+  ASSERT_TRUE(writeEmbeddedDocument(EmbeddedDocument::Template, Language::Russian, path.string(), true));
   EXPECT_EQ(readFile(path), embeddedDocument(EmbeddedDocument::Template, Language::Russian));
   // Nothing else is left in the folder.
   EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
@@ -108,9 +110,10 @@ TEST_F(WriteEmbeddedDocumentTest, NeverWritesThroughOrReplacesALink) {
   const fs::path link = dir_ / "PP_Help_ENG.doc";
   fs::create_symlink(target, link);
   for (bool replace : {false, true}) {
-    std::string why;
-    EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Preparation, Language::English, link.string(), replace, &why));
-    EXPECT_NE(why.find("link"), std::string::npos) << why;
+    const auto written =
+        writeEmbeddedDocument(EmbeddedDocument::Preparation, Language::English, link.string(), replace);
+    EXPECT_EQ(written.problem, EmbeddedWriteProblem::CannotWrite);
+    EXPECT_NE(written.detail.find("link"), std::string::npos) << written.detail;
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readFile(target), "keep me");
   }
@@ -122,19 +125,21 @@ TEST_F(WriteEmbeddedDocumentTest, FailuresSayWhyAndLeaveThingsAlone) {
   const struct {
     const char* name;
     std::string path;
+    EmbeddedWriteProblem problem;
     const char* reason;
   } cases[] = {
-      {"missing folder", (dir_ / "no" / "such" / "Form.doc").string(), "does not exist"},
-      {"path is a folder", folder.string(), "a folder stands"},
-      {"empty path", "", "no file name"},
+      {"missing folder", (dir_ / "no" / "such" / "Form.doc").string(), EmbeddedWriteProblem::CannotWrite,
+       "does not exist"},
+      {"path is a folder", folder.string(), EmbeddedWriteProblem::CannotWrite, "a folder stands"},
+      {"empty path", "", EmbeddedWriteProblem::NoName, "no file name"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string why;
-    EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::Russian, c.path, true, &why));
-    EXPECT_NE(why.find(c.reason), std::string::npos) << why;
-    EXPECT_NE(why.find(c.path), std::string::npos) << why;
-    EXPECT_EQ(why.find('\n'), std::string::npos);
+    const auto written = writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::Russian, c.path, true);
+    EXPECT_EQ(written.problem, c.problem);
+    EXPECT_NE(written.detail.find(c.reason), std::string::npos) << written.detail;
+    EXPECT_NE(written.detail.find(c.path), std::string::npos) << written.detail;
+    EXPECT_EQ(written.detail.find('\n'), std::string::npos);
   }
   EXPECT_TRUE(fs::is_directory(folder));
 }
@@ -144,9 +149,9 @@ TEST_F(WriteEmbeddedDocumentTest, ReadOnlyFolderKeepsTheOldFile) {
   const fs::path path = dir_ / "PP_Format_ENG.doc";
   writeFile(path, "old");
   fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
-  std::string why;
-  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::English, path.string(), true, &why));
-  EXPECT_NE(why.find("permission denied"), std::string::npos) << why;
+  const auto written = writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::English, path.string(), true);
+  EXPECT_EQ(written.problem, EmbeddedWriteProblem::CannotWrite);
+  EXPECT_NE(written.detail.find("permission denied"), std::string::npos) << written.detail;
   EXPECT_EQ(readFile(path), "old");
 }
 
@@ -154,9 +159,9 @@ TEST_F(WriteEmbeddedDocumentTest, WriteProtectedFileIsNotReplaced) {
   const fs::path path = dir_ / "PP_Format_ENG.doc";
   writeFile(path, "old");
   fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);
-  std::string why;
-  EXPECT_FALSE(writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::English, path.string(), true, &why));
-  EXPECT_NE(why.find("write-protected"), std::string::npos) << why;
+  const auto written = writeEmbeddedDocument(EmbeddedDocument::Formatting, Language::English, path.string(), true);
+  EXPECT_EQ(written.problem, EmbeddedWriteProblem::CannotWrite);
+  EXPECT_NE(written.detail.find("write-protected"), std::string::npos) << written.detail;
   EXPECT_EQ(readFile(path), "old");
 }
 

@@ -1,6 +1,7 @@
 // What is measured before the office gets a file, and where the mark goes
 // in a package: small packages and RTF files made here, one change each.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "word/libreoffice/document_kind.h"
+#include "word/libreoffice/office_open.h"
 #include "word/libreoffice/package_mark.h"
 
 namespace prodex::office {
@@ -196,13 +198,13 @@ TEST_F(DocumentKindTest, OnlyTheStoriesTextCounts) {
   for (const PackageCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = write(folder_, "p.docx", c.make());
-    std::string why;
-    const auto format = lookAtWordFile(path, &why);
+    const WordFileResult format = lookAtWordFile(path);
     if (c.refused) {
-      EXPECT_FALSE(format);
-      EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+      EXPECT_EQ(format.problem(), WordFileProblem::TooMuchText);
+      EXPECT_NE(format.detail().find(c.refused), std::string::npos) << format.detail();
     } else {
-      EXPECT_EQ(format, WordFormat::Package) << why;
+      ASSERT_TRUE(format) << format.detail();
+      EXPECT_EQ(*format, WordFormat::Package);
     }
   }
 }
@@ -237,14 +239,51 @@ TEST_F(DocumentKindTest, RtfTextIsCountedOutsideItsMarkup) {
     SCOPED_TRACE(c.name);
     const std::string path = (folder_ / "r.rtf").string();
     std::ofstream(path, std::ios::binary) << c.rtf;
-    std::string why;
-    const auto format = lookAtWordFile(path, &why);
+    const WordFileResult format = lookAtWordFile(path);
     if (c.refused) {
-      EXPECT_FALSE(format);
-      EXPECT_NE(why.find(c.refused), std::string::npos) << why;
+      EXPECT_EQ(format.problem(), WordFileProblem::TooMuchText);
+      EXPECT_NE(format.detail().find(c.refused), std::string::npos) << format.detail();
     } else {
-      EXPECT_EQ(format, WordFormat::Rtf) << why;
+      ASSERT_TRUE(format) << format.detail();
+      EXPECT_EQ(*format, WordFormat::Rtf);
     }
+  }
+}
+
+// Each refusal names its kind, and its words stay those the user reads.
+TEST_F(DocumentKindTest, RefusalsNameTheirKind) {
+  using P = WordFileProblem;
+  const auto plain = [&](const char* name, const std::string& bytes) {
+    const std::string path = (folder_ / name).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  };
+  const std::string fifo = (folder_ / "fifo.doc").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string large = plain("large.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+  fs::resize_file(large, (64u << 20) + 1);
+  const struct {
+    const char* name;
+    std::string path;
+    P problem;
+    const char* says;
+  } cases[] = {
+      {"missing", (folder_ / "none.doc").string(), P::Missing, "no such file"},
+      {"a folder", folder_.string(), P::Folder, "a folder, not a document"},
+      {"a FIFO", fifo, P::NotRegular, "not a regular file"},
+      {"empty", plain("empty.doc", ""), P::Empty, "the file is empty"},
+      {"HTML", plain("page.doc", "<html><body>x</body></html>"), P::NotWord, "not a Word document (it is HTML)"},
+      {"a zip without content types", plain("a.zip", std::string("PK\x05\x06", 4) + std::string(18, '\0')), P::NotWord,
+       "not a Word document (a zip archive, not an Office document)"},
+      {"a damaged zip", plain("b.docx", std::string("PK\x03\x04", 4) + "garbage"), P::Damaged,
+       "a damaged zip package: "},
+      {"over 64 MB", large, P::TooLarge, "the file is 64 MB, more than the 64 MB a Word document may have here"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const WordFileResult checked = checkDocumentFile(c.path);
+    EXPECT_EQ(checked.problem(), c.problem);
+    EXPECT_EQ(checked.detail().rfind(c.says, 0), 0u) << checked.detail();
   }
 }
 

@@ -155,8 +155,8 @@ TEST_F(FileSafetyTest, KillsAtAnyMomentLoseNothing) {
     std::set<std::string> left = listing(folder);
     EXPECT_TRUE(left.count("p.doc"));
     if (left.count("p_ready.doc")) {
-      std::string why;
-      EXPECT_TRUE(office::storedFileIsWhole((folder / "p_ready.doc").string(), &why)) << why;
+      const auto whole = office::storedFileIsWhole((folder / "p_ready.doc").string());
+      EXPECT_TRUE(whole) << whole.detail;
       left.erase("p_ready.doc");
     }
     EXPECT_EQ(left, std::set<std::string>{"p.doc"});

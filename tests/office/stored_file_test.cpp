@@ -16,10 +16,10 @@ namespace {
 
 class StoredFileTest : public OfficeTest {
  protected:
-  bool whole(const std::string& bytes, std::string* why) {
+  Result<void, office::StoredFileProblem> whole(const std::string& bytes) {
     const std::string path = file("probe");
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-    return office::storedFileIsWhole(path, why);
+    return office::storedFileIsWhole(path);
   }
 };
 
@@ -27,15 +27,17 @@ TEST_F(StoredFileTest, WholeDocumentsPassAndDamagedOnesAreRefused) {
   for (const char* name : {"sample.doc", "sample.docx"}) {
     SCOPED_TRACE(name);
     const std::string good = slurp(writeSample(name));
-    std::string why;
-    ASSERT_TRUE(whole(good, &why)) << why;
+    const auto goodWhole = whole(good);
+    ASSERT_TRUE(goodWhole) << goodWhole.detail;
     const bool binary = std::string(name).size() == 10;
 
+    using P = office::StoredFileProblem;
     struct Case {
       const char* name;
       std::function<std::string(std::string)> damage;
+      P problem = P::CutOff;
     } cases[] = {
-        {"empty", [](const std::string&) { return std::string(); }},
+        {"empty", [](const std::string&) { return std::string(); }, P::Empty},
         {"cut after the header", [](const std::string& b) { return b.substr(0, 512); }},
         {"cut in the middle", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
         {"last byte missing", [](const std::string& b) { return b.substr(0, b.size() - 1); }},
@@ -51,9 +53,9 @@ TEST_F(StoredFileTest, WholeDocumentsPassAndDamagedOnesAreRefused) {
     };
     for (const Case& c : cases) {
       SCOPED_TRACE(c.name);
-      why.clear();
-      EXPECT_FALSE(whole(c.damage(good), &why));
-      EXPECT_FALSE(why.empty());
+      const auto damaged = whole(c.damage(good));
+      EXPECT_EQ(damaged.problem, c.problem) << damaged.detail;
+      EXPECT_FALSE(damaged.detail.empty());
     }
   }
 }
@@ -78,16 +80,27 @@ TEST_F(StoredFileTest, APackagePartEndsBeforeTheDirectory) {
     std::string b = good;
     const std::uint32_t compressed = directory - local - 30 + beyond;
     for (size_t i = 0; i < 4; ++i) b[directory + 20 + i] = static_cast<char>(compressed >> (8 * i) & 0xFF);
-    std::string why;
-    EXPECT_EQ(whole(b, &why), beyond == 0) << why;
+    const auto stored = whole(b);
+    EXPECT_EQ(stored.problem, beyond == 0 ? office::StoredFileProblem::None : office::StoredFileProblem::CutOff)
+        << stored.detail;
   }
 }
 
 TEST_F(StoredFileTest, RtfMustEndWithItsBrace) {
-  std::string why;
-  EXPECT_TRUE(whole("{\\rtf1\\ansi Hello}\r\n", &why)) << why;
-  EXPECT_FALSE(whole("{\\rtf1\\ansi Hel", &why));
-  EXPECT_FALSE(whole("<html><body>not a document</body></html>", &why));
+  using P = office::StoredFileProblem;
+  const struct {
+    const char* bytes;
+    P problem;
+  } cases[] = {
+      {"{\\rtf1\\ansi Hello}\r\n", P::None},
+      {"{\\rtf1\\ansi Hel", P::CutOff},
+      {"<html><body>not a document</body></html>", P::NotDocument},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.bytes);
+    const auto stored = whole(c.bytes);
+    EXPECT_EQ(stored.problem, c.problem) << stored.detail;
+  }
 }
 
 }  // namespace

@@ -399,9 +399,8 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
     // A Word binary declaring 5 MB of main text in its file information block.
     std::string binary = slurp(writeSample("base.doc"));
     fs::remove(file("base.doc"));
-    std::string why;
-    const auto compound = office::CompoundFile::read(binary, &why);
-    ASSERT_TRUE(compound) << why;
+    const auto compound = office::CompoundFile::read(binary);
+    ASSERT_TRUE(compound) << compound.detail();
     const auto fib = compound->streamHead(office::kWordDocumentStream, 0x50);
     ASSERT_TRUE(fib);
     const size_t at = static_cast<size_t>(fib->data() - binary.data()) + 0x4C;

@@ -15,20 +15,21 @@ std::uint16_t le16(std::string_view b, size_t at) {
   return static_cast<std::uint16_t>(static_cast<unsigned char>(b[at]) | static_cast<unsigned char>(b[at + 1]) << 8);
 }
 
-std::nullopt_t fail(std::string* why, const char* what) {
-  *why = what;
-  return std::nullopt;
+using P = CompoundFileProblem;
+
+CompoundFileResult fail(P problem, const char* what) {
+  return CompoundFileResult::failure(problem, what);
 }
 
 }  // namespace
 
-std::optional<CompoundFile> CompoundFile::read(std::string_view b, std::string* why) {
+CompoundFileResult CompoundFile::read(std::string_view b) {
   CompoundFile f;
   f.b_ = b;
   if (b.size() < 512 || b.substr(0, 8) != std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-    return fail(why, "the file ends inside its header");
+    return fail(P::CutOff, "the file ends inside its header");
   const unsigned shift = le16(b, 0x1E);
-  if (shift != 9 && shift != 12) return fail(why, "the file's header is damaged");
+  if (shift != 9 && shift != 12) return fail(P::Damaged, "the file's header is damaged");
   f.sector_ = size_t{1} << shift;
   f.sectors_ = b.size() < f.sector_ ? 0 : (b.size() - f.sector_) / f.sector_;  // the header takes a sector's room
   const size_t perSector = f.sector_ / 4;
@@ -37,26 +38,26 @@ std::optional<CompoundFile> CompoundFile::read(std::string_view b, std::string* 
   const std::uint32_t fatSectors = le32(b, 0x2C);
   const std::uint32_t difatCount = le32(b, 0x48);
   if (fatSectors == 0 || fatSectors > f.sectors_ || difatCount > f.sectors_)
-    return fail(why, "the file's header is damaged");
+    return fail(P::Damaged, "the file's header is damaged");
   std::vector<std::uint32_t> fatIds;
   for (std::uint32_t i = 0; i < fatSectors && i < 109; ++i) fatIds.push_back(le32(b, 0x4C + 4 * i));
   std::uint32_t next = le32(b, 0x44);
   for (std::uint32_t d = 0; fatIds.size() < fatSectors && d < difatCount; ++d) {
-    if (!within(next)) return fail(why, "the file ends before its allocation table");
+    if (!within(next)) return fail(P::CutOff, "the file ends before its allocation table");
     for (size_t i = 0; i + 1 < perSector && fatIds.size() < fatSectors; ++i)
       fatIds.push_back(le32(b, offset(next) + 4 * i));
     next = le32(b, offset(next) + f.sector_ - 4);
   }
-  if (fatIds.size() < fatSectors) return fail(why, "the file's allocation table is incomplete");
+  if (fatIds.size() < fatSectors) return fail(P::CutOff, "the file's allocation table is incomplete");
   f.fat_.reserve(fatIds.size() * perSector);
   for (std::uint32_t id : fatIds) {
-    if (!within(id)) return fail(why, "the file ends before its allocation table");
+    if (!within(id)) return fail(P::CutOff, "the file ends before its allocation table");
     for (size_t i = 0; i < perSector; ++i) f.fat_.push_back(le32(b, offset(id) + 4 * i));
   }
   for (size_t id = f.sectors_; id < f.fat_.size(); ++id)
-    if (f.fat_[id] != kFree) return fail(why, "the file ends before its last sector");
+    if (f.fat_[id] != kFree) return fail(P::CutOff, "the file ends before its last sector");
   const std::vector<std::uint32_t> directory = f.chain(le32(b, 0x30));
-  if (directory.empty()) return fail(why, "the file's directory is damaged");
+  if (directory.empty()) return fail(P::Damaged, "the file's directory is damaged");
   f.miniCutoff_ = le32(b, 0x38);
   f.miniFatStart_ = le32(b, 0x3C);
   f.miniFatCount_ = le32(b, 0x40);
@@ -88,19 +89,15 @@ std::vector<std::uint32_t> CompoundFile::chain(std::uint32_t start) const {
   return ids;
 }
 
-bool CompoundFile::streamsWhole(std::string* why) const {
+Result<void, CompoundFileProblem> CompoundFile::streamsWhole() const {
+  using Whole = Result<void, CompoundFileProblem>;
   for (const Stream& s : streams_) {
     if (s.size == 0 || (!s.root && s.size < miniCutoff_)) continue;  // small streams live in the root's
-    if (chain(s.start).size() * sector_ < s.size) {
-      *why = "a stream of the file is cut off";
-      return false;
-    }
+    if (chain(s.start).size() * sector_ < s.size) return Whole::failure(P::CutOff, "a stream of the file is cut off");
   }
-  if (miniFatCount_ > 0 && chain(miniFatStart_).size() < miniFatCount_) {
-    *why = "the file's table of small streams is cut off";
-    return false;
-  }
-  return true;
+  if (miniFatCount_ > 0 && chain(miniFatStart_).size() < miniFatCount_)
+    return Whole::failure(P::CutOff, "the file's table of small streams is cut off");
+  return {};
 }
 
 std::optional<std::string_view> CompoundFile::streamHead(std::string_view utf16Name, size_t n) const {

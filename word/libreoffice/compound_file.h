@@ -9,7 +9,18 @@
 #include <string_view>
 #include <vector>
 
+#include "word/result.h"
+
 namespace prodex::office {
+
+enum class CompoundFileProblem {
+  None,
+  CutOff,   // a table or a stream ends past the end of the bytes
+  Damaged,  // the header or a table holds values no whole file has
+};
+
+class CompoundFile;
+using CompoundFileResult = Result<CompoundFile, CompoundFileProblem>;
 
 class CompoundFile {
  public:
@@ -20,14 +31,14 @@ class CompoundFile {
     std::uint64_t size = 0;
   };
 
-  // nullopt with a reason when the header, the allocation table or the
-  // directory do not lie whole within the bytes.
-  static std::optional<CompoundFile> read(std::string_view bytes, std::string* why);
+  // Fails when the header, the allocation table or the directory do not
+  // lie whole within the bytes.
+  static CompoundFileResult read(std::string_view bytes);
 
   const std::vector<Stream>& streams() const { return streams_; }
   // Whether every stream's sectors lie within the file and are enough for
-  // its size, and the small-stream table is whole.
-  bool streamsWhole(std::string* why) const;
+  // its size, and the small-stream table is whole (CutOff if not).
+  Result<void, CompoundFileProblem> streamsWhole() const;
   // The first n bytes of a large stream (small ones live in the root's),
   // or nullopt.
   std::optional<std::string_view> streamHead(std::string_view utf16Name, size_t n) const;

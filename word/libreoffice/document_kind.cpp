@@ -25,6 +25,9 @@ constexpr std::string_view kZipMagic("PK\x03\x04", 4);
 constexpr std::string_view kEmptyZipMagic("PK\x05\x06", 4);
 constexpr std::string_view kRtfMagic("{\\rtf");
 
+using P = WordFileProblem;
+using Sane = Result<void, WordFileProblem>;
+
 // [Content_Types].xml of a form is about 1.5 KB.
 constexpr zip_uint64_t kMaxContentTypesBytes = 1u << 20;
 
@@ -93,18 +96,16 @@ class TextCount {
   std::uint64_t paragraph_ = 0, longest_ = 0, total_ = 0;
 };
 
-// Whether the text counted so far keeps to the bounds; why not when it does not.
-bool withinTextBounds(const TextCount& measure, std::string* why) {
-  if (measure.longest() > kMaxParagraphTextBytes) {
-    *why = "a paragraph of more than " + std::to_string(kMaxParagraphTextBytes >> 10) +
-           " KB of text, far more than a proposal has; the office would take minutes over it";
-    return false;
-  }
-  if (measure.total() > kMaxTextBytes) {
-    *why = "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has";
-    return false;
-  }
-  return true;
+// Whether the text counted so far keeps to the bounds.
+Sane withinTextBounds(const TextCount& measure) {
+  if (measure.longest() > kMaxParagraphTextBytes)
+    return Sane::failure(P::TooMuchText, "a paragraph of more than " + std::to_string(kMaxParagraphTextBytes >> 10) +
+                                             " KB of text, far more than a proposal has; the office would take "
+                                             "minutes over it");
+  if (measure.total() > kMaxTextBytes)
+    return Sane::failure(P::TooMuchText,
+                         "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has");
+  return {};
 }
 
 // The text of a story part, read a piece at a time: the longest paragraph
@@ -408,51 +409,47 @@ namespace {
 // A package's central directory: the declared sizes, then the content
 // types, which must name a Word document as the main part. Nothing is
 // unpacked but [Content_Types].xml, itself bounded.
-bool packageIsWord(const std::string& path, std::string* why) {
+Sane packageIsWord(const std::string& path) {
   int error = 0;
   std::unique_ptr<zip_t, ZipCloser> zip(zip_open(path.c_str(), ZIP_RDONLY, &error));
   if (!zip) {
     zip_error_t e;
     zip_error_init_with_code(&e, error);
-    *why = std::string("a damaged zip package: ") + zip_error_strerror(&e);
+    Sane damaged = Sane::failure(P::Damaged, std::string("a damaged zip package: ") + zip_error_strerror(&e));
     zip_error_fini(&e);
-    return false;
+    return damaged;
   }
   const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
   if (count < 0 || static_cast<std::uint64_t>(count) > kMaxPackageParts) {
-    *why = "a package of " + std::to_string(count) + " parts, more than any Word document has";
-    return false;
+    return Sane::failure(P::TooLarge,
+                         "a package of " + std::to_string(count) + " parts, more than any Word document has");
   }
   std::uint64_t total = 0;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) {
-      *why = "a damaged zip package: a part without its size";
-      return false;
+      return Sane::failure(P::Damaged, "a damaged zip package: a part without its size");
     }
     const std::string name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "?";
     if (st.size > kMaxPartBytes) {
-      *why = "its part " + name + " would unpack to " + megabytes(st.size) + ", more than the " +
-             megabytes(kMaxPartBytes) + " allowed for one part";
-      return false;
+      return Sane::failure(P::TooLarge, "its part " + name + " would unpack to " + megabytes(st.size) +
+                                            ", more than the " + megabytes(kMaxPartBytes) + " allowed for one part");
     }
     total += st.size;
     if (total > kMaxPackageBytes) {
-      *why = "it would unpack to more than the " + megabytes(kMaxPackageBytes) + " allowed for a whole document";
-      return false;
+      return Sane::failure(P::TooLarge, "it would unpack to more than the " + megabytes(kMaxPackageBytes) +
+                                            " allowed for a whole document");
     }
   }
   const zip_int64_t types = zip_name_locate(zip.get(), "[Content_Types].xml", ZIP_FL_NOCASE);
   zip_stat_t st;
   zip_stat_init(&st);
   if (types < 0 || zip_stat_index(zip.get(), static_cast<zip_uint64_t>(types), 0, &st) != 0) {
-    *why = "not a Word document (a zip archive, not an Office document)";
-    return false;
+    return Sane::failure(P::NotWord, "not a Word document (a zip archive, not an Office document)");
   }
   if (st.size > kMaxContentTypesBytes) {
-    *why = "a damaged package: its list of content types is " + megabytes(st.size);
-    return false;
+    return Sane::failure(P::Damaged, "a damaged package: its list of content types is " + megabytes(st.size));
   }
   std::unique_ptr<zip_file_t, ZipFileCloser> part(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(types), 0));
   std::string text(static_cast<size_t>(st.size), '\0');
@@ -460,14 +457,12 @@ bool packageIsWord(const std::string& path, std::string* why) {
   char probe = 0;
   if (!part || zip_fread(part.get(), text.data(), st.size) != static_cast<zip_int64_t>(st.size) ||
       zip_fread(part.get(), &probe, 1) != 0) {
-    *why = "a damaged package: its list of content types cannot be read";
-    return false;
+    return Sane::failure(P::Damaged, "a damaged package: its list of content types cannot be read");
   }
   text = lower(text);
   if (std::none_of(std::begin(kWordMainTypes), std::end(kWordMainTypes),
                    [&](std::string_view type) { return text.find(type) != std::string::npos; })) {
-    *why = "not a Word document (an Office package of another kind)";
-    return false;
+    return Sane::failure(P::NotWord, "not a Word document (an Office package of another kind)");
   }
   // The text of the parts that hold the document's stories, wherever the
   // package keeps them. The total is over all of them; a part smaller than
@@ -480,44 +475,39 @@ bool packageIsWord(const std::string& path, std::string* why) {
     if (zip_stat_index(zip.get(), static_cast<zip_uint64_t>(i), 0, &part) != 0 || !part.name) continue;
     std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(zip.get(), static_cast<zip_uint64_t>(i), 0));
     if (!file) {
-      *why = "a damaged package: its part " + std::string(part.name) + " cannot be read";
-      return false;
+      return Sane::failure(P::Damaged, "a damaged package: its part " + std::string(part.name) + " cannot be read");
     }
     zip_int64_t got = 0;
     while ((got = zip_fread(file.get(), buffer.data(), buffer.size())) > 0) {
       measure.feed(buffer.data(), static_cast<size_t>(got));
-      if (!withinTextBounds(measure, why)) return false;
+      if (Sane within = withinTextBounds(measure); !within) return within;
     }
     if (got < 0) {
-      *why = "a damaged package: its part " + std::string(part.name) + " cannot be read";
-      return false;
+      return Sane::failure(P::Damaged, "a damaged package: its part " + std::string(part.name) + " cannot be read");
     }
   }
-  return true;
+  return {};
 }
 
 // A Word 97 or later binary declares its main text's length in the head
 // of its WordDocument stream (ccpText of the file information block). A
 // file whose tables cannot be read is left to the office to refuse.
-bool binaryTextSane(const std::string& path, std::string* why) {
+Sane binaryTextSane(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::string ignored;
-  const std::optional<CompoundFile> file = CompoundFile::read(bytes, &ignored);
-  if (!file) return true;
+  const CompoundFileResult file = CompoundFile::read(bytes);
+  if (!file) return {};
   const std::optional<std::string_view> fib = file->streamHead(kWordDocumentStream, 0x50);
-  if (!fib || static_cast<unsigned char>((*fib)[0]) != 0xEC || static_cast<unsigned char>((*fib)[1]) != 0xA5)
-    return true;
+  if (!fib || static_cast<unsigned char>((*fib)[0]) != 0xEC || static_cast<unsigned char>((*fib)[1]) != 0xA5) return {};
   // An encrypted or obfuscated file hides everything past the block's base.
   const unsigned flags = static_cast<unsigned char>((*fib)[0x0A]) | static_cast<unsigned char>((*fib)[0x0B]) << 8;
-  if (flags & 0x8100) return true;
+  if (flags & 0x8100) return {};
   std::uint64_t characters = 0;
   for (int i = 3; i >= 0; --i) characters = characters << 8 | static_cast<unsigned char>((*fib)[0x4C + i]);
-  if (characters > kMaxTextBytes) {
-    *why = "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has";
-    return false;
-  }
-  return true;
+  if (characters > kMaxTextBytes)
+    return Sane::failure(P::TooMuchText,
+                         "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has");
+  return {};
 }
 
 // An RTF file's text, measured as the office would lay it out: characters
@@ -673,27 +663,24 @@ class RtfMeasure : public TextCount {
 };
 
 // The text of an RTF file against the same bounds as a package's.
-bool rtfTextSane(const std::string& path, std::string* why) {
+Sane rtfTextSane(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   RtfMeasure measure;
   std::vector<char> buffer(1u << 16);
   while (in) {
     in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
     measure.feed(buffer.data(), static_cast<size_t>(in.gcount()));
-    if (!withinTextBounds(measure, why)) return false;
+    if (Sane within = withinTextBounds(measure); !within) return within;
   }
-  return true;
+  return {};
 }
 
 }  // namespace
 
-std::optional<WordFormat> lookAtWordFile(const std::string& path, std::string* why) {
+WordFileResult lookAtWordFile(const std::string& path) {
   // Non-blocking: a FIFO put where the file was must not hang us.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd < 0) {
-    *why = std::string("cannot be read: ") + std::strerror(errno);
-    return std::nullopt;
-  }
+  if (fd < 0) return WordFileResult::failure(P::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
   struct stat st {};
   char buf[512];
   ssize_t got = -1;
@@ -703,40 +690,28 @@ std::optional<WordFormat> lookAtWordFile(const std::string& path, std::string* w
   }
   const int readError = errno;
   ::close(fd);
-  if (!S_ISREG(st.st_mode)) {
-    *why = "not a regular file";
-    return std::nullopt;
-  }
-  if (got < 0) {
-    *why = std::string("cannot be read: ") + std::strerror(readError);
-    return std::nullopt;
-  }
-  if (got == 0) {
-    *why = "the file is empty";
-    return std::nullopt;
-  }
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxDocumentBytes) {
-    *why = "the file is " + megabytes(static_cast<std::uint64_t>(st.st_size)) + ", more than the " +
-           megabytes(kMaxDocumentBytes) + " a Word document may have here";
-    return std::nullopt;
-  }
+  if (!S_ISREG(st.st_mode)) return WordFileResult::failure(P::NotRegular, "not a regular file");
+  if (got < 0)
+    return WordFileResult::failure(P::Unreadable, std::string("cannot be read: ") + std::strerror(readError));
+  if (got == 0) return WordFileResult::failure(P::Empty, "the file is empty");
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxDocumentBytes)
+    return WordFileResult::failure(P::TooLarge, "the file is " + megabytes(static_cast<std::uint64_t>(st.st_size)) +
+                                                    ", more than the " + megabytes(kMaxDocumentBytes) +
+                                                    " a Word document may have here");
   const std::string_view head(buf, static_cast<size_t>(got));
   if (head.substr(0, kOle2Magic.size()) == kOle2Magic) {
-    if (!binaryTextSane(path, why)) return std::nullopt;
+    if (Sane sane = binaryTextSane(path); !sane) return sane;
     return WordFormat::Binary;
   }
   if (head.substr(0, kRtfMagic.size()) == kRtfMagic) {
-    if (!rtfTextSane(path, why)) return std::nullopt;
+    if (Sane sane = rtfTextSane(path); !sane) return sane;
     return WordFormat::Rtf;
   }
   if (head.substr(0, kZipMagic.size()) == kZipMagic || head.substr(0, kEmptyZipMagic.size()) == kEmptyZipMagic) {
-    std::string reason;
-    if (packageIsWord(path, &reason)) return WordFormat::Package;
-    *why = reason;
-    return std::nullopt;
+    if (Sane word = packageIsWord(path); !word) return word;
+    return WordFormat::Package;
   }
-  *why = "not a Word document (" + seemsToBe(head) + ")";
-  return std::nullopt;
+  return WordFileResult::failure(P::NotWord, "not a Word document (" + seemsToBe(head) + ")");
 }
 
 }  // namespace prodex::office

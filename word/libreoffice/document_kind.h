@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "word/result.h"
+
 namespace prodex::office {
 
 enum class WordFormat {
@@ -39,9 +41,24 @@ inline constexpr std::uint64_t kMaxPackageParts = 10000;
 inline constexpr std::uint64_t kMaxParagraphTextBytes = 64u << 10;
 inline constexpr std::uint64_t kMaxTextBytes = 2u << 20;
 
-// The format, or nullopt with a one-line reason (UTF-8) for a file that is
-// not a Word document or is one the office must not be given.
-std::optional<WordFormat> lookAtWordFile(const std::string& path, std::string* why);
+// Why a file is not given to the office.
+enum class WordFileProblem {
+  None,
+  Missing,      // no such file
+  Folder,       // a folder, not a document
+  NotRegular,   // a device, a FIFO or the like
+  Unreadable,   // it cannot be opened or read
+  Empty,        // no bytes at all
+  TooLarge,     // the file, a part of a package or the whole package unpacked is over its bound
+  TooMuchText,  // a paragraph or the whole text is over its bound
+  NotWord,      // not a Word document by its bytes
+  Damaged,      // a zip package whose directory or parts cannot be read
+};
+using WordFileResult = Result<WordFormat, WordFileProblem>;
+
+// The format, or why the file is not a Word document or is one the office
+// must not be given.
+WordFileResult lookAtWordFile(const std::string& path);
 
 // Whether a package's styles name a default font for text that names
 // none. Where they do not, Word's own default (Times New Roman, 10 pt)

@@ -28,11 +28,10 @@ namespace {
 // A private folder of ours for one save, marked as ours so that the next
 // run removes it if we are killed, and removed after the save.
 struct PrivateFolder {
-  std::string path, why;
-  PrivateFolder() : path(makePrivateFolder("save", &why)) {}
+  Result<std::string, PrivateFolderProblem> made = makePrivateFolder("save");
   ~PrivateFolder() {
     std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
+    if (made) std::filesystem::remove_all(*made, ec);
   }
 };
 
@@ -43,8 +42,8 @@ WriteResult DocumentSaving::storeThroughPrivateFile(const std::string& target, c
   using P = WriteResult::Problem;
   if (WriteResult r = checkWritable(target, Replace::RegularFile, keep); !r.ok()) return r;
   PrivateFolder folder;
-  if (folder.path.empty()) return WriteResult::failure(P::Other, folder.why);
-  const std::string stored = folder.path + "/stored";
+  if (!folder.made) return WriteResult::failure(P::Other, folder.made.detail());
+  const std::string stored = *folder.made + "/stored";
   WriteResult result;
   try {
     css::beans::PropertyValue args[] = {property("FilterName", uno::Any(filter)),
@@ -53,10 +52,9 @@ WriteResult DocumentSaving::storeThroughPrivateFile(const std::string& target, c
     // name is left with the office.
     link_.queryThrow<css::frame::XStorable>(link_.model)
         ->storeToURL(utf8ToOUString(fileUrlOf(stored)), uno::Sequence<css::beans::PropertyValue>(args, 2));
-    std::string why;
-    if (!storedFileIsWhole(stored, &why))
-      result = WriteResult::failure(P::Incomplete,
-                                    "the office could not save it completely, perhaps the disk is full (" + why + ")");
+    if (const auto whole = storedFileIsWhole(stored); !whole)
+      result = WriteResult::failure(
+          P::Incomplete, "the office could not save it completely, perhaps the disk is full (" + whole.detail + ")");
     else
       result = copyFileWhole(stored, target, Replace::RegularFile, keep, expect);
   } catch (const css::lang::DisposedException&) {
@@ -74,14 +72,14 @@ WriteResult DocumentSaving::storeThroughPrivateFile(const std::string& target, c
 WriteResult DocumentSaving::savePackageMark() {
   using P = WriteResult::Problem;
   PrivateFolder folder;
-  if (folder.path.empty()) return WriteResult::failure(P::Other, folder.why);
+  if (!folder.made) return WriteResult::failure(P::Other, folder.made.detail());
   if (WriteResult r = checkFolderOf(ownPath_); !r.ok()) return r;
   std::ifstream in(ownPath_, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) return WriteResult::failure(P::Other, "it cannot be read again");
   if (hashOfBytes(bytes) != loaded_.hash || static_cast<off_t>(bytes.size()) != loaded_.size)
     return WriteResult::failure(P::Changed, "it was changed while it was being checked; your newer file is kept");
-  const std::string marked = folder.path + "/marked";
+  const std::string marked = *folder.made + "/marked";
   if (WriteResult r = writeMarkedPackage(bytes, marked); !r.ok()) return r;
   return copyFileWhole(marked, ownPath_, Replace::RegularFile, {}, loaded_);
 }

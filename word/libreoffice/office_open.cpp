@@ -99,7 +99,7 @@ Reference<css::frame::XFrame2> bareFrame(const Reference<uno::XComponentContext>
   }
 }
 
-const char* kCannotOpen = "the office cannot open it (damaged, protected by a password, or not a document)";
+const char* const kCannotOpen = "the office cannot open it (damaged, protected by a password, or not a document)";
 
 }  // namespace
 
@@ -109,36 +109,27 @@ std::optional<std::uintmax_t> regularFileSize(const std::string& path) {
   return static_cast<std::uintmax_t>(st.st_size);
 }
 
-std::optional<WordFormat> checkDocumentFile(const std::string& path, std::string* why) {
+WordFileResult checkDocumentFile(const std::string& path) {
+  using P = WordFileProblem;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) {
-    *why = errno == ENOENT ? "no such file" : std::string("cannot be read: ") + std::strerror(errno);
-    return std::nullopt;
-  }
-  if (S_ISDIR(st.st_mode)) {
-    *why = "a folder, not a document";
-    return std::nullopt;
-  }
-  if (!S_ISREG(st.st_mode)) {
-    *why = "not a regular file";
-    return std::nullopt;
-  }
-  if (::access(path.c_str(), R_OK) != 0 || !std::ifstream(path, std::ios::binary)) {
-    *why = std::string("cannot be read: ") + std::strerror(errno ? errno : EACCES);
-    return std::nullopt;
-  }
-  if (st.st_size == 0) {
-    *why = "the file is empty";
-    return std::nullopt;
-  }
-  return lookAtWordFile(path, why);
+  if (::stat(path.c_str(), &st) != 0)
+    return errno == ENOENT
+               ? WordFileResult::failure(P::Missing, "no such file")
+               : WordFileResult::failure(P::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return WordFileResult::failure(P::Folder, "a folder, not a document");
+  if (!S_ISREG(st.st_mode)) return WordFileResult::failure(P::NotRegular, "not a regular file");
+  if (::access(path.c_str(), R_OK) != 0 || !std::ifstream(path, std::ios::binary))
+    return WordFileResult::failure(P::Unreadable,
+                                   std::string("cannot be read: ") + std::strerror(errno ? errno : EACCES));
+  if (st.st_size == 0) return WordFileResult::failure(P::Empty, "the file is empty");
+  return lookAtWordFile(path);
 }
 
-LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
-                             const Reference<css::frame::XDesktop2>& desktop, const std::string& path,
-                             WordFormat format, CallCounter& calls) {
+LoadResult loadWordDocument(const Reference<uno::XComponentContext>& context,
+                            const Reference<css::frame::XDesktop2>& desktop, const std::string& path, WordFormat format,
+                            CallCounter& calls) {
   using css::beans::PropertyValue;
-  LoadOutcome out;
+  using P = LoadProblem;
   Reference<css::lang::XComponent> component;
   Reference<css::frame::XFrame2> frame;
   // The URL carries the path's bytes as they are, whatever their encoding.
@@ -148,14 +139,10 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
   OUString filter;
   try {
     filter = detectedFilter(context, url, calls);
-    if (filter.isEmpty()) {
-      out.why = kCannotOpen;
-      return out;
-    }
-    if (!filterFits(format, filter)) {
-      out.why = "not a Word document (the office reads it as " + ouStringToUtf8(filter) + ")";
-      return out;
-    }
+    if (filter.isEmpty()) return LoadResult::failure(P::UnknownType, kCannotOpen);
+    if (!filterFits(format, filter))
+      return LoadResult::failure(P::NotWord,
+                                 "not a Word document (the office reads it as " + ouStringToUtf8(filter) + ")");
     // Documents come from outsiders: read only by the filter chosen above,
     // never run their macros, never update their links; a template is
     // opened as itself. The office opens the file for reading only: every
@@ -181,23 +168,17 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
     calls.add(2);
   } catch (const css::lang::DisposedException&) {
     calls.add(2);
-    out.officeTrouble = out.bridgeGone = true;
-    out.why = kCannotOpen;
-    return out;
+    return LoadResult::failure(P::OfficeGone, kCannotOpen);
   } catch (const uno::Exception& e) {
     calls.add(2);
     if (frame.is()) closeOfficeComponent(Reference<css::lang::XComponent>(frame, UNO_QUERY), calls);
-    out.officeTrouble = true;
-    out.why = kCannotOpen;
     const std::string detail = oneLine(e.Message);
-    if (!detail.empty()) out.why += ": " + detail;
-    return out;
+    return LoadResult::failure(P::LoadFailed,
+                               std::string(kCannotOpen) + (detail.empty() ? std::string() : ": " + detail));
   }
   if (!component.is()) {
     if (frame.is()) closeOfficeComponent(Reference<css::lang::XComponent>(frame, UNO_QUERY), calls);
-    out.officeTrouble = true;
-    out.why = kCannotOpen;
-    return out;
+    return LoadResult::failure(P::LoadFailed, kCannotOpen);
   }
   try {
     Reference<css::frame::XModel> model(component, UNO_QUERY);
@@ -214,27 +195,25 @@ LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
     // document is not taken.
     if (!text.is() || used != filter) {
       closeOfficeComponent(component, calls);
-      out.why = "not a Word document" + (used.isEmpty() ? std::string() : " (read as " + ouStringToUtf8(used) + ")");
-      return out;
+      return LoadResult::failure(
+          P::NotWord,
+          "not a Word document" + (used.isEmpty() ? std::string() : " (read as " + ouStringToUtf8(used) + ")"));
     }
     auto doc = std::make_unique<OfficeDocument>(component, calls, true);
     doc->setOwnPath(path, format, loaded);
     if (!doc->ready()) {
       closeOfficeComponent(component, calls);
-      out.why = "the office opened it but offers no text view of it";
-      return out;
+      return LoadResult::failure(P::NoTextView, "the office opened it but offers no text view of it");
     }
     if (format == WordFormat::Package && !packageNamesDefaultFont(path)) doc->useWordDefaultFont();
     doc->acceptTrackedChanges();
-    out.doc = std::move(doc);
+    return LoadResult(std::move(doc));
   } catch (const css::lang::DisposedException&) {
-    out.officeTrouble = out.bridgeGone = true;
-    out.why = "the office cannot open it";
+    return LoadResult::failure(P::OfficeGone, "the office cannot open it");
   } catch (const uno::Exception&) {
     closeOfficeComponent(component, calls);
-    out.why = "the office cannot open it";
+    return LoadResult::failure(P::NotTaken, "the office cannot open it");
   }
-  return out;
 }
 
 void closeOfficeComponent(const Reference<css::lang::XComponent>& component, CallCounter& calls) {

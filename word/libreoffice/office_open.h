@@ -19,24 +19,28 @@ class OfficeDocument;
 // Size of a regular file; nullopt when it is missing or not a file.
 std::optional<std::uintmax_t> regularFileSize(const std::string& path);
 
-// The format, or nullopt with a one-line reason (UTF-8) for a missing,
-// unreadable or empty file, a folder, or a file the office must not be
-// given: not a Word document by its bytes, or a package too large unpacked.
-std::optional<WordFormat> checkDocumentFile(const std::string& path, std::string* why);
+// The format, or why not for a missing, unreadable or empty file, a folder,
+// or a file the office must not be given: not a Word document by its bytes,
+// or a package too large unpacked.
+WordFileResult checkDocumentFile(const std::string& path);
 
-struct LoadOutcome {
-  std::unique_ptr<OfficeDocument> doc;
-  std::string why;             // UTF-8, one line, when doc is null
-  bool officeTrouble = false;  // the load threw or returned nothing: the office may have died
-  bool bridgeGone = false;     // the connection to the office is gone: it died
+enum class LoadProblem {
+  None,
+  UnknownType,  // the office's type detection knows no type for it
+  NotWord,      // the office reads it as something other than Word's format
+  NoTextView,   // opened, but the office offers no text view of it
+  NotTaken,     // the office failed on it after loading it
+  LoadFailed,   // the load threw or returned nothing: the office may have died
+  OfficeGone,   // the connection to the office is gone: it died
 };
+using LoadResult = Result<std::unique_ptr<OfficeDocument>, LoadProblem>;
 
 // Loads a file that passed checkDocumentFile as format. The office's type
 // detection names the filter first; anything but a Word import filter for
 // that format is refused before loading.
-LoadOutcome loadWordDocument(const Reference<uno::XComponentContext>& context,
-                             const Reference<css::frame::XDesktop2>& desktop, const std::string& path,
-                             WordFormat format, CallCounter& calls);
+LoadResult loadWordDocument(const Reference<uno::XComponentContext>& context,
+                            const Reference<css::frame::XDesktop2>& desktop, const std::string& path, WordFormat format,
+                            CallCounter& calls);
 
 // Closes without saving; never throws.
 void closeOfficeComponent(const Reference<css::lang::XComponent>& component, CallCounter& calls);

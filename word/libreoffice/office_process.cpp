@@ -269,7 +269,8 @@ bool removeInBackground(const std::string& folder) {
 
 }  // namespace
 
-std::string makePrivateFolder(const std::string& tag, std::string* why) {
+Result<std::string, PrivateFolderProblem> makePrivateFolder(const std::string& tag) {
+  using Made = Result<std::string, PrivateFolderProblem>;
   std::error_code ec;
   const std::string pattern =
       (fs::temp_directory_path(ec) / (std::string(kFolderPrefix) + std::to_string(::getpid()) + "-" +
@@ -277,16 +278,15 @@ std::string makePrivateFolder(const std::string& tag, std::string* why) {
           .string();
   std::vector<char> buf(pattern.begin(), pattern.end());
   buf.push_back('\0');
-  if (!::mkdtemp(buf.data())) {
-    if (why) *why = std::string("cannot create a private temporary folder: ") + std::strerror(errno);
-    return {};
-  }
+  if (!::mkdtemp(buf.data()))
+    return Made::failure(PrivateFolderProblem::CannotCreate,
+                         std::string("cannot create a private temporary folder: ") + std::strerror(errno));
   const std::string folder = buf.data();
   if (!writeMark(folder)) {
     const int error = errno;
     fs::remove_all(folder, ec);
-    if (why) *why = std::string("cannot mark a private temporary folder as ours: ") + std::strerror(error);
-    return {};
+    return Made::failure(PrivateFolderProblem::CannotMark,
+                         std::string("cannot mark a private temporary folder as ours: ") + std::strerror(error));
   }
   return folder;
 }
@@ -340,13 +340,15 @@ void OfficeProcess::removeStaleLeftovers() {
   }
 }
 
-bool OfficeProcess::start(std::string* why) {
-  if (running_) return true;
+Result<void, OfficeStartProblem> OfficeProcess::start() {
+  using Started = Result<void, OfficeStartProblem>;
+  if (running_) return {};
   joinLauncher();
   if (folder_.empty()) {
     std::error_code ec;
-    folder_ = makePrivateFolder("", why);
-    if (folder_.empty()) return false;
+    auto made = makePrivateFolder("");
+    if (!made) return Started::failure(OfficeStartProblem::NoPrivateFolder, made.detail());
+    folder_ = made.take();
     fs::create_directories(folder_ + "/tmp", ec);
     fromTemplate_ = false;
     if (templateUsable(templatePath())) {
@@ -367,24 +369,23 @@ bool OfficeProcess::start(std::string* why) {
   {
     std::lock_guard lock(mutex_);
     launched_ = false;
+    launch_ = {};
   }
-  std::string launchError;
-  launcher_ = std::thread([this, &launchError] { launcherMain(&launchError); });
+  launcher_ = std::thread([this] { launcherMain(); });
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return launched_; });
-  if (!launchError.empty()) {
+  if (Started launch = launch_; !launch) {
     lock.unlock();
     joinLauncher();
-    if (why) *why = launchError;
-    return false;
+    return launch;
   }
-  return true;
+  return {};
 }
 
 // Forks from this thread, which then lives exactly as long as the office:
 // the parent-death signal fires when the forking thread ends, so the office
 // dies with us however we end, and never while we still use it.
-void OfficeProcess::launcherMain(std::string* why) {
+void OfficeProcess::launcherMain() {
   const std::string program = std::string(PRODEX_OFFICE_PROGRAM) + "/soffice.bin";
   std::vector<std::string> args = {
       program,
@@ -465,7 +466,8 @@ void OfficeProcess::launcherMain(std::string* why) {
   {
     std::lock_guard lock(mutex_);
     if (child < 0) {
-      *why = std::string("cannot start the office: ") + std::strerror(errno);
+      launch_ = Result<void, OfficeStartProblem>::failure(
+          OfficeStartProblem::CannotLaunch, std::string("cannot start the office: ") + std::strerror(errno));
     } else {
       ::setpgid(child, child);
       pid_ = child;

@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "word/result.h"
+
 namespace prodex::office {
 
 // The office's address space. Measured: 740 MB once started, 950 MB at most
@@ -30,10 +32,22 @@ inline constexpr const char* kPrivateFolderMarkName = "prodex-private";
 inline constexpr std::string_view kPrivateFolderMarkText =
     "a private folder of prodex, removed when its process ends\n";
 
+enum class PrivateFolderProblem {
+  None,
+  CannotCreate,  // the temporary folder refused a new folder
+  CannotMark,    // made, but it could not be marked as ours (and was removed)
+};
+
 // A new private folder in $TMPDIR, "prodex-office-<pid>-[<tag>-]XXXXXX",
 // readable by us alone and marked as ours, so that should we be killed
-// the next run removes it; "" with a reason when it cannot be made.
-std::string makePrivateFolder(const std::string& tag, std::string* why);
+// the next run removes it. The value is its path.
+Result<std::string, PrivateFolderProblem> makePrivateFolder(const std::string& tag);
+
+enum class OfficeStartProblem {
+  None,
+  NoPrivateFolder,  // makePrivateFolder failed
+  CannotLaunch,     // the process could not be forked
+};
 
 class OfficeProcess {
  public:
@@ -47,8 +61,7 @@ class OfficeProcess {
   void setComponentLibrary(const std::string& path) { componentLibrary_ = path; }
 
   // Creates the private folder (first call only) and starts soffice.bin.
-  // false with a reason when it cannot be started.
-  bool start(std::string* why);
+  Result<void, OfficeStartProblem> start();
   // Kills the whole process group at once and waits for it.
   void kill();
   // Asks politely by TERM, then kills after the grace time.
@@ -86,7 +99,7 @@ class OfficeProcess {
   bool profileWorthKeeping() const;
 
  private:
-  void launcherMain(std::string* why);
+  void launcherMain();
   void removeLeftovers();
   void joinLauncher();
 
@@ -103,7 +116,8 @@ class OfficeProcess {
   std::atomic<int> status_{-1};
   std::mutex mutex_;
   std::condition_variable changed_;
-  bool launched_ = false;  // the launcher has forked (or failed to)
+  bool launched_ = false;                    // the launcher has forked (or failed to)
+  Result<void, OfficeStartProblem> launch_;  // how the launcher's fork went
   bool healthy_ = false;
   bool fromTemplate_ = false;
 };

@@ -127,8 +127,10 @@ uno::Any anyOfArgument(const JobArgument& argument) {
   return uno::Any(std::get<bool>(argument.value));
 }
 
+enum class LocalContextProblem { None, NoUno };
+
 // The client side of UNO, once per process.
-Reference<uno::XComponentContext> localContext(std::string* why) {
+Result<Reference<uno::XComponentContext>, LocalContextProblem> localContext() {
   static std::once_flag once;
   static Reference<uno::XComponentContext> context;
   static std::string failure;
@@ -145,7 +147,8 @@ Reference<uno::XComponentContext> localContext(std::string* why) {
       failure = "cannot start UNO: " + oneLine(e.Message);
     }
   });
-  if (!context.is() && why) *why = failure;
+  using Context = Result<Reference<uno::XComponentContext>, LocalContextProblem>;
+  if (!context.is()) return Context::failure(LocalContextProblem::NoUno, failure);
   return context;
 }
 
@@ -186,6 +189,22 @@ std::string officeEnded(std::string what) {
         "libreoffice-writer package instead of libreoffice-writer-nogui)";
   return what;
 }
+
+enum class StartProblem {
+  None,
+  NoProcess,      // the office's process could not be started
+  NoUno,          // our side of UNO did not come up
+  CannotConnect,  // the office refused the connection
+  NoAnswer,       // the office did not answer in time
+  EndedAtStart,   // the office ended each time it was started
+};
+
+enum class OfficeLoadProblem {
+  None,
+  Refused,      // the office would not load it, or it is not taken
+  OfficeEnded,  // the office ended under the load: one more try on a new office
+};
+using OfficeLoadResult = Result<std::unique_ptr<OfficeDocument>, OfficeLoadProblem>;
 
 // lib/libprodex_inoffice.so beside the running program's bin/ folder.
 std::string besideProgram() {
@@ -272,8 +291,7 @@ class OfficeProcessor : public OfficeWordProcessor {
   StartResult attachOrStart() override {
     if (desktop_.is() && process_.running()) return {};
     // Why it did not start stays with the office; the user is told it could not.
-    std::string why;
-    if (start(&why)) return {};
+    if (start()) return {};
     return StartResult::failure(OpenFailure::NoWordProcessor, "the office cannot be started");
   }
 
@@ -282,15 +300,16 @@ class OfficeProcessor : public OfficeWordProcessor {
   OpenResult openDocument(const std::string& path) override {
     trouble_.clear();
     crash_ = false;
+    const WordFileResult format = checkDocumentFile(path);
+    if (!format) return OpenResult::failure(OpenFailure::CannotOpen, format.detail());
     std::string reason;
-    const std::optional<WordFormat> format = checkDocumentFile(path, &reason);
-    if (!format) return OpenResult::failure(OpenFailure::CannotOpen, reason);
     for (int attempt = 0; attempt < 2; ++attempt) {
       if (StartResult started = attachOrStart(); !started) return started;
       watchdog_.arm(options_.documentTimeout);
-      bool retry = false;
-      auto doc = load(path, *format, &reason, &retry);
-      if (doc) return doc;
+      OfficeLoadResult doc = load(path, *format);
+      if (doc) return std::unique_ptr<Document>(doc.take());
+      reason = doc.detail();
+      const bool retry = doc.problem() == OfficeLoadProblem::OfficeEnded;
       const bool fired = watchdog_.disarm();
       if (fired)
         reason = "the office did not finish with the document within " +
@@ -337,8 +356,8 @@ class OfficeProcessor : public OfficeWordProcessor {
     if (!options_.inOffice || inOfficeMissing_) return InOfficeResult::failure(F::Missing, "");
     // A file the office must not be given is told here, without an office;
     // the component looks again before it loads.
-    std::string refused;
-    if (!checkDocumentFile(path, &refused)) return InOfficeResult::failure(F::Refused, refused);
+    if (const WordFileResult refused = checkDocumentFile(path); !refused)
+      return InOfficeResult::failure(F::Refused, refused.detail());
     // As the opening would say it, without a second wait for an office that
     // does not start.
     if (StartResult started = attachOrStart(); !started) return InOfficeResult::failure(F::NotStarted, started.detail);
@@ -398,41 +417,40 @@ class OfficeProcessor : public OfficeWordProcessor {
   const Reference<css::frame::XDesktop2>& desktop() const { return desktop_; }
 
  private:
-  std::unique_ptr<Document> load(const std::string& path, WordFormat format, std::string* why, bool* retry) {
-    LoadOutcome out = loadWordDocument(remoteContext_, desktop_, path, format, calls_);
-    *retry = false;
-    if (out.bridgeGone || (out.officeTrouble && !process_.running())) {
-      *why = officeEnded("the office ended while opening the document");
-      *retry = true;
-      return nullptr;
-    }
-    if (!out.doc) {
-      *why = out.why;
-      return nullptr;
-    }
-    out.doc->setLossCheck([this](bool runtime) { return lostUnderCall(runtime); });
-    return std::move(out.doc);
+  // The document, or why not; OfficeEnded is worth one more try on a new office.
+  OfficeLoadResult load(const std::string& path, WordFormat format) {
+    LoadResult out = loadWordDocument(remoteContext_, desktop_, path, format, calls_);
+    if (out.problem() == LoadProblem::OfficeGone || (out.problem() == LoadProblem::LoadFailed && !process_.running()))
+      return OfficeLoadResult::failure(OfficeLoadProblem::OfficeEnded,
+                                       officeEnded("the office ended while opening the document"));
+    if (!out) return OfficeLoadResult::failure(OfficeLoadProblem::Refused, out.detail());
+    (*out)->setLossCheck([this](bool runtime) { return lostUnderCall(runtime); });
+    return out.take();
   }
 
-  bool start(std::string* why) {
+  Result<void, StartProblem> start() {
+    using P = StartProblem;
+    using Started = Result<void, StartProblem>;
     forgetOffice();
     // Our side of UNO comes up while the office starts.
-    std::jthread bootstrap([] { localContext(nullptr); });
+    std::jthread bootstrap([] { (void)localContext(); });
     static std::once_flag cleaned;
     std::call_once(cleaned, [] { OfficeProcess::removeStaleLeftovers(); });
+    // A refused connection says more than an office that then ended: kept across the tries.
+    std::string connectFailure;
     // A fresh profile makes the first start end with 81: start it again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-      if (!process_.start(why)) return false;
+      if (auto started = process_.start(); !started) return Started::failure(P::NoProcess, started.detail);
       if (bootstrap.joinable()) bootstrap.join();
-      Reference<uno::XComponentContext> local = localContext(why);
-      if (!local.is()) {
+      const auto local = localContext();
+      if (!local) {
         process_.kill();
-        return false;
+        return Started::failure(P::NoUno, local.detail());
       }
       const std::string url = "uno:pipe,name=" + process_.pipeName() + ";urp;StarOffice.ComponentContext";
       const auto deadline = std::chrono::steady_clock::now() + options_.startTimeout;
       try {
-        Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(local);
+        Reference<css::bridge::XUnoUrlResolver> resolver = css::bridge::UnoUrlResolver::create(*local);
         while (std::chrono::steady_clock::now() < deadline && process_.running()) {
           try {
             Reference<uno::XComponentContext> remote(resolver->resolve(utf8ToOUString(url)), UNO_QUERY_THROW);
@@ -444,25 +462,25 @@ class OfficeProcessor : public OfficeWordProcessor {
             // A profile that had to learn the version goes into the
             // template anew when this office ends.
             if (recordCurrentVersion(remote, calls_) && process_.profileFromTemplate()) process_.discardTemplate();
-            return true;
+            return {};
           } catch (const css::connection::NoConnectException&) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
           }
         }
       } catch (const uno::Exception& e) {
-        if (why) *why = "cannot connect to the office: " + oneLine(e.Message);
+        connectFailure = "cannot connect to the office: " + oneLine(e.Message);
       }
       if (process_.running()) {
         process_.kill();
-        if (why && why->empty()) *why = "the office did not answer in time";
-        return false;
+        if (!connectFailure.empty()) return Started::failure(P::CannotConnect, connectFailure);
+        return Started::failure(P::NoAnswer, "the office did not answer in time");
       }
       process_.kill();  // reaps it
       // A fresh profile ends the first start with 81; a template should not.
       if (process_.profileFromTemplate()) process_.discardTemplate();
     }
-    if (why && why->empty()) *why = "the office ended at its start";
-    return false;
+    if (!connectFailure.empty()) return Started::failure(P::CannotConnect, connectFailure);
+    return Started::failure(P::EndedAtStart, "the office ended at its start");
   }
 
   // After the work on a document: a watchdog that fired or an office that
