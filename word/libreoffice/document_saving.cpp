@@ -88,10 +88,16 @@ WriteResult DocumentSaving::savePackageMark() {
 // holds; nullopt when it would keep it.
 std::optional<std::string> DocumentSaving::whyNotResaved() {
   if (trackedChangesAccepted_) return "it holds tracked changes, which the office would accept in saving it";
-  const auto objects = link_.query<css::text::XTextEmbeddedObjectsSupplier>(link_.model);
-  if (objects.is()) {
-    const auto all = link_.counted(objects->getEmbeddedObjects());
-    if (all.is() && all->hasElements()) return "it holds embedded objects, which the office may not save as they were";
+  // Unsure is a reason too: the file is left as it came rather than risked.
+  try {
+    const auto objects = link_.query<css::text::XTextEmbeddedObjectsSupplier>(link_.model);
+    if (objects.is()) {
+      const auto all = link_.counted(objects->getEmbeddedObjects());
+      if (all.is() && all->hasElements())
+        return "it holds embedded objects, which the office may not save as they were";
+    }
+  } catch (const uno::Exception& e) {
+    return "the office cannot say what the document holds: " + oneLine(e.Message);
   }
   if (format_ == WordFormat::Rtf) {
     // An object the office could not read is gone from its copy.
