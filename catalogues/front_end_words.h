@@ -1,6 +1,6 @@
-// What the front ends say in their own words (the batch report, the upload
-// page, the window), each a named text in both languages, in UTF-8 as they
-// show it. The engine's own words are phrases (phrases.h), in cp1251.
+// What the front ends say in their own words (the command line, the batch
+// report, the upload page, the window), each a named text in both languages,
+// in UTF-8 as they show it. The engine's own words are phrases (phrases.h), in cp1251.
 #pragma once
 
 #include <string_view>

@@ -11,12 +11,15 @@
 #include <condition_variable>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <string_view>
 #include <thread>
 
+#include "catalogues/front_end_words.h"
 #include "catalogues/messages.h"
 #include "cli/batch_report.h"
 #include "cli/json_text.h"
@@ -106,8 +109,21 @@ bool languageOf(const std::string& s, Language* language) {
 #endif
 
 // The tool's own words in the user's language: English, Russian with --lang ru.
-std::string said(Language language, const char* english, const char* russian) {
-  return language == Language::Russian ? russian : english;
+std::string said(Language language, Words w) {
+  return std::string(words(language, w));
+}
+
+// text with each {} in turn replaced by the next of figures: the languages
+// put the figures of one line in orders of their own.
+std::string filled(std::string_view text, std::initializer_list<size_t> figures) {
+  std::string s;
+  auto figure = figures.begin();
+  for (size_t at = 0;;) {
+    const size_t hole = text.find("{}", at);
+    if (hole == std::string_view::npos || figure == figures.end()) return s.append(text.substr(at));
+    s.append(text.substr(at, hole - at)).append(std::to_string(*figure++));
+    at = hole + 2;
+  }
 }
 
 int usageError(std::ostream& err, Language language, const std::string& what) {
@@ -324,18 +340,13 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   report.language = settings_.language;
   if (plan.skip) {
     report.verdict = FileVerdict::Skipped;
-    return told(
-        report, kExitClean,
-        said(settings_.language, "skipped: named as a copy made by prodex-check (--include-copies validates it)",
-             "пропущен: назван как копия, сделанная prodex-check (--include-copies проверит и его)"));
+    return told(report, kExitClean, said(settings_.language, Words::SkippedAsCopy));
   }
   // Validated once: a second run would mark it again, and its copy would
   // replace the first one's.
   if (plan.sameAs) {
     report.verdict = FileVerdict::NotValidated;
-    return told(report, kExitNotChecked,
-                said(settings_.language, "not validated: the same file as ", "не проверен: тот же файл, что и ") +
-                    plan_[*plan.sameAs].path);
+    return told(report, kExitNotChecked, said(settings_.language, Words::SameFileAs) + plan_[*plan.sameAs].path);
   }
   {
     std::unique_lock lock(mutex_);
@@ -346,11 +357,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
       const auto earlier = copiesWritten_.find(placeKey(copy));
       if (earlier != copiesWritten_.end())
         return told(report, kExitNotChecked,
-                    settings_.language == Language::Russian
-                        ? "не проверен: его копия заменила бы " + earlier->second +
-                              ", копию более раннего файла этого вызова; проверьте его отдельно"
-                        : "not validated: its copy would replace " + earlier->second +
-                              ", the copy made from an earlier file of this call; validate it on its own");
+                    said(settings_.language, Words::CopyWouldReplace) + earlier->second +
+                        said(settings_.language, Words::CopyWouldReplaceEnd));
     }
   }
   const auto fileStarted = std::chrono::steady_clock::now();
@@ -390,17 +398,12 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   const bool markTrouble = r.markDue && !r.markSaved;
   if (!r.copySaved)
     o.err += "prodex-check: " + path + ": " +
-             oneLineOf(said(language, "the copy could not be saved as ", "копию не удалось сохранить как ") +
-                       r.copyPath + ": " + r.copyWrite.detail) +
-             "\n";
+             oneLineOf(said(language, Words::CopyNotSavedAs) + r.copyPath + ": " + r.copyWrite.detail) + "\n";
   if (markTrouble)
     o.err += "prodex-check: " + path + ": " +
-             oneLineOf(said(language,
-                            "the validation mark could not be saved: ", "отметку о проверке не удалось сохранить: ") +
-                       r.markWrite.detail +
-                       (r.markWrite.problem == WriteProblem::Changed
-                            ? std::string()
-                            : said(language, "; your file is unchanged", "; ваш файл не изменен"))) +
+             oneLineOf(said(language, Words::ValidationMarkNotSaved) + r.markWrite.detail +
+                       (r.markWrite.problem == WriteProblem::Changed ? std::string()
+                                                                     : said(language, Words::YourFileUnchanged))) +
              "\n";
   o.status = validatedFileStatus(r.copySaved && !markTrouble, r.errorCount > 0);
   o.findings = std::move(r.findings);
@@ -425,15 +428,13 @@ Result<void, OutDirProblem> checkOutDir(const std::string& dir, Language languag
   using Usable = Result<void, OutDirProblem>;
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0)
-    return errno == ENOENT ? Usable::failure(P::Missing, said(language, "no such folder", "нет такой папки"))
-                           : Usable::failure(P::Unreachable, said(language, "cannot be reached: ", "недоступна: ") +
-                                                                 std::strerror(errno));
-  if (S_ISLNK(st.st_mode))
-    return Usable::failure(P::Link, said(language, "a link; give the folder itself", "ссылка; укажите саму папку"));
-  if (!S_ISDIR(st.st_mode)) return Usable::failure(P::NotFolder, said(language, "not a folder", "не папка"));
+    return errno == ENOENT
+               ? Usable::failure(P::Missing, said(language, Words::NoSuchFolder))
+               : Usable::failure(P::Unreachable, said(language, Words::FolderUnreachable) + std::strerror(errno));
+  if (S_ISLNK(st.st_mode)) return Usable::failure(P::Link, said(language, Words::FolderIsLink));
+  if (!S_ISDIR(st.st_mode)) return Usable::failure(P::NotFolder, said(language, Words::NotAFolder));
   if (::access(dir.c_str(), W_OK | X_OK) != 0)
-    return Usable::failure(P::NotWritable,
-                           said(language, "a folder we may not write into", "папка, в которую нельзя записывать"));
+    return Usable::failure(P::NotWritable, said(language, Words::FolderNotWritable));
   return {};
 }
 
@@ -453,26 +454,19 @@ Result<void, ReportNameProblem> checkReportName(const Settings& settings, const 
   using Usable = Result<void, ReportNameProblem>;
   const Language L = settings.language;
   const std::string& report = settings.report;
-  if (!reportKindOf(report))
-    return Usable::failure(P::BadKind, said(L, "the report's name must end in .html, .htm or .csv",
-                                            "имя отчета должно оканчиваться на .html, .htm или .csv"));
+  if (!reportKindOf(report)) return Usable::failure(P::BadKind, said(L, Words::ReportNameKind));
   const FileId id = fileIdOf(report);
   const std::string key = nameKey(report);
   for (const std::string& f : files) {
     const FileId input = fileIdOf(f);
     const bool same =
         nameKey(f) == key || (id.known && input.known && id.device == input.device && id.inode == input.inode);
-    if (same)
-      return Usable::failure(P::AnInput, said(L, "one of the files to validate; give another name",
-                                              "один из проверяемых файлов; укажите другое имя"));
+    if (same) return Usable::failure(P::AnInput, said(L, Words::ReportNameIsInput));
     for (const std::string& copy : copyPathsFor(f, settings.outDir))
-      if (nameKey(copy) == key)
-        return Usable::failure(P::ACopy, said(L, "the name of a copy this call may write; give another name",
-                                              "имя копии, которую может записать этот вызов; укажите другое имя"));
+      if (nameKey(copy) == key) return Usable::failure(P::ACopy, said(L, Words::ReportNameIsCopy));
   }
   const WriteResult w = checkWritable(report, Replace::RegularFile);
-  if (!w.ok())
-    return Usable::failure(P::NotWritable, said(L, "cannot be written: ", "не может быть записан: ") + w.detail);
+  if (!w.ok()) return Usable::failure(P::NotWritable, said(L, Words::ReportNameNotWritable) + w.detail);
   return {};
 }
 
@@ -492,14 +486,11 @@ int writeReport(const Settings& settings, const std::vector<const FileOutcome*>&
   const WriteResult w = writeBytesWhole(settings.report, bytes, Replace::RegularFile);
   if (!w.ok()) {
     io.err << "prodex-check: --report " << settings.report << ": "
-           << oneLineOf(said(L, "could not be written: ", "не удалось записать: ") + w.detail)
-           << (existed ? said(L, "; the earlier report is unchanged", "; прежний отчет не изменен")
-                       : said(L, "; no report was written", "; отчет не записан"))
-           << "\n";
+           << oneLineOf(said(L, Words::ReportNotWritten) + w.detail)
+           << (existed ? said(L, Words::EarlierReportUnchanged) : said(L, Words::NoReportWritten)) << "\n";
     return kExitNotWritten;
   }
-  if (!settings.quiet)
-    io.err << "prodex-check: " << said(L, "report written to ", "отчет записан в ") << settings.report << "\n";
+  if (!settings.quiet) io.err << "prodex-check: " << said(L, Words::ReportWrittenTo) << settings.report << "\n";
   return kExitClean;
 }
 
@@ -554,17 +545,12 @@ int validateFiles(const std::vector<std::string>& files, const Settings& setting
     summary.exitStatus = status;
   }
   if (files.size() > 1) {
-    const auto count = [&](FileVerdict v) { return summary.counts[static_cast<int>(v)]; };
-    if (L == Language::Russian)
-      io.err << "prodex-check: файлов: " << files.size() << "; готовы: " << count(FileVerdict::Ready)
-             << "; готовы с предупреждениями: " << count(FileVerdict::ReadyWithWarnings)
-             << "; с ошибками: " << count(FileVerdict::Errors) << "; не проверены: " << count(FileVerdict::NotValidated)
-             << "; пропущены: " << count(FileVerdict::Skipped) << "\n";
-    else
-      io.err << "prodex-check: " << files.size() << " files: " << count(FileVerdict::Ready) << " ready, "
-             << count(FileVerdict::ReadyWithWarnings) << " ready with warnings, " << count(FileVerdict::Errors)
-             << " with errors, " << count(FileVerdict::NotValidated) << " not validated, "
-             << count(FileVerdict::Skipped) << " skipped\n";
+    const auto count = [&](FileVerdict v) { return static_cast<size_t>(summary.counts[static_cast<int>(v)]); };
+    io.err << "prodex-check: "
+           << filled(words(L, Words::VerdictCounts),
+                     {files.size(), count(FileVerdict::Ready), count(FileVerdict::ReadyWithWarnings),
+                      count(FileVerdict::Errors), count(FileVerdict::NotValidated), count(FileVerdict::Skipped)})
+           << "\n";
   }
   if (settings.json) {
     io.out << summaryJson(summary) << "\n";
@@ -589,56 +575,9 @@ int printVersion(std::ostream& out) {
 }  // namespace
 
 std::string usageText(Language language) {
-  std::string text =
-      language == Language::Russian
-          ? "использование: prodex-check [параметры] ФАЙЛ...\n"
-            "  Проверяет каждую заявку, пишет рядом копию с пометками и выводит отчет.\n"
-            "  --lang en|ru      язык отчета и сообщений (по умолчанию en, английский)\n"
-            "  --json            по объекту JSON на строку для каждого файла, затем итог (docs/json.md)\n"
-            "  -j N, --jobs N    N офисов параллельно (по умолчанию по одному на ядро); вывод как при -j 1\n"
-            "  --out-dir DIR     копии пишутся в существующую папку DIR (по умолчанию рядом с файлом)\n"
-            "  --no-mark         не открывать заявку для записи: без отметки о проверке (по умолчанию\n"
-            "                    готовая заявка получает отметку); копия пишется как обычно\n"
-            "  --report FILE     отчет по всем файлам: FILE.html (страница) или FILE.csv (таблица)\n"
-            "  --no-comments     без комментариев рецензента в копии (по умолчанию они есть)\n"
-            "  --include-copies  проверять и файлы, названные как копии (_error, _warns, _ready)\n"
-            "  --format short    по строке на замечание: файл: место: уровень: текст [правило]\n"
-            "                    (по умолчанию report: отчет как в окне)\n"
-            "  -q, --quiet       только файлы с замечаниями, проблемы и итог\n"
-            "  --stats           вызовы офиса и время (в stderr и в --json)\n"
-            "  --version         версии программы и офиса\n"
-            "  -h, --help        эта справка\n"
-            "  Если файлов больше одного, stderr заканчивается подсчетом результатов.\n"
-            "  Код выхода: 0 ошибок нет, 1 найдены ошибки, 2 файл не удалось проверить,\n"
-            "  3 проверен, но копию, отметку или отчет не удалось записать, 64 неверный вызов.\n"
-          : "usage: prodex-check [options] FILE...\n"
-            "  Validates each proposal, writes the marked copy beside it and prints the report.\n"
-            "  --lang en|ru      language of the report and the messages (default: en, English)\n"
-            "  --json            one JSON object a line per file, then a summary (docs/json.md)\n"
-            "  -j N, --jobs N    N offices side by side (default: one per core); output as with -j 1\n"
-            "  --out-dir DIR     the copies go into the existing folder DIR (default: beside each file)\n"
-            "  --no-mark         never open a proposal for writing: no validation mark (default: a\n"
-            "                    ready proposal is marked); the copy is written as usual\n"
-            "  --report FILE     a report of the whole call: FILE.html (a page) or FILE.csv (a table)\n"
-            "  --no-comments     no review comments in the copy (default: a comment at each finding)\n"
-            "  --include-copies  also validate files named as copies (_error, _warns, _ready)\n"
-            "  --format short    one line per finding: file: place: severity: text [rule]\n"
-            "                    (default: report, the report as the window shows it)\n"
-            "  -q, --quiet       only the files with findings, the problems and the summary\n"
-            "  --stats           office calls and times (on standard error, and in --json)\n"
-            "  --version         this program's version and the office's\n"
-            "  -h, --help        this help\n"
-            "  With more than one file, a count of the verdicts ends standard error.\n"
-            "  Exit status: 0 no errors, 1 errors found, 2 a file could not be validated,\n"
-            "  3 validated but its copy, its validation mark or the report could not be written, 64 usage.\n";
+  std::string text = said(language, Words::Usage);
 #ifdef PRODEX_HAVE_EMBEDDED
-  text += language == Language::Russian
-              ? "       prodex-check [--force] --write-template en|ru ПУТЬ\n"
-                "       prodex-check [--force] --write-guide preparation|formatting en|ru [ПУТЬ]\n"
-                "  Пишет пустую форму или руководство; существующий файл заменяется только с --force.\n"
-              : "       prodex-check [--force] --write-template en|ru PATH\n"
-                "       prodex-check [--force] --write-guide preparation|formatting en|ru [PATH]\n"
-                "  Writes a blank form or a guide; an existing file is replaced only with --force.\n";
+  text += said(language, Words::UsageWriteDocuments);
 #endif
   return text;
 }
@@ -702,44 +641,34 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       settings.quiet = true;
     } else if (valued(a, "--format")) {
       if (missing || (value != "report" && value != "short"))
-        return usageError(io.err, L0, said(L0, "--format needs report or short", "--format требует report или short"));
+        return usageError(io.err, L0, said(L0, Words::FormatNeedsKind));
       settings.shortFormat = value == "short";
     } else if (valued(a, "--lang")) {
-      if (missing) return usageError(io.err, L0, said(L0, "--lang needs en or ru", "--lang требует en или ru"));
+      if (missing) return usageError(io.err, L0, said(L0, Words::LangNeedsLanguage));
       if (value == "en")
         settings.language = Language::English;
       else if (value == "ru")
         settings.language = Language::Russian;
       else
-        return usageError(io.err, L0,
-                          said(L0, "--lang needs en or ru, not '", "--lang требует en или ru, а не '") + value + "'");
+        return usageError(io.err, L0, said(L0, Words::LangNeedsLanguageNot) + value + "'");
     } else if (valued(a, "-j") || valued(a, "--jobs")) {
       unsigned jobs = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
       if (missing || ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 64)
-        return usageError(
-            io.err, L0,
-            said(L0, "-j needs a number of offices from 1 to 64, not '", "-j требует число офисов от 1 до 64, а не '") +
-                value + "'");
+        return usageError(io.err, L0, said(L0, Words::JobsNeedsNumber) + value + "'");
       settings.jobs = jobs;
     } else if (valued(a, "--out-dir")) {
-      if (missing || value.empty())
-        return usageError(io.err, L0, said(L0, "--out-dir needs a folder", "--out-dir требует папку"));
+      if (missing || value.empty()) return usageError(io.err, L0, said(L0, Words::OutDirNeedsFolder));
       settings.outDir = value;
     } else if (valued(a, "--report")) {
-      if (missing || value.empty())
-        return usageError(io.err, L0,
-                          said(L0, "--report needs a file name ending in .html or .csv",
-                               "--report требует имя файла с окончанием .html или .csv"));
+      if (missing || value.empty()) return usageError(io.err, L0, said(L0, Words::ReportNeedsName));
       settings.report = value;
 #ifdef PRODEX_HAVE_EMBEDDED
     } else if (a == "--write-template") {
       Language lang = Language::English;
       if (i + 2 >= args.size() || !languageOf(args[i + 1], &lang))
-        return usageError(io.err, L0,
-                          said(L0, "--write-template needs en|ru and a path", "--write-template требует en|ru и путь"));
-      if (writeDocument)
-        return usageError(io.err, L0, said(L0, "one document at a time", "по одному документу за раз"));
+        return usageError(io.err, L0, said(L0, Words::WriteTemplateNeeds));
+      if (writeDocument) return usageError(io.err, L0, said(L0, Words::OneDocumentAtATime));
       const std::string& target = args[i + 2];
       writeDocument = [=, &force, &io] { return writeEmbedded(EmbeddedDocument::Template, lang, target, force, io); };
       i += 2;
@@ -747,11 +676,8 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       Language lang = Language::English;
       if (i + 2 >= args.size() || (args[i + 1] != "preparation" && args[i + 1] != "formatting") ||
           !languageOf(args[i + 2], &lang))
-        return usageError(io.err, L0,
-                          said(L0, "--write-guide needs preparation|formatting and en|ru",
-                               "--write-guide требует preparation|formatting и en|ru"));
-      if (writeDocument)
-        return usageError(io.err, L0, said(L0, "one document at a time", "по одному документу за раз"));
+        return usageError(io.err, L0, said(L0, Words::WriteGuideNeeds));
+      if (writeDocument) return usageError(io.err, L0, said(L0, Words::OneDocumentAtATime));
       const auto which = args[i + 1] == "preparation" ? EmbeddedDocument::Preparation : EmbeddedDocument::Formatting;
       std::string target;
       if (i + 3 < args.size() && (args[i + 3].empty() || args[i + 3][0] != '-')) target = args[i + 3];
@@ -759,23 +685,20 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       i += target.empty() ? 2 : 3;
 #endif
     } else {
-      return usageError(io.err, L0, said(L0, "unknown option ", "неизвестный параметр ") + a);
+      return usageError(io.err, L0, said(L0, Words::UnknownOption) + a);
     }
   }
   const Language L = settings.language;
   if (writeDocument) {
-    if (!files.empty())
-      return usageError(io.err, L,
-                        said(L, "a form or a guide is written alone, without files to validate",
-                             "форма или руководство пишется отдельно, без файлов для проверки"));
+    if (!files.empty()) return usageError(io.err, L, said(L, Words::DocumentWrittenAlone));
     return writeDocument();
   }
-  if (files.empty()) return usageError(io.err, L, said(L, "no file given", "не указан файл"));
+  if (files.empty()) return usageError(io.err, L, said(L, Words::NoFileGiven));
   if (!settings.outDir.empty()) {
     // Said plainly, without the usage: the folder is wrong, not the call.
     if (const auto usable = checkOutDir(settings.outDir, L); !usable) {
       io.err << "prodex-check: --out-dir " << settings.outDir << ": " << usable.detail
-             << said(L, "; nothing was validated", "; ничего не проверено") << "\n";
+             << said(L, Words::NothingValidated) << "\n";
       return kExitUsage;
     }
   }
@@ -783,7 +706,7 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
     // Found before the batch, not after an hour of it.
     if (const auto usable = checkReportName(settings, files); !usable) {
       io.err << "prodex-check: --report " << settings.report << ": " << usable.detail
-             << said(L, "; nothing was validated", "; ничего не проверено") << "\n";
+             << said(L, Words::NothingValidated) << "\n";
       return kExitUsage;
     }
   }

@@ -1,7 +1,8 @@
 #include "cli/run_report.h"
 
-#include <cstring>
+#include <string_view>
 
+#include "catalogues/front_end_words.h"
 #include "catalogues/messages.h"
 #include "text/cp1251.h"
 
@@ -22,29 +23,23 @@ std::string oneLineOf(const std::string& utf8) {
 
 std::string failureInLanguage(Language language, const std::string& why) {
   if (language == Language::English) return why;
-  static const struct {
-    const char* english;
-    const char* russian;
-  } known[] = {
-      {"no such file", "нет такого файла"},
-      {"a folder, not a document", "папка, а не документ"},
-      {"not a regular file", "не обычный файл"},
-      {"the file is empty", "файл пуст"},
-      {"cannot be read: ", "не читается: "},
-      {"cannot be opened", "не открывается"},
-      {"not a Word document", "не документ Word"},
-      {"the office cannot open it (damaged, protected by a password, or not a document)",
-       "офис не может его открыть (поврежден, защищен паролем или не документ)"},
+  static constexpr Words known[] = {
+      Words::OpenNoSuchFile,   Words::OpenAFolder,        Words::OpenNotRegularFile,  Words::OpenEmptyFile,
+      Words::OpenCannotBeRead, Words::OpenCannotBeOpened, Words::OpenNotWordDocument, Words::OpenOfficeRefused,
   };
-  for (const auto& k : known)
-    if (why.rfind(k.english, 0) == 0) return k.russian + why.substr(std::strlen(k.english));
+  for (const Words k : known) {
+    const std::string_view english = words(Language::English, k);
+    if (why.rfind(english, 0) == 0) return std::string(words(language, k)) + why.substr(english.size());
+  }
   return why;
 }
 
 std::string notValidatedReason(Language language, const RunResult& r) {
   std::string failure;
   if (r.outcome == RunOutcome::NotOpened)
-    failure = failureInLanguage(language, !r.openDetail.empty() ? r.openDetail : "cannot be opened");
+    failure = failureInLanguage(language, !r.openDetail.empty()
+                                              ? r.openDetail
+                                              : std::string(words(Language::English, Words::OpenCannotBeOpened)));
   else if (r.outcome == RunOutcome::NotProposal)
     failure = oneLineOf(cp1251ToUtf8(messageText(language, Entry::NotBasedOnForm)));
   if (r.trouble != RunTrouble::None) failure = r.troubleDetail;
