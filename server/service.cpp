@@ -88,6 +88,62 @@ std::uint64_t contentLength(const httplib::Request& req) {
   return n;
 }
 
+// What an upload's body gave: the document's name and bytes go to the
+// caller's, the form's other fields are kept here.
+struct Body {
+  bool read = false;
+  bool gotFile = false;
+  bool tooLarge = false;
+  bool tooSlow = false;
+  std::map<std::string, std::string> fields;
+};
+
+// The body, bounded in size and in time as a whole; a stalled one is
+// dropped by the read time-out.
+Body readBody(const httplib::Request& req, const httplib::ContentReader& reader, std::uint64_t limit,
+              std::chrono::milliseconds within, std::string& name, std::string& bytes) {
+  Body body;
+  const auto deadline = std::chrono::steady_clock::now() + within;
+  std::uint64_t total = 0;
+  const auto take = [&](size_t n) {
+    total += n;
+    body.tooLarge = total > limit;
+    body.tooSlow = std::chrono::steady_clock::now() > deadline;
+    return !body.tooLarge && !body.tooSlow;
+  };
+  if (req.is_multipart_form_data()) {
+    std::string part;
+    body.read = reader(
+        [&](const httplib::MultipartFormData& f) {
+          part = f.name;
+          if (part == "file") {
+            body.gotFile = true;
+            if (!f.filename.empty()) name = f.filename;
+          }
+          return true;
+        },
+        [&](const char* data, size_t n) {
+          if (!take(n)) return false;
+          if (part == "file") {
+            bytes.append(data, n);
+          } else {
+            std::string& v = body.fields[part];
+            if (v.size() + n > 4096) return false;
+            v.append(data, n);
+          }
+          return true;
+        });
+  } else {
+    body.gotFile = true;
+    body.read = reader([&](const char* data, size_t n) {
+      if (!take(n)) return false;
+      bytes.append(data, n);
+      return true;
+    });
+  }
+  return body;
+}
+
 }  // namespace
 
 struct Service::Upload {
@@ -226,6 +282,110 @@ void Service::validate(const Upload& upload, Outcome& out) {
   std::replace(out.outcome.begin(), out.outcome.end(), ' ', '_');
 }
 
+// One upload, from the API (JSON back) or the page's form (the page back):
+// refused early where it can be, read within its bounds, then validated.
+void Service::serveUpload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+                          bool form) {
+  Outcome out;
+  Upload upload;
+  const auto answer = [&] {
+    metrics_.count(out.outcome);
+    if (out.retryAfter) res.set_header("Retry-After", std::to_string(out.retryAfter));
+    if (out.status == 401) res.set_header("WWW-Authenticate", "Bearer");
+    res.status = out.status;
+    if (form) {
+      res.set_header("Content-Security-Policy", pageSecurityPolicy());
+      const PageResult shown{out.status, out.reason, out.hasReport ? &out.report : nullptr,
+                             out.id,     out.copy,   out.marked};
+      res.set_content(uploadPage(upload.language, !token_.empty(), &shown), "text/html; charset=utf-8");
+    } else {
+      res.set_content(out.json(options_.keepCopies), "application/json");
+    }
+  };
+  const auto refuse = [&](int status, const std::string& outcome, const std::string& reason) {
+    out.status = status;
+    out.outcome = outcome;
+    out.reason = reason;
+    // The rest of the body is not read: the connection cannot carry another request.
+    res.set_header("Connection", "close");
+    answer();
+  };
+  if (req.has_param("lang") && req.get_param_value("lang") == "ru") upload.language = Language::Russian;
+  const std::string header = req.get_header_value("Authorization");
+  if (!form && !authorised(header, "")) return refuse(401, "unauthorized", "a valid bearer token is needed");
+  if (contentLength(req) > options_.maxUpload)
+    return refuse(413, "too_large", "the document is larger than " + std::to_string(options_.maxUpload) + " bytes");
+  if (pool_.queueFull()) {
+    out.retryAfter = 1 + static_cast<int>(pool_.waiting() / std::max(1u, pool_.size()));
+    return refuse(503, "busy", "every office is busy and the queue is full; try again later");
+  }
+
+  const Body body = readBody(req, reader, options_.maxUpload, options_.ioTimeout * 10, upload.name, upload.bytes);
+  const auto& fields = body.fields;
+  const bool gotFile = body.gotFile;
+  if (body.tooLarge)
+    return refuse(413, "too_large", "the document is larger than " + std::to_string(options_.maxUpload) + " bytes");
+  if (body.tooSlow) return refuse(408, "bad_request", "the document took too long to arrive");
+  if (!body.read) return refuse(400, "bad_request", "the request's body could not be read whole");
+
+  // Parameters from the query, or the form's fields.
+  const auto param = [&](const char* key) -> std::optional<std::string> {
+    if (const auto f = fields.find(key); f != fields.end()) return f->second;
+    if (req.has_param(key)) return req.get_param_value(key);
+    return std::nullopt;
+  };
+  if (form && !authorised(header, param("token").value_or("")))
+    return refuse(401, "unauthorized", "a valid access token is needed");
+  const auto flag = [&](const char* key, bool* value) {
+    const auto v = param(key);
+    if (!v) return true;
+    if (*v != "0" && *v != "1") return false;
+    *value = *v == "1";
+    return true;
+  };
+  if (const auto lang = param("lang")) {
+    if (*lang != "en" && *lang != "ru") return refuse(400, "bad_request", "lang must be en or ru");
+    upload.language = *lang == "ru" ? Language::Russian : Language::English;
+  }
+  if (!flag("comments", &upload.comments)) return refuse(400, "bad_request", "comments must be 0 or 1");
+  if (!flag("mark", &upload.mark)) return refuse(400, "bad_request", "mark must be 0 or 1");
+  if (const auto name = param("filename")) upload.name = *name;
+  if (upload.name.size() > 1024) return refuse(400, "bad_request", "filename is longer than 1024 bytes");
+  upload.name = shownName(upload.name);
+  if (!gotFile || upload.bytes.empty())
+    return refuse(400, "bad_request",
+                  req.is_multipart_form_data() ? "no document: send it in the form field \"file\""
+                                               : "no document: the request's body is empty");
+  validate(upload, out);
+  answer();
+}
+
+// A kept copy or marked file, to whoever may ask for it.
+void Service::serveResult(const httplib::Request& req, httplib::Response& res) {
+  if (!authorised(req.get_header_value("Authorization"), "")) {
+    res.status = 401;
+    res.set_header("WWW-Authenticate", "Bearer");
+    res.set_content(errorJson(401, "a valid bearer token is needed") + "\n", "application/json");
+    return;
+  }
+  std::string name;
+  const auto bytes = store_.read(req.matches[1], req.matches[2], &name);
+  if (!bytes) {
+    res.status = 404;
+    res.set_content(errorJson(404, "no such result: unknown, expired, or not made") + "\n", "application/json");
+    return;
+  }
+  res.set_header("Content-Disposition", disposition(name));
+  const auto endsWith = [&](const char* tail) {
+    const std::string t = tail;
+    return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+  };
+  res.set_content(*bytes, endsWith(".rtf") ? "application/rtf"
+                          : endsWith(".docx")
+                              ? "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+                              : "application/msword");
+}
+
 void Service::install(httplib::Server& http) {
   using httplib::Request;
   using httplib::Response;
@@ -247,126 +407,11 @@ void Service::install(httplib::Server& http) {
     return 100;
   });
 
-  const auto post = [this](const Request& req, Response& res, const httplib::ContentReader& reader, bool form) {
-    Outcome out;
-    Upload upload;
-    std::map<std::string, std::string> fields;
-    const auto answer = [&] {
-      metrics_.count(out.outcome);
-      if (out.retryAfter) res.set_header("Retry-After", std::to_string(out.retryAfter));
-      if (out.status == 401) res.set_header("WWW-Authenticate", "Bearer");
-      res.status = out.status;
-      if (form) {
-        res.set_header("Content-Security-Policy", pageSecurityPolicy());
-        const PageResult shown{out.status, out.reason, out.hasReport ? &out.report : nullptr,
-                               out.id,     out.copy,   out.marked};
-        res.set_content(uploadPage(upload.language, !token_.empty(), &shown), "text/html; charset=utf-8");
-      } else {
-        res.set_content(out.json(options_.keepCopies), "application/json");
-      }
-    };
-    const auto refuse = [&](int status, const std::string& outcome, const std::string& reason) {
-      out.status = status;
-      out.outcome = outcome;
-      out.reason = reason;
-      // The rest of the body is not read: the connection cannot carry another request.
-      res.set_header("Connection", "close");
-      answer();
-    };
-    if (req.has_param("lang") && req.get_param_value("lang") == "ru") upload.language = Language::Russian;
-    const std::string header = req.get_header_value("Authorization");
-    if (!form && !authorised(header, "")) return refuse(401, "unauthorized", "a valid bearer token is needed");
-    if (contentLength(req) > options_.maxUpload)
-      return refuse(413, "too_large", "the document is larger than " + std::to_string(options_.maxUpload) + " bytes");
-    if (pool_.queueFull()) {
-      out.retryAfter = 1 + static_cast<int>(pool_.waiting() / std::max(1u, pool_.size()));
-      return refuse(503, "busy", "every office is busy and the queue is full; try again later");
-    }
-
-    // The body, bounded in size and in time as a whole; a stalled one is
-    // dropped by the read time-out.
-    const auto deadline = std::chrono::steady_clock::now() + options_.ioTimeout * 10;
-    std::uint64_t total = 0;
-    bool tooLarge = false, tooSlow = false;
-    const auto take = [&](size_t n) {
-      total += n;
-      tooLarge = total > options_.maxUpload;
-      tooSlow = std::chrono::steady_clock::now() > deadline;
-      return !tooLarge && !tooSlow;
-    };
-    bool read = false;
-    bool gotFile = false;
-    if (req.is_multipart_form_data()) {
-      std::string part;
-      read = reader(
-          [&](const httplib::MultipartFormData& f) {
-            part = f.name;
-            if (part == "file") {
-              gotFile = true;
-              if (!f.filename.empty()) upload.name = f.filename;
-            }
-            return true;
-          },
-          [&](const char* data, size_t n) {
-            if (!take(n)) return false;
-            if (part == "file") {
-              upload.bytes.append(data, n);
-            } else {
-              std::string& v = fields[part];
-              if (v.size() + n > 4096) return false;
-              v.append(data, n);
-            }
-            return true;
-          });
-    } else {
-      gotFile = true;
-      read = reader([&](const char* data, size_t n) {
-        if (!take(n)) return false;
-        upload.bytes.append(data, n);
-        return true;
-      });
-    }
-    if (tooLarge)
-      return refuse(413, "too_large", "the document is larger than " + std::to_string(options_.maxUpload) + " bytes");
-    if (tooSlow) return refuse(408, "bad_request", "the document took too long to arrive");
-    if (!read) return refuse(400, "bad_request", "the request's body could not be read whole");
-
-    // Parameters from the query, or the form's fields.
-    const auto param = [&](const char* key) -> std::optional<std::string> {
-      if (const auto f = fields.find(key); f != fields.end()) return f->second;
-      if (req.has_param(key)) return req.get_param_value(key);
-      return std::nullopt;
-    };
-    if (form && !authorised(header, param("token").value_or("")))
-      return refuse(401, "unauthorized", "a valid access token is needed");
-    const auto flag = [&](const char* key, bool* value) {
-      const auto v = param(key);
-      if (!v) return true;
-      if (*v != "0" && *v != "1") return false;
-      *value = *v == "1";
-      return true;
-    };
-    if (const auto lang = param("lang")) {
-      if (*lang != "en" && *lang != "ru") return refuse(400, "bad_request", "lang must be en or ru");
-      upload.language = *lang == "ru" ? Language::Russian : Language::English;
-    }
-    if (!flag("comments", &upload.comments)) return refuse(400, "bad_request", "comments must be 0 or 1");
-    if (!flag("mark", &upload.mark)) return refuse(400, "bad_request", "mark must be 0 or 1");
-    if (const auto name = param("filename")) upload.name = *name;
-    if (upload.name.size() > 1024) return refuse(400, "bad_request", "filename is longer than 1024 bytes");
-    upload.name = shownName(upload.name);
-    if (!gotFile || upload.bytes.empty())
-      return refuse(400, "bad_request",
-                    req.is_multipart_form_data() ? "no document: send it in the form field \"file\""
-                                                 : "no document: the request's body is empty");
-    validate(upload, out);
-    answer();
-  };
-  http.Post("/v1/validate", [post](const Request& req, Response& res, const httplib::ContentReader& reader) {
-    post(req, res, reader, false);
+  http.Post("/v1/validate", [this](const Request& req, Response& res, const httplib::ContentReader& reader) {
+    serveUpload(req, res, reader, false);
   });
-  http.Post("/", [post](const Request& req, Response& res, const httplib::ContentReader& reader) {
-    post(req, res, reader, true);
+  http.Post("/", [this](const Request& req, Response& res, const httplib::ContentReader& reader) {
+    serveUpload(req, res, reader, true);
   });
 
   http.Get("/", [this](const Request& req, Response& res) {
@@ -375,30 +420,8 @@ void Service::install(httplib::Server& http) {
     res.set_header("Content-Security-Policy", pageSecurityPolicy());
     res.set_content(uploadPage(language, !token_.empty(), nullptr), "text/html; charset=utf-8");
   });
-  http.Get(R"(/v1/results/([0-9a-f]{32})/(copy|marked))", [this](const Request& req, Response& res) {
-    if (!authorised(req.get_header_value("Authorization"), "")) {
-      res.status = 401;
-      res.set_header("WWW-Authenticate", "Bearer");
-      res.set_content(errorJson(401, "a valid bearer token is needed") + "\n", "application/json");
-      return;
-    }
-    std::string name;
-    const auto bytes = store_.read(req.matches[1], req.matches[2], &name);
-    if (!bytes) {
-      res.status = 404;
-      res.set_content(errorJson(404, "no such result: unknown, expired, or not made") + "\n", "application/json");
-      return;
-    }
-    res.set_header("Content-Disposition", disposition(name));
-    const auto endsWith = [&](const char* tail) {
-      const std::string t = tail;
-      return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
-    };
-    res.set_content(*bytes, endsWith(".rtf") ? "application/rtf"
-                            : endsWith(".docx")
-                                ? "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
-                                : "application/msword");
-  });
+  http.Get(R"(/v1/results/([0-9a-f]{32})/(copy|marked))",
+           [this](const Request& req, Response& res) { serveResult(req, res); });
   http.Get("/healthz", [](const Request&, Response& res) { res.set_content("ok\n", "text/plain"); });
   http.Get("/readyz", [this](const Request&, Response& res) {
     const bool ready = pool_.ready();

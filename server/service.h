@@ -13,7 +13,10 @@
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+class ContentReader;
+}  // namespace httplib
 
 namespace prodex::server {
 
@@ -27,6 +30,9 @@ class Service {
  private:
   struct Upload;
   struct Outcome;
+  void serveUpload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
+                   bool form);
+  void serveResult(const httplib::Request& req, httplib::Response& res);
   void validate(const Upload& upload, Outcome& out);
   bool authorised(const std::string& header, const std::string& field) const;
   Metrics::Gauges gauges() const;
