@@ -582,68 +582,75 @@ std::string usageText(Language language) {
   return text;
 }
 
-int runCheck(const std::vector<std::string>& args, CliStreams io,
-             const std::function<std::unique_ptr<OfficeWordProcessor>()>& office) {
+// What the arguments ask for: the settings and the files, or a form or a
+// guide to write instead.
+struct Arguments {
   Settings settings;
+  bool force = false;  // an existing file may be replaced by a form or a guide
+  std::vector<std::string> files;
+  std::function<int(bool force, CliStreams& io)> writeDocument;
+};
+
+// Reads the arguments into a; the exit status when the call ends here (help,
+// version, a usage error).
+std::optional<int> readArguments(const std::vector<std::string>& args, CliStreams& io, Arguments& a) {
+  Settings& settings = a.settings;
   // Messages before --lang is reached are already in its language.
   for (size_t k = 0; k < args.size() && args[k] != "--"; ++k)
     if (args[k] == "--lang=ru" || (args[k] == "--lang" && k + 1 < args.size() && args[k + 1] == "ru"))
       settings.language = Language::Russian;
   const Language L0 = settings.language;
-  bool force = false;  // an existing file may be replaced by a form or a guide
-  std::vector<std::string> files;
-  std::function<int()> writeDocument;
   bool optionsDone = false;
   // The value of an option given as "--name VALUE" or "--name=VALUE"
-  // (short: "-j N" or "-jN"); false when a is not that option.
+  // (short: "-j N" or "-jN"); false when arg is not that option.
   size_t i = 0;
   std::string value;
   bool missing = false;
-  auto valued = [&](const std::string& a, const std::string& name) {
+  auto valued = [&](const std::string& arg, const std::string& name) {
     const bool isShort = name.size() == 2;
-    if (a == name) {
+    if (arg == name) {
       missing = i + 1 >= args.size();
       value = missing ? std::string() : args[++i];
       return true;
     }
     const std::string joined = isShort ? name : name + "=";
-    if (a.size() > joined.size() && a.rfind(joined, 0) == 0) {
+    if (arg.size() > joined.size() && arg.rfind(joined, 0) == 0) {
       missing = false;
-      value = a.substr(joined.size());
+      value = arg.substr(joined.size());
       return true;
     }
     return false;
   };
   for (; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    if (optionsDone || a.empty() || a[0] != '-' || a == "-") {
-      files.push_back(a);
-    } else if (a == "--") {
+    const std::string& arg = args[i];
+    if (optionsDone || arg.empty() || arg[0] != '-' || arg == "-") {
+      a.files.push_back(arg);
+    } else if (arg == "--") {
       optionsDone = true;
-    } else if (a == "--help" || a == "-h") {
+    } else if (arg == "--help" || arg == "-h") {
       io.out << usageText(L0);
       return kExitClean;
-    } else if (a == "--version") {
+    } else if (arg == "--version") {
       return printVersion(io.out);
-    } else if (a == "--json") {
+    } else if (arg == "--json") {
       settings.json = true;
-    } else if (a == "--stats") {
+    } else if (arg == "--stats") {
       settings.stats = true;
-    } else if (a == "--force") {
-      force = true;
-    } else if (a == "--include-copies") {
+    } else if (arg == "--force") {
+      a.force = true;
+    } else if (arg == "--include-copies") {
       settings.includeCopies = true;
-    } else if (a == "--no-comments") {
+    } else if (arg == "--no-comments") {
       settings.comments = false;
-    } else if (a == "--no-mark") {
+    } else if (arg == "--no-mark") {
       settings.mark = false;
-    } else if (a == "-q" || a == "--quiet") {
+    } else if (arg == "-q" || arg == "--quiet") {
       settings.quiet = true;
-    } else if (valued(a, "--format")) {
+    } else if (valued(arg, "--format")) {
       if (missing || (value != "report" && value != "short"))
         return usageError(io.err, L0, said(L0, Words::FormatNeedsKind));
       settings.shortFormat = value == "short";
-    } else if (valued(a, "--lang")) {
+    } else if (valued(arg, "--lang")) {
       if (missing) return usageError(io.err, L0, said(L0, Words::LangNeedsLanguage));
       if (value == "en")
         settings.language = Language::English;
@@ -651,47 +658,58 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
         settings.language = Language::Russian;
       else
         return usageError(io.err, L0, said(L0, Words::LangNeedsLanguageNot) + value + "'");
-    } else if (valued(a, "-j") || valued(a, "--jobs")) {
+    } else if (valued(arg, "-j") || valued(arg, "--jobs")) {
       unsigned jobs = 0;
       const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), jobs);
       if (missing || ec != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > 64)
         return usageError(io.err, L0, said(L0, Words::JobsNeedsNumber) + value + "'");
       settings.jobs = jobs;
-    } else if (valued(a, "--out-dir")) {
+    } else if (valued(arg, "--out-dir")) {
       if (missing || value.empty()) return usageError(io.err, L0, said(L0, Words::OutDirNeedsFolder));
       settings.outDir = value;
-    } else if (valued(a, "--report")) {
+    } else if (valued(arg, "--report")) {
       if (missing || value.empty()) return usageError(io.err, L0, said(L0, Words::ReportNeedsName));
       settings.report = value;
 #ifdef PRODEX_HAVE_EMBEDDED
-    } else if (a == "--write-template") {
+    } else if (arg == "--write-template") {
       Language lang = Language::English;
       if (i + 2 >= args.size() || !languageOf(args[i + 1], &lang))
         return usageError(io.err, L0, said(L0, Words::WriteTemplateNeeds));
-      if (writeDocument) return usageError(io.err, L0, said(L0, Words::OneDocumentAtATime));
-      const std::string& target = args[i + 2];
-      writeDocument = [=, &force, &io] { return writeEmbedded(EmbeddedDocument::Template, lang, target, force, io); };
+      if (a.writeDocument) return usageError(io.err, L0, said(L0, Words::OneDocumentAtATime));
+      const std::string target = args[i + 2];
+      a.writeDocument = [=](bool force, CliStreams& out) {
+        return writeEmbedded(EmbeddedDocument::Template, lang, target, force, out);
+      };
       i += 2;
-    } else if (a == "--write-guide") {
+    } else if (arg == "--write-guide") {
       Language lang = Language::English;
       if (i + 2 >= args.size() || (args[i + 1] != "preparation" && args[i + 1] != "formatting") ||
           !languageOf(args[i + 2], &lang))
         return usageError(io.err, L0, said(L0, Words::WriteGuideNeeds));
-      if (writeDocument) return usageError(io.err, L0, said(L0, Words::OneDocumentAtATime));
+      if (a.writeDocument) return usageError(io.err, L0, said(L0, Words::OneDocumentAtATime));
       const auto which = args[i + 1] == "preparation" ? EmbeddedDocument::Preparation : EmbeddedDocument::Formatting;
       std::string target;
       if (i + 3 < args.size() && (args[i + 3].empty() || args[i + 3][0] != '-')) target = args[i + 3];
-      writeDocument = [=, &force, &io] { return writeEmbedded(which, lang, target, force, io); };
+      a.writeDocument = [=](bool force, CliStreams& out) { return writeEmbedded(which, lang, target, force, out); };
       i += target.empty() ? 2 : 3;
 #endif
     } else {
-      return usageError(io.err, L0, said(L0, Words::UnknownOption) + a);
+      return usageError(io.err, L0, said(L0, Words::UnknownOption) + arg);
     }
   }
+  return std::nullopt;
+}
+
+int runCheck(const std::vector<std::string>& args, CliStreams io,
+             const std::function<std::unique_ptr<OfficeWordProcessor>()>& office) {
+  Arguments a;
+  if (const auto exit = readArguments(args, io, a)) return *exit;
+  const Settings& settings = a.settings;
+  const std::vector<std::string>& files = a.files;
   const Language L = settings.language;
-  if (writeDocument) {
+  if (a.writeDocument) {
     if (!files.empty()) return usageError(io.err, L, said(L, Words::DocumentWrittenAlone));
-    return writeDocument();
+    return a.writeDocument(a.force, io);
   }
   if (files.empty()) return usageError(io.err, L, said(L, Words::NoFileGiven));
   if (!settings.outDir.empty()) {
