@@ -676,7 +676,7 @@ std::optional<int> readArguments(const std::vector<std::string>& args, CliStream
       if (i + 2 >= args.size() || !languageOf(args[i + 1], &lang))
         return usageError(io.err, L0, said(L0, Words::WriteTemplateNeeds));
       if (a.writeDocument) return usageError(io.err, L0, said(L0, Words::OneDocumentAtATime));
-      const std::string target = args[i + 2];
+      const std::string& target = args[i + 2];
       a.writeDocument = [=](bool force, CliStreams& out) {
         return writeEmbedded(EmbeddedDocument::Template, lang, target, force, out);
       };
