@@ -21,9 +21,9 @@
 
 #include "catalogues/front_end_words.h"
 #include "catalogues/messages.h"
-#include "cli/batch_report.h"
-#include "cli/json_text.h"
-#include "cli/run_report.h"
+#include "report/batch_report.h"
+#include "report/json_text.h"
+#include "report/run_report.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
 #include "inoffice/run_proposal.h"

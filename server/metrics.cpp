@@ -1,6 +1,6 @@
 #include "server/metrics.h"
 
-#include "cli/json_text.h"
+#include "report/json_text.h"
 
 namespace prodex::server {
 

@@ -8,8 +8,8 @@
 #include <chrono>
 #include <map>
 
-#include "cli/json_text.h"
-#include "cli/run_report.h"
+#include "report/json_text.h"
+#include "report/run_report.h"
 #include "engine/user_interface.h"
 #include "inoffice/run_proposal.h"
 #include "server/upload_page.h"

@@ -1,7 +1,7 @@
 #include "server/upload_page.h"
 
 #include "catalogues/front_end_words.h"
-#include "cli/batch_report.h"
+#include "report/batch_report.h"
 
 namespace prodex::server {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "catalogues/language.h"
-#include "cli/json_text.h"
+#include "report/json_text.h"
 
 namespace prodex::server {
 

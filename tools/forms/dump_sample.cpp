@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "cli/json_text.h"
+#include "report/json_text.h"
 #include "tests/fixtures/sample_proposal.h"
 #include "text/cp1251.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "cli/json_text.h"
+#include "report/json_text.h"
 #include "engine/validate.h"
 
 namespace prodex {

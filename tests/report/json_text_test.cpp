@@ -1,6 +1,6 @@
 // JSON text of prodex-check: valid UTF-8 whatever the bytes, and a file
 // name's bytes recoverable from it.
-#include "cli/json_text.h"
+#include "report/json_text.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

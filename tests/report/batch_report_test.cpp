@@ -1,6 +1,6 @@
 // The batch report's pieces that need no office: CSV quoting, the chart's
 // ranking, the page's links and its independence from anything outside.
-#include "cli/batch_report.h"
+#include "report/batch_report.h"
 
 #include <gtest/gtest.h>
 

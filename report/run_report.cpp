@@ -1,4 +1,4 @@
-#include "cli/run_report.h"
+#include "report/run_report.h"
 
 #include <string_view>
 

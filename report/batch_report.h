@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "catalogues/language.h"
-#include "cli/json_text.h"
+#include "report/json_text.h"
 
 namespace prodex {
 
