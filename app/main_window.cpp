@@ -29,9 +29,9 @@
 #include "app/qt_text.h"
 #include "catalogues/technology_areas.h"
 #include "catalogues/weapon_expertise.h"
-#include "engine/review_comments.h"
 #include "engine/validate.h"
 #include "inoffice/run_proposal.h"
+#include "report/run_report.h"
 
 #ifdef PRODEX_HAVE_EMBEDDED
 #include "embedded/embedded_documents.h"
@@ -399,8 +399,7 @@ void MainWindow::runValidation(const QString& path) {
   QCoreApplication::processEvents();
   qApp->removeEventFilter(this);
   running_ = false;
-  if (lastRun_.outcome == RunOutcome::Checked && lastRun_.errorCount + lastRun_.warningCount > 0)
-    showFindings(lastRun_);
+  if (checkedItsFile(lastRun_) && lastRun_.errorCount + lastRun_.warningCount > 0) showFindings(lastRun_);
   if (closeAfterRun_) close();
 }
 
@@ -412,12 +411,7 @@ void MainWindow::showFindings(const RunResult& run) {
   QString text = wordsText(L, Words::ErrorCount) + QString::number(run.errorCount) + wordsText(L, Words::WarningCount) +
                  QString::number(run.warningCount) + QLatin1Char('\n');
   if (copySaved) text += wordsText(L, Words::MarkedCopyAt) + copyPath + QLatin1Char('\n');
-  for (const Finding& f : run.findings) {
-    if (f.severity == Severity::Bare) continue;
-    text += QLatin1Char('\n') + fromCp1251(commentText(L, f)) + QLatin1Char('\n');
-    const std::string where = placeText(L, f);
-    if (!where.empty()) text += wordsText(L, Words::FindingAt) + fromCp1251(where) + QLatin1Char('\n');
-  }
+  text += QString::fromStdString(findingsListText(L, run.findings));
   setPanelText(text);
   panel_->verticalScrollBar()->setValue(0);
   findingsShown_ = true;

@@ -191,36 +191,14 @@ std::string placeKey(const std::string& path) {
   return idKey("in ", st) + "/" + path.substr(slash == std::string::npos ? 0 : slash + 1);
 }
 
-// One line per finding, as compilers and linters print theirs:
-// "path: II.8.1 Table II.8.1, institution 1 (IAP), Category I, row 4,
-// column 2: error: <text> [daily-rate-range]".
-std::string shortLines(const std::string& path, const std::vector<Finding>& findings) {
-  std::string out;
-  for (const Finding& f : findings) {
-    std::string place = f.sectionNumber;
-    if (!f.caption.empty()) place += (place.empty() ? "" : " ") + cp1251ToUtf8(f.caption);
-    if (f.row > 0) place += ", row " + std::to_string(f.row);
-    if (f.column > 0) place += ", column " + std::to_string(f.column);
-    if (f.row == 0 && f.line > 0) place += ", line " + std::to_string(f.line);
-    const char* severity = f.severity == Severity::Error     ? "error"
-                           : f.severity == Severity::Warning ? "warning"
-                                                             : "note";
-    out += path + ": " + (place.empty() ? "" : place + ": ") + severity + ": " + oneLineOf(cp1251ToUtf8(f.text)) +
-           (f.rule.empty() ? "" : " [" + f.rule + "]") + "\n";
-  }
-  return out;
-}
-
 // What one file prints and how it ended. Whichever office validated it,
 // its lines come out in the order of the files.
 struct FileOutcome {
   std::string out, err;
   int status = kExitClean;
   FileVerdict verdict = FileVerdict::NotValidated;
-  // What its --json line says, kept for the batch report; report.findings
-  // is pointed at findings when used.
+  // What its --json line says, kept for the batch report.
   FileReport report;
-  std::vector<Finding> findings;
 };
 
 // The files of one call, the work on them shared by the offices that run
@@ -378,22 +356,18 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   }
   if (settings_.stats)
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fileStarted).count();
+  const std::optional<double> seconds = report.seconds;
+  report = fileReport(path, language, r, settings_.mark);
+  report.seconds = seconds;
   FileOutcome o;
-  if (r.outcome != RunOutcome::Checked || r.trouble != RunTrouble::None) {
-    report.verdict = FileVerdict::NotValidated;
-    o = told(report, kExitNotChecked, notValidatedReason(language, r));
-    return o;
-  }
+  if (!validated(report.verdict)) return told(report, kExitNotChecked, report.reason);
   if (r.copySaved) {
     std::lock_guard lock(mutex_);
     copiesWritten_[placeKey(r.copyPath)] = r.copyPath;
   }
-  const std::optional<double> seconds = report.seconds;
-  report = checkedReport(path, language, r, settings_.mark);
-  report.seconds = seconds;
   o.verdict = report.verdict;
   o.out = settings_.json          ? fileJson(report) + "\n"
-          : settings_.shortFormat ? shortLines(path, r.findings)
+          : settings_.shortFormat ? shortLines(report)
                                   : cp1251ToUtf8(r.reportText + "\n");
   const bool markTrouble = r.markDue && !r.markSaved;
   if (!r.copySaved)
@@ -406,9 +380,7 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
                                                                      : said(language, Words::YourFileUnchanged))) +
              "\n";
   o.status = validatedFileStatus(r.copySaved && !markTrouble, r.errorCount > 0);
-  o.findings = std::move(r.findings);
-  report.findings = nullptr;
-  o.report = report;
+  o.report = std::move(report);
   return o;
 }
 
@@ -475,10 +447,7 @@ int writeReport(const Settings& settings, const std::vector<const FileOutcome*>&
                 CliStreams& io) {
   const Language L = settings.language;
   std::vector<FileReport> reports;
-  for (const FileOutcome* o : outcomes) {
-    reports.push_back(o->report);
-    reports.back().findings = &o->findings;
-  }
+  for (const FileOutcome* o : outcomes) reports.push_back(o->report);
   const bool existed = fileIdOf(settings.report).known;
   const std::string bytes = *reportKindOf(settings.report) == ReportKind::Csv
                                 ? csvReport(reports, L)

@@ -44,10 +44,6 @@ std::string htmlOf1251(const std::string& cp1251) {
   return html(cp1251ToUtf8(cp1251));
 }
 
-bool validated(FileVerdict v) {
-  return v == FileVerdict::Ready || v == FileVerdict::ReadyWithWarnings || v == FileVerdict::Errors;
-}
-
 std::string ruleOf(const Finding& f) {
   return f.rule.empty() ? std::string(ruleName(f.entry)) : f.rule;
 }
@@ -241,9 +237,8 @@ std::optional<ReportKind> reportKindOf(const std::string& path) {
 std::vector<RuleCount> rulesFailingMost(const std::vector<FileReport>& files) {
   std::map<std::string, RuleCount> byRule;
   for (const FileReport& file : files) {
-    if (!file.findings) continue;
     std::map<std::string, bool> inFile;  // rule: an error among its findings here
-    for (const Finding& f : *file.findings) {
+    for (const Finding& f : file.findings) {
       if (f.severity == Severity::Bare) continue;
       inFile[ruleOf(f)] |= f.severity == Severity::Error;
     }
@@ -278,6 +273,11 @@ std::string findingsTableHtml(const std::vector<Finding>& findings, Language lan
          "<span class=\"rule\">" + html(ruleOf(x)) + "</span></td><td>" + comparisonHtml(L, x) + "</td></tr>\n";
   }
   return o + "</tbody>\n</table>\n";
+}
+
+std::string findingsHtml(const std::vector<Finding>& findings, Language language) {
+  if (findings.empty()) return "<p class=\"none\">" + say(language, Words::NoFindings) + "</p>\n";
+  return findingsTableHtml(findings, language);
 }
 
 std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary& summary, Language language,
@@ -369,11 +369,7 @@ std::string htmlReport(const std::vector<FileReport>& files, const BatchSummary&
     else if (f.markDue)
       o += say(L, Words::MarkNotSavedBecause) + html(f.markError);
     o += "</p>\n";
-    if (!f.findings || f.findings->empty()) {
-      o += "<p class=\"none\">" + say(L, Words::NoFindings) + "</p>\n</section>\n";
-      continue;
-    }
-    o += findingsTableHtml(*f.findings, L) + "</section>\n";
+    o += findingsHtml(f.findings, L) + "</section>\n";
   }
   o += "<footer>" + say(L, Words::ExitStatus) + std::to_string(summary.exitStatus) + ". " +
        say(L, Words::ReportFooter) + "</footer>\n</main>\n</body>\n</html>\n";
@@ -404,11 +400,11 @@ std::string csvReport(const std::vector<FileReport>& files, Language language) {
   o += "file,verdict,rule,severity,section,caption,row,column,found,expected,text,basis,page,line\r\n";
   for (const FileReport& f : files) {
     const std::string head = text(f.path) + "," + csvField(verdictName(f.verdict)) + ",";
-    if (!f.findings || f.findings->empty()) {
+    if (f.findings.empty()) {
       o += head + ",,,,,,,," + text(f.reason) + ",,,\r\n";
       continue;
     }
-    for (const Finding& x : *f.findings) {
+    for (const Finding& x : f.findings) {
       const std::string section =
           x.section == SectionId::None ? std::string() : cp1251ToUtf8(sectionName(language, x.section).number);
       o += head + csvField(ruleOf(x)) + "," + severityName(x.severity) + "," + csvField(section) + "," +

@@ -37,6 +37,8 @@ std::string html(const std::string& utf8);
 std::string verdictText(Language language, FileVerdict v);
 std::string verdictClass(FileVerdict v);
 std::string findingsTableHtml(const std::vector<Finding>& findings, Language language);
+// The table, or the line that says there are no findings.
+std::string findingsHtml(const std::vector<Finding>& findings, Language language);
 extern const char* const kReportStyle;
 
 // One field as RFC 4180 writes it.

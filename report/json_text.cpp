@@ -207,13 +207,17 @@ const char* markName(const FileReport& r) {
   return !r.markDue ? "not due" : r.markSaved ? "saved" : "not saved";
 }
 
+bool validated(FileVerdict v) {
+  return v == FileVerdict::Ready || v == FileVerdict::ReadyWithWarnings || v == FileVerdict::Errors;
+}
+
 std::string fileJson(const FileReport& r) {
-  const bool validated = r.verdict != FileVerdict::NotValidated && r.verdict != FileVerdict::Skipped;
+  const bool checked = validated(r.verdict);
   std::string o = "{\"kind\":\"file\"," + jsonPathMembers("path", r.path);
   o += ",\"verdict\":\"" + std::string(verdictName(r.verdict)) + "\"";
-  o += std::string(",\"validated\":") + (validated ? "true" : "false");
+  o += std::string(",\"validated\":") + (checked ? "true" : "false");
   o += ",\"reason\":" + orNull(r.reason);
-  if (!validated) {
+  if (!checked) {
     o += ",\"errors\":null,\"warnings\":null,\"copy\":null,\"copy_saved\":null,\"copy_error\":null"
          ",\"mark\":null,\"mark_error\":null,\"findings\":[]";
   } else {
@@ -224,8 +228,7 @@ std::string fileJson(const FileReport& r) {
     o += ",\"mark\":\"" + std::string(markName(r)) + "\"";
     o += ",\"mark_error\":" + (r.markDue && !r.markSaved ? jsonString(r.markError) : std::string("null"));
     o += ",\"findings\":[";
-    if (r.findings)
-      for (size_t i = 0; i < r.findings->size(); ++i) o += (i ? "," : "") + findingJson((*r.findings)[i], r.language);
+    for (size_t i = 0; i < r.findings.size(); ++i) o += (i ? "," : "") + findingJson(r.findings[i], r.language);
     o += "]";
   }
   if (r.seconds) o += ",\"seconds\":" + jsonNumber(*r.seconds);

@@ -1,4 +1,5 @@
-// JSON text for prodex-check --json: always valid UTF-8, whatever the bytes
+// A file's report and its JSON text (prodex-check --json, the service's
+// answers): always valid UTF-8, whatever the bytes
 // of a file name. A path that is not UTF-8 is shown with U+FFFD for each
 // stray byte, and its exact bytes go along in hex (README: "--json").
 // The objects written here are the documented interface of docs/json.md and
@@ -55,10 +56,14 @@ struct FileReport {
   bool markDue = false;
   bool markSaved = false;
   std::string markError;
-  const std::vector<Finding>* findings = nullptr;
+  std::vector<Finding> findings;
   Language language = Language::English;  // of the section titles
   std::optional<double> seconds;          // --stats only: a run's time makes two runs differ
 };
+
+// Whether the verdict says the file was validated: ready, with warnings or
+// with errors.
+bool validated(FileVerdict v);
 
 // The "mark" member: "saved", "not saved", "not due" or "not asked".
 const char* markName(const FileReport& r);

@@ -4,6 +4,7 @@
 
 #include "catalogues/front_end_words.h"
 #include "catalogues/messages.h"
+#include "engine/review_comments.h"
 #include "text/cp1251.h"
 
 namespace prodex {
@@ -46,10 +47,19 @@ std::string notValidatedReason(Language language, const RunResult& r) {
   return oneLineOf(failure);
 }
 
-FileReport checkedReport(const std::string& path, Language language, const RunResult& r, bool markAsked) {
+bool checkedItsFile(const RunResult& r) {
+  return r.outcome == RunOutcome::Checked && r.trouble == RunTrouble::None;
+}
+
+FileReport fileReport(const std::string& path, Language language, const RunResult& r, bool markAsked) {
   FileReport report;
   report.path = path;
   report.language = language;
+  if (!checkedItsFile(r)) {
+    report.verdict = FileVerdict::NotValidated;
+    report.reason = notValidatedReason(language, r);
+    return report;
+  }
   switch (r.verdict()) {
     case Verdict::Errors: report.verdict = FileVerdict::Errors; break;
     case Verdict::Warnings: report.verdict = FileVerdict::ReadyWithWarnings; break;
@@ -57,7 +67,7 @@ FileReport checkedReport(const std::string& path, Language language, const RunRe
   }
   report.errors = r.errorCount;
   report.warnings = r.warningCount;
-  report.findings = &r.findings;
+  report.findings = r.findings;
   report.copyPath = r.copyPath;
   report.copySaved = r.copySaved;
   report.copyError = r.copyWrite.detail;
@@ -66,6 +76,34 @@ FileReport checkedReport(const std::string& path, Language language, const RunRe
   report.markSaved = r.markSaved;
   report.markError = r.markWrite.detail;
   return report;
+}
+
+std::string shortLines(const FileReport& r) {
+  std::string out;
+  for (const Finding& f : r.findings) {
+    std::string place = f.sectionNumber;
+    if (!f.caption.empty()) place += (place.empty() ? "" : " ") + cp1251ToUtf8(f.caption);
+    if (f.row > 0) place += ", row " + std::to_string(f.row);
+    if (f.column > 0) place += ", column " + std::to_string(f.column);
+    if (f.row == 0 && f.line > 0) place += ", line " + std::to_string(f.line);
+    const char* severity = f.severity == Severity::Error     ? "error"
+                           : f.severity == Severity::Warning ? "warning"
+                                                             : "note";
+    out += r.path + ": " + (place.empty() ? "" : place + ": ") + severity + ": " + oneLineOf(cp1251ToUtf8(f.text)) +
+           (f.rule.empty() ? "" : " [" + f.rule + "]") + "\n";
+  }
+  return out;
+}
+
+std::string findingsListText(Language language, const std::vector<Finding>& findings) {
+  std::string text;
+  for (const Finding& f : findings) {
+    if (f.severity == Severity::Bare) continue;
+    text += "\n" + cp1251ToUtf8(commentText(language, f)) + "\n";
+    const std::string where = placeText(language, f);
+    if (!where.empty()) text += std::string(words(language, Words::FindingAt)) + cp1251ToUtf8(where) + "\n";
+  }
+  return text;
 }
 
 }  // namespace prodex

@@ -160,7 +160,6 @@ struct Service::Outcome {
   std::string reason;              // of a refusal or failure, one line
   bool hasReport = false;          // the file's object of --json
   FileReport report;
-  std::vector<Finding> findings;
   std::string id;  // when its results are kept
   bool copy = false, marked = false;
   int retryAfter = 0;
@@ -249,11 +248,8 @@ void Service::validate(const Upload& upload, Outcome& out) {
     if (r.trouble != RunTrouble::None) held.troubled();
   }
   out.hasReport = true;
-  if (r.outcome != RunOutcome::Checked || r.trouble != RunTrouble::None) {
-    out.report.path = name;
-    out.report.language = upload.language;
-    out.report.verdict = FileVerdict::NotValidated;
-    out.report.reason = notValidatedReason(upload.language, r);
+  out.report = fileReport(name, upload.language, r, upload.mark);
+  if (!validated(out.report.verdict)) {
     // An office that cannot be started is ours; a document it cannot read
     // or that brought it down is the client's.
     const bool ours = r.openFailure == OpenFailure::NoWordProcessor && r.trouble == RunTrouble::None;
@@ -262,10 +258,6 @@ void Service::validate(const Upload& upload, Outcome& out) {
     out.reason = out.report.reason;
     return;
   }
-  out.findings = std::move(r.findings);
-  r.findings.clear();
-  out.report = checkedReport(name, upload.language, r, upload.mark);
-  out.report.findings = &out.findings;
   // The copy is named after the client's file, as prodex-check names it after the user's.
   const std::string copyFile = r.copyPath.substr(r.copyPath.find_last_of('/') + 1);
   out.report.copyPath = stemOf(name) + copyFile.substr(std::string("proposal").size());

@@ -80,10 +80,7 @@ std::string resultHtml(Language L, const PageResult* r) {
          ")</a>";
   if (r->marked) o += "<a id=\"marked-link\" href=\"" + base + "/marked\">" + say(L, Words::ProposalWithMark) + "</a>";
   o += "</p>\n";
-  if (!f.findings || f.findings->empty())
-    o += "<p class=\"none\">" + say(L, Words::NoFindings) + "</p>\n";
-  else
-    o += findingsTableHtml(*f.findings, L);
+  o += findingsHtml(f.findings, L);
   return o + "</section>\n";
 }
 

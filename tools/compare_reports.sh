@@ -3,10 +3,17 @@
 # and diffs what they report: the shared corpus of real Word files and the
 # generated proposals (sample, Russian sample, twenty pages), each run on a
 # fresh copy in a private folder. The copies' text is compared as well. Not
-# a test: a change meant only to be faster must leave this silent.
-#   tools/compare_reports.sh BIN_DIR_BEFORE BIN_DIR_AFTER [CORPUS_DIR]
+# a test: a change meant only to be faster must leave this silent. With
+# --formats, the other outputs of the same files are compared too: the
+# --report page and CSV, the short lines in English and Russian.
+#   tools/compare_reports.sh [--formats] BIN_DIR_BEFORE BIN_DIR_AFTER [CORPUS_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+formats=false
+if [ "${1:-}" = --formats ]; then
+  formats=true
+  shift
+fi
 before=$(realpath "$1")
 after=$(realpath "$2")
 corpus=$(realpath "${3:-/work/shared/corpus/word-documents}")
@@ -42,9 +49,42 @@ run() {
   done
 }
 
+# One more call of a build over fresh copies: what it prints and the
+# report it writes, under <name>.<label>.
+other() {
+  local bin=$1 name=$2 label=$3 report=$4
+  shift 4
+  rm -rf "$work/docs"
+  cp -r "$work/source" "$work/docs"
+  (cd "$work/docs" && "$bin/prodex-check" --no-mark "$@" --report "$report" -- * 2>/dev/null || true) \
+    >"$work/$name.$label.out"
+  cp "$work/docs/$report" "$work/$name.$label.$report"
+}
+
 run "$before" before
 run "$after" after
 status=0
+if $formats; then
+  for side in before after; do
+    bin=$before
+    [ $side = after ] && bin=$after
+    other "$bin" $side short-en report.csv --format short
+    other "$bin" $side short-ru report.html --format short --lang ru
+    other "$bin" $side text-en report.html
+  done
+  for label in short-en.out short-en.report.csv short-ru.out short-ru.report.html text-en.out text-en.report.html; do
+    if diff -u "$work/before.$label" "$work/after.$label" >"$work/$label.diff"; then
+      echo "$label identical: $(wc -l <"$work/after.$label") lines"
+    else
+      echo "$label differs: $(grep -c '^[-+][^-+]' "$work/$label.diff") lines changed"
+      if [ -n "${KEEP_DIFFS:-}" ]; then
+        mkdir -p "$KEEP_DIFFS"
+        cp "$work/$label.diff" "$KEEP_DIFFS/"
+      fi
+      status=1
+    fi
+  done
+fi
 if diff -u "$work/before.json" "$work/after.json"; then
   echo "reports identical: $(grep -c '"path"' "$work/after.json") files"
 else

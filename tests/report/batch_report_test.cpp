@@ -20,7 +20,7 @@ Finding finding(const std::string& rule, Severity severity, const std::string& t
   return f;
 }
 
-FileReport file(const std::string& path, FileVerdict verdict, const std::vector<Finding>* findings) {
+FileReport file(const std::string& path, FileVerdict verdict, const std::vector<Finding>& findings = {}) {
   FileReport r;
   r.path = path;
   r.verdict = verdict;
@@ -61,8 +61,8 @@ TEST(BatchReport, CsvFieldsAsRfc4180) {
 TEST(BatchReport, CsvHasBomHeaderAndARowPerFinding) {
   const std::vector<Finding> findings = {finding("empty-cell", Severity::Error, "Пустая ячейка, \"A\""),
                                          finding("daily-rate-range", Severity::Warning, "=1+1")};
-  std::vector<FileReport> files = {file("a.doc", FileVerdict::Errors, &findings),
-                                   file("b.doc", FileVerdict::NotValidated, nullptr)};
+  std::vector<FileReport> files = {file("a.doc", FileVerdict::Errors, findings),
+                                   file("b.doc", FileVerdict::NotValidated)};
   files[1].reason = "no such file";
   const std::string csv = csvReport(files, Language::Russian);
   ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u);
@@ -75,6 +75,24 @@ TEST(BatchReport, CsvHasBomHeaderAndARowPerFinding) {
   EXPECT_EQ(csv, expected);
 }
 
+// A spreadsheet runs a field that starts with any of these; a file name, a
+// caption, a finding's text, its basis and a reason all come from outside.
+TEST(BatchReport, CsvGuardsEveryFormulaLead) {
+  for (const std::string lead : {"=", "+", "-", "@", "\t"}) {
+    Finding f = finding("empty-cell", Severity::Error, lead + "SUM(1)");
+    f.caption = lead + "cap";
+    f.basis = lead + "basis";
+    std::vector<FileReport> files = {file(lead + "SUM(A1).doc", FileVerdict::Errors, {f}),
+                                     file("b.doc", FileVerdict::NotValidated)};
+    files[1].reason = lead + "why";
+    const std::string csv = csvReport(files, Language::English);
+    const std::string rows = csv.substr(csv.find("\r\n") + 2);
+    EXPECT_EQ(rows, "'" + lead + "SUM(A1).doc,errors,empty-cell,error,,'" + lead + "cap,,,,,'" + lead + "SUM(1),'" +
+                        lead + "basis,,\r\nb.doc,not validated,,,,,,,,,'" + lead + "why,,,\r\n")
+        << "lead " << lead;
+  }
+}
+
 // A rule counts once per file however often it fails there; notes never.
 // Of as many files, a rule with errors comes before one with warnings only.
 TEST(BatchReport, ChartRanksRulesByFiles) {
@@ -84,8 +102,8 @@ TEST(BatchReport, ChartRanksRulesByFiles) {
   const std::vector<Finding> c = {finding("whole-dollars", Severity::Error), finding("line-font", Severity::Bare)};
   const std::vector<Finding> d = {finding("cell-not-number", Severity::Warning)};
   const std::vector<FileReport> files = {
-      file("a", FileVerdict::Errors, &a), file("b", FileVerdict::ReadyWithWarnings, &b),
-      file("c", FileVerdict::Errors, &c), file("d", FileVerdict::ReadyWithWarnings, &d)};
+      file("a", FileVerdict::Errors, a), file("b", FileVerdict::ReadyWithWarnings, b),
+      file("c", FileVerdict::Errors, c), file("d", FileVerdict::ReadyWithWarnings, d)};
   const std::vector<RuleCount> rules = rulesFailingMost(files);
   ASSERT_EQ(rules.size(), 3u);
   EXPECT_EQ(rules[0].rule, "whole-dollars");
@@ -98,7 +116,7 @@ TEST(BatchReport, ChartRanksRulesByFiles) {
 
 TEST(BatchReport, PageIsSelfContainedAndEscaped) {
   const std::vector<Finding> findings = {finding("empty-cell", Severity::Error, "<script>alert(1)</script>")};
-  std::vector<FileReport> files = {file("/in/<b>.doc", FileVerdict::Errors, &findings)};
+  std::vector<FileReport> files = {file("/in/<b>.doc", FileVerdict::Errors, findings)};
   files[0].errors = 1;
   files[0].copyPath = "/out/dir #1/заявка_error.doc";
   BatchSummary summary;

@@ -185,7 +185,7 @@ class JsonSchema : public ::testing::Test {
     errors.errors = errors.warnings = 1;
     errors.copyPath = "/tmp/\xC7\xE0_error.doc";
     errors.copySaved = true;
-    errors.findings = &findings;
+    errors.findings = findings;
     FileReport unsaved;
     unsaved.path = "b.doc";
     unsaved.verdict = FileVerdict::Ready;

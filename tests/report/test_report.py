@@ -21,6 +21,8 @@ CHECK = os.environ.get("PRODEX_CHECK")
 DRIVER = os.environ.get("CHROMEDRIVER", "/usr/bin/chromedriver")
 SCREENSHOT = os.environ.get("PRODEX_REPORT_SCREENSHOT")
 EXAMPLES = ("proposal_en.doc", "proposal_ru.doc", "proposal_en_errors.doc", "proposal_ru_errors.doc")
+# A file whose name is markup: the page must show it as text.
+MARKUP = "<img src=x onerror=alert(1)>.doc"
 
 VERDICT_KEYS = {"ready": "ready", "ready with warnings": "ready-with-warnings", "errors": "errors",
                 "not validated": "not-validated", "skipped": "skipped"}
@@ -29,7 +31,7 @@ VERDICT_KEYS = {"ready": "ready", "ready with warnings": "ready-with-warnings", 
 def batch(work, lang, report):
     """Validates the examples, a text file and an earlier copy in work with
     --no-mark, the report at report; (exit status, file objects, summary)."""
-    names = list(EXAMPLES) + ["notes.doc", "old_ready.doc"]
+    names = list(EXAMPLES) + [MARKUP, "old_ready.doc"]
     run = subprocess.run([CHECK, "--no-mark", "--json", "--lang", lang, "--report", report] + names,
                          cwd=work, capture_output=True, timeout=600)
     lines = [json.loads(line) for line in run.stdout.decode("utf-8").splitlines()]
@@ -39,7 +41,7 @@ def batch(work, lang, report):
 def lay_out(work):
     for name in EXAMPLES:
         shutil.copyfile(os.path.join(ROOT, "examples", name), os.path.join(work, name))
-    with open(os.path.join(work, "notes.doc"), "w") as f:
+    with open(os.path.join(work, MARKUP), "w") as f:
         f.write("Only a note, no proposal.\n")
     shutil.copyfile(os.path.join(ROOT, "examples", "proposal_en.doc"), os.path.join(work, "old_ready.doc"))
 
@@ -158,6 +160,11 @@ class HtmlReportInABrowser(unittest.TestCase):
                 bars = d.find_elements(By.CSS_SELECTOR, "#chart g.bar")
                 self.assertEqual({b.get_attribute("data-rule"): int(b.get_attribute("data-files")) for b in bars},
                                  per_rule)
+                # The name that is markup is text, in the table and in its heading.
+                self.assertIn(MARKUP, [obj["path"] for obj in files])
+                self.assertEqual(d.execute_script("return document.querySelectorAll('img, [onerror]').length"), 0)
+                n = [obj["path"] for obj in files].index(MARKUP) + 1
+                self.assertIn(MARKUP, d.find_element(By.CSS_SELECTOR, f"#file-{n} h3").text)
                 # Nothing was fetched: the page is all there is.
                 entries = d.execute_script("return performance.getEntriesByType('resource').length")
                 self.assertEqual(entries, 0)
