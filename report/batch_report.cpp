@@ -166,8 +166,9 @@ td.num,th.num{text-align:right;font-variant-numeric:tabular-nums;white-space:now
 td.file,td.copy{overflow-wrap:break-word;word-break:normal}
 .badge{display:inline-block;padding:1px 8px;border-radius:10px;font-size:12px;font-weight:600;color:#fff;white-space:nowrap;-webkit-print-color-adjust:exact;print-color-adjust:exact}
 .badge.ready{background:var(--ready)}.badge.ready-with-warnings{background:var(--warn)}.badge.errors{background:var(--err)}
-.badge.not-validated{background:var(--gray)}.badge.skipped{background:#9aa3ae}
-.badge.error{background:var(--err)}.badge.warning{background:var(--warn)}.badge.note{background:#9aa3ae}
+.badge.not-validated{background:var(--gray)}
+.badge.error{background:var(--err)}.badge.warning{background:var(--warn)}
+.badge.skipped,.badge.note{background:#fff;color:var(--muted);border:1px solid var(--muted);padding:0 7px}
 tr.note td{color:var(--muted)}
 .rule{display:block;color:var(--muted);font:12px ui-monospace,"DejaVu Sans Mono",monospace;margin-top:2px}
 .cell{color:var(--muted);font-size:12px;margin-top:2px;overflow-wrap:anywhere}
@@ -184,7 +185,7 @@ a{color:#1a56a8}
  body{background:#fff;font-size:9.5pt}
  main{max-width:none;padding:0;min-height:0}
  h2{break-after:avoid}h3{break-after:avoid}
- tr,.counts li,.chart{break-inside:avoid}
+ tr,.counts li,.chart,section.file{break-inside:avoid}
  thead{display:table-header-group}
  a{color:inherit;text-decoration:none}
  th,.counts li{-webkit-print-color-adjust:exact;print-color-adjust:exact}

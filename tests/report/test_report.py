@@ -5,7 +5,9 @@ checked against the --json lines of the same batch.
 
 Environment: PRODEX_CHECK (the program), CHROMEDRIVER (default
 /usr/bin/chromedriver), PRODEX_REPORT_SCREENSHOT (a path: the page in
-Russian and English is photographed there, for the documentation)."""
+Russian and English is photographed there, for the documentation).
+The accessibility check (axe-core) comes from tests/report/node_modules,
+where scripts/setup installs it."""
 
 import csv
 import io
@@ -23,6 +25,7 @@ SCREENSHOT = os.environ.get("PRODEX_REPORT_SCREENSHOT")
 EXAMPLES = ("proposal_en.doc", "proposal_ru.doc", "proposal_en_errors.doc", "proposal_ru_errors.doc")
 # A file whose name is markup: the page must show it as text.
 MARKUP = "<img src=x onerror=alert(1)>.doc"
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core", "axe.min.js")
 
 VERDICT_KEYS = {"ready": "ready", "ready with warnings": "ready-with-warnings", "errors": "errors",
                 "not validated": "not-validated", "skipped": "skipped"}
@@ -170,6 +173,28 @@ class HtmlReportInABrowser(unittest.TestCase):
                 self.assertEqual(entries, 0)
                 if SCREENSHOT and lang == "en":
                     self.photograph()
+
+    def test_axe_finds_no_serious_violation(self):
+        """axe-core, injected into the page as it is, in both languages."""
+        with open(AXE, encoding="utf-8") as f:
+            axe = f.read()
+        for lang in ("en", "ru"):
+            with self.subTest(lang=lang):
+                self.open_report(lang)
+                self.driver.execute_script(axe)
+                result = self.driver.execute_async_script(
+                    "const done = arguments[arguments.length - 1];"
+                    "axe.run(document, {resultTypes: ['violations']})"
+                    ".then(r => done({violations: r.violations.map(v => ({id: v.id, impact: v.impact,"
+                    " nodes: v.nodes.map(n => n.target.join(' ') + ': ' + n.failureSummary)})),"
+                    " passes: r.passes.length}), e => done({error: String(e)}))")
+                self.assertNotIn("error", result, result)
+                serious = [v for v in result["violations"] if v["impact"] in ("serious", "critical")]
+                print(f"axe ({lang}): {len(result['violations'])} violations, {len(serious)} serious or critical, "
+                      f"{result['passes']} rules passed", flush=True)
+                for v in result["violations"]:
+                    print(f"  {v['impact']} {v['id']}: {v['nodes'][:3]}", flush=True)
+                self.assertEqual(serious, [])
 
     def photograph(self):
         d = self.driver
