@@ -450,15 +450,24 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
   }
   // At the names a remover of ours once moved our folder to, for the
   // processes to come: another user's folders, each holding a file and
-  // our mark, and links to a folder of the user's. Another user's profile
-  // at the name of the profile we keep. None is entered, emptied, removed
-  // or taken for ours.
+  // our mark, and links to a folder of the user's; at the first name ours
+  // are renamed to now, another user's empty folder (or a link). Another
+  // user's profile at the name of the profile we keep. None is entered,
+  // emptied, removed, replaced or taken for ours.
   const fs::path linkedTo = folder_ / "linked-to";
   fs::create_directories(linkedTo);
   { std::ofstream(linkedTo / "mine.txt") << "mine"; }
   std::vector<fs::path> theirFolders;
-  for (const long pid : nextPids(3000)) {
+  for (const long pid : nextPids(4000)) {
     const std::string name = "prodex-office-" + std::to_string(pid) + "-removing";
+    const std::string taken = name + "-1";
+    if (root) {
+      fs::create_directory(tmp / taken);
+      ASSERT_EQ(::lchown((tmp / taken).c_str(), 65534, 65534), 0);
+    } else {
+      fs::create_directory_symlink(linkedTo, tmp / taken);
+    }
+    kept.insert(taken);
     if (root && pid % 2 == 0) {
       markedFolder(tmp / name);
       { std::ofstream(tmp / name / "theirs.txt") << "theirs"; }
@@ -475,6 +484,7 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
     fs::create_directories(theirProfile / "user");
     fs::permissions(theirProfile, fs::perms::owner_all);
     { std::ofstream(theirProfile / "user" / "registrymodifications.xcu") << "theirs"; }
+    { std::ofstream(theirProfile / "user" / "theirs.txt") << "theirs"; }
     { std::ofstream(theirProfile / mark) << markText; }
     for (const auto& e : fs::recursive_directory_iterator(theirProfile))
       ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
@@ -489,7 +499,18 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
 
   std::map<std::string, fs::file_type> types;
   for (const std::string& name : kept) types[name] = typeAt(tmp / name);
-  const CheckRun r = check({file("sample.doc")}, SpawnLimits{-1, tmp.string()});
+  // While its office runs, its profile is none made from another user's.
+  const int running = spawnCheck({file("sample.doc")}, outPath(), errPath(), SpawnLimits{-1, tmp.string()});
+  ASSERT_GT(running, 0);
+  const auto started = std::chrono::steady_clock::now() + 60s;
+  while (officesOf(running) == 0 && ::kill(running, 0) == 0 && std::chrono::steady_clock::now() < started)
+    std::this_thread::sleep_for(10ms);
+  for (const auto& e : fs::directory_iterator(tmp)) {
+    if (e.path().filename().string().rfind("prodex-office-" + std::to_string(running) + "-", 0) == 0) {
+      EXPECT_FALSE(fs::exists(e.path() / "profile" / "user" / "theirs.txt")) << "another user's profile was used";
+    }
+  }
+  const CheckRun r = finish(running);
   EXPECT_EQ(r.status, 0) << r.err;
   for (const std::string& name : kept) {
     SCOPED_TRACE(name);
@@ -523,6 +544,7 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
     ASSERT_EQ(::lstat(theirProfile.c_str(), &st), 0);
     EXPECT_EQ(st.st_uid, 65534u);
     EXPECT_EQ(listing(theirProfile), (std::set<std::string>{"user", mark}));
+    EXPECT_EQ(listing(theirProfile / "user"), (std::set<std::string>{"registrymodifications.xcu", "theirs.txt"}));
     EXPECT_EQ(slurp(theirProfile / "user" / "registrymodifications.xcu"), "theirs");
   }
 }

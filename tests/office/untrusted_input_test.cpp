@@ -435,12 +435,19 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
     fs::remove(file("base.doc"));
     const auto compound = office::CompoundFile::read(binary);
     ASSERT_TRUE(compound) << compound.detail();
-    const auto fib = compound->streamHead(office::kWordDocumentStream, 0x50);
+    const auto fib = compound->streamHead(office::kWordDocumentStream, 0x6C);
     ASSERT_TRUE(fib);
-    const size_t at = static_cast<size_t>(fib->data() - binary.data()) + 0x4C;
-    const std::uint32_t characters = 5u << 20;
-    for (int i = 0; i < 4; ++i) binary[at + i] = static_cast<char>(characters >> (8 * i) & 0xFF);
+    const size_t base = static_cast<size_t>(fib->data() - binary.data());
+    const auto declare = [&](size_t at, std::uint32_t characters) {
+      for (int i = 0; i < 4; ++i) binary[base + at + i] = static_cast<char>(characters >> (8 * i) & 0xFF);
+    };
+    const std::string asMade = binary;
+    declare(0x4C, 5u << 20);
     std::ofstream(original("long text.doc"), std::ios::binary) << binary;
+    // The same in its text boxes (ccpTxbx), the main text as it was.
+    binary = asMade;
+    declare(0x64, 5u << 20);
+    std::ofstream(original("long text box.doc"), std::ios::binary) << binary;
   }
 
   struct Case {
@@ -456,6 +463,7 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
       {"long paragraph.rtf", "a paragraph of more than 64 KB of text"},
       {"long text.rtf", "more than 2 MB of text, far more than a proposal has"},
       {"long text.doc", "more than 2 MB of text, far more than a proposal has"},
+      {"long text box.doc", "more than 2 MB of text, far more than a proposal has"},
       {"spreadsheet.docx", "not a Word document (an Office package of another kind)"},
       {"tabs.docx", "a paragraph of more than 64 KB of text"},
       {"two main parts.docx", "a damaged package: it names 2 main documents, not one"},

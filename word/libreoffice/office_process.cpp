@@ -247,13 +247,14 @@ bool recordedOfficeRuns(const fs::path& folder) {
   return cmdline.find("-env:UserInstallation=" + fileUrlOf((folder / "profile").string())) != std::string::npos;
 }
 
-// Renames the entry `name` of the folder dirfd to a fresh name of this
-// process, "prodex-office-<pid>-<what>-<8 hex digits>", that nothing held:
-// the rename fails rather than replace or enter what stands at a name, and
-// a name that is taken is passed over for another. "" when it could not.
+// Renames the entry `name` of the folder dirfd to a name of this process
+// that nothing holds, "prodex-office-<pid>-<what>-<n>": the rename fails
+// rather than replace or enter what stands at a name, and a name that is
+// taken is passed over for the next. "" when it could not.
 std::string renameToFreshName(int dirfd, const std::string& name, const char* what) {
-  for (int attempt = 0; attempt < 16; ++attempt) {
-    const std::string fresh = std::string(kFolderPrefix) + std::to_string(::getpid()) + "-" + what + "-" + randomTag();
+  for (int n = 1; n <= 64; ++n) {
+    const std::string fresh =
+        std::string(kFolderPrefix) + std::to_string(::getpid()) + "-" + what + "-" + std::to_string(n);
     if (::renameat2(dirfd, name.c_str(), dirfd, fresh.c_str(), RENAME_NOREPLACE) == 0) return fresh;
     if (errno != EEXIST) return {};
   }
