@@ -47,6 +47,7 @@ struct Package {
   std::map<std::string, std::string> parts;
   std::string mainRels;  // <Relationship/> elements
   bool rootRels = true;
+  std::string firstRootRels;  // <Relationship/> elements before the main part's
 };
 
 std::string write(const fs::path& folder, const std::string& name, const Package& p) {
@@ -66,8 +67,9 @@ std::string write(const fs::path& folder, const std::string& name, const Package
           p.main + "\" ContentType=\"" + kMainType + "\"/></Types>");
   if (p.rootRels)
     add("_rels/.rels", std::string("<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/"
-                                   "relationships\"><Relationship Id=\"rId1\" Type=\"") +
-                           kRel + "/officeDocument\" Target=\"" + p.main + "\"/></Relationships>");
+                                   "relationships\">") +
+                           p.firstRootRels + "<Relationship Id=\"rId1\" Type=\"" + kRel +
+                           "/officeDocument\" Target=\"" + p.main + "\"/></Relationships>");
   add(p.main, document(p.body));
   if (!p.mainRels.empty()) {
     const size_t slash = p.main.find_last_of('/');
@@ -107,6 +109,7 @@ struct PackageCase {
   const char* name;
   std::function<Package()> make;
   const char* refused;  // nullptr when accepted
+  WordFileProblem problem = WordFileProblem::TooMuchText;
 };
 
 TEST_F(DocumentKindTest, OnlyTheStoriesTextCounts) {
@@ -153,10 +156,66 @@ TEST_F(DocumentKindTest, OnlyTheStoriesTextCounts) {
       {"an entity counts as one",
        [&] {
          std::string amps;
-         for (int i = 0; i < 12000; ++i) amps += "&amp;";  // 60 KB written, 12,000 characters
+         for (int i = 0; i < 14000; ++i) amps += "&amp;";  // 70 KB written, 14,000 characters
          return withBody(paragraph("<w:t>" + amps + "</w:t>"));
        },
        nullptr},
+      {"a paragraph of entities past 64 KB of characters",
+       [&] {
+         std::string amps;
+         for (int i = 0; i < 70000; ++i) amps += "&amp;";
+         return withBody(paragraph("<w:t>" + amps + "</w:t>"));
+       },
+       "a paragraph of more than 64 KB"},
+      {"a tab is a character",
+       [&] {
+         std::string tabs;
+         for (int i = 0; i < 250000; ++i) tabs += "<w:tab/>";
+         return withBody(paragraph("<w:t>x</w:t>" + tabs));
+       },
+       "a paragraph of more than 64 KB"},
+      {"breaks, symbols and hyphens are characters",
+       [&] {
+         std::string marks;
+         for (int i = 0; i < 25000; ++i) marks += "<w:br/><w:sym w:font=\"Symbol\" w:char=\"F0B7\"/><w:noBreakHyphen/>";
+         return withBody(paragraph(marks));
+       },
+       "a paragraph of more than 64 KB"},
+      {"a text box's paragraph",
+       [&] {
+         return withBody(
+             paragraph("<w:pict><v:shape xmlns:v=\"urn:schemas-microsoft-com:vml\"><v:textbox><w:txbxContent>" +
+                       paragraph("<w:t>" + big + "</w:t>") + "</w:txbxContent></v:textbox></v:shape></w:pict>"));
+       },
+       "a paragraph of more than 64 KB"},
+      {"a footnote through the main part's relationships",
+       [&] {
+         Package p;
+         p.body = paragraph("<w:t>x</w:t><w:footnoteReference w:id=\"1\"/>");
+         p.mainRels = rel("footnotes", "footnotes.xml");
+         p.parts["word/footnotes.xml"] = "<w:footnotes xmlns:w=\"" + std::string(kW) + "\"><w:footnote w:id=\"1\">" +
+                                         paragraph("<w:t>" + big + "</w:t>") + "</w:footnote></w:footnotes>";
+         return p;
+       },
+       "a paragraph of more than 64 KB"},
+      {"two main documents: the office loads one, which one is not ours to guess",
+       [&] {
+         Package p;
+         p.body = paragraph("<w:t>x</w:t>");
+         p.firstRootRels =
+             "<Relationship Id=\"rLong\" Type=\"" + std::string(kRel) + "/officeDocument\" Target=\"word/long.xml\"/>";
+         p.parts["word/long.xml"] = document(paragraph("<w:t>" + big + "</w:t>"));
+         return p;
+       },
+       "a damaged package: it names 2 main documents, not one", WordFileProblem::Damaged},
+      {"two parts of one name but for case",
+       [&] {
+         Package p;
+         p.body = paragraph("<w:t>x</w:t>");
+         p.parts["word/Document.xml"] = document(paragraph("<w:t>" + big + "</w:t>"));
+         return p;
+       },
+       "a damaged package: it holds two parts named", WordFileProblem::Damaged},
       {"a header through the main part's relationships",
        [&] {
          Package p;
@@ -200,7 +259,7 @@ TEST_F(DocumentKindTest, OnlyTheStoriesTextCounts) {
     const std::string path = write(folder_, "p.docx", c.make());
     const WordFileResult format = lookAtWordFile(path);
     if (c.refused) {
-      EXPECT_EQ(format.problem(), WordFileProblem::TooMuchText);
+      EXPECT_EQ(format.problem(), c.problem);
       EXPECT_NE(format.detail().find(c.refused), std::string::npos) << format.detail();
     } else {
       ASSERT_TRUE(format) << format.detail();
@@ -225,6 +284,25 @@ TEST_F(DocumentKindTest, RtfTextIsCountedOutsideItsMarkup) {
       {"an ignorable destination", "{\\rtf1\\ansi x{\\*\\datastore " + hex + "}\\par}", nullptr},
       {"binary data", "{\\rtf1\\ansi x{\\*\\objdata\\bin" + std::to_string(hex.size()) + " " + hex + "}\\par}",
        nullptr},
+      {"a text box's text in a shape marked \\*",
+       "{\\rtf1\\ansi x{\\shp{\\*\\shpinst\\shpleft0\\shpright9000{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard " +
+           big + "\\par}}}\\par}",
+       "a paragraph of more than 64 KB"},
+      {"a shape's picture is no text",
+       "{\\rtf1\\ansi x{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv{\\pict\\pngblip " + hex + "}}}}}\\par}", nullptr},
+      {"a note marked \\*", "{\\rtf1\\ansi x{\\*\\footnote\\pard " + big + "\\par}\\par}",
+       "a paragraph of more than 64 KB"},
+      {"a field's code", "{\\rtf1\\ansi x{\\field{\\*\\fldinst " + big + "}{\\fldrslt y}}\\par}",
+       "a paragraph of more than 64 KB"},
+      {"tabs and special blanks count",
+       "{\\rtf1\\ansi " +
+           [] {
+             std::string s;
+             for (int i = 0; i < 25000; ++i) s += "\\tab\\emspace\\zwj ";
+             return s;
+           }() +
+           "\\par}",
+       "a paragraph of more than 64 KB"},
       {"escaped characters count",
        "{\\rtf1\\ansi " +
            [] {

@@ -59,6 +59,19 @@ fs::file_type typeAt(const fs::path& p) {
   return fs::symlink_status(p).type();
 }
 
+// The ids the next processes on this machine will likely get, from the
+// last one given.
+std::vector<long> nextPids(int count) {
+  long last = ::getpid();
+  std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
+  long max = 32768;
+  std::ifstream("/proc/sys/kernel/pid_max") >> max;
+  std::vector<long> pids;
+  for (long pid = last + 1; static_cast<int>(pids.size()) < count; ++pid)
+    pids.push_back(pid % max < 300 ? 300 + pid % max : pid % max);
+  return pids;
+}
+
 class FileSafetyTest : public CheckProcessTest {
  protected:
   void TearDown() override {
@@ -435,6 +448,49 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
     f.make(tmp / f.entry);
     kept.insert(f.entry);
   }
+  // At the names a remover of ours once moved our folder to, for the
+  // processes to come: another user's folders, each holding a file and
+  // our mark, and links to a folder of the user's; at the first name ours
+  // are renamed to now, another user's empty folder (or a link). Another
+  // user's profile at the name of the profile we keep. None is entered,
+  // emptied, removed, replaced or taken for ours.
+  const fs::path linkedTo = folder_ / "linked-to";
+  fs::create_directories(linkedTo);
+  { std::ofstream(linkedTo / "mine.txt") << "mine"; }
+  std::vector<fs::path> theirFolders;
+  for (const long pid : nextPids(4000)) {
+    const std::string name = "prodex-office-" + std::to_string(pid) + "-removing";
+    const std::string taken = name + "-1";
+    if (root) {
+      fs::create_directory(tmp / taken);
+      ASSERT_EQ(::lchown((tmp / taken).c_str(), 65534, 65534), 0);
+    } else {
+      fs::create_directory_symlink(linkedTo, tmp / taken);
+    }
+    kept.insert(taken);
+    if (root && pid % 2 == 0) {
+      markedFolder(tmp / name);
+      { std::ofstream(tmp / name / "theirs.txt") << "theirs"; }
+      for (const fs::path& p : {tmp / name / "theirs.txt", tmp / name / mark, tmp / name})
+        ASSERT_EQ(::lchown(p.c_str(), 65534, 65534), 0);
+      theirFolders.push_back(tmp / name);
+    } else {
+      fs::create_directory_symlink(linkedTo, tmp / name);
+    }
+    kept.insert(name);
+  }
+  const fs::path theirProfile = tmp / office::profileTemplateName();
+  if (root) {
+    fs::create_directories(theirProfile / "user");
+    fs::permissions(theirProfile, fs::perms::owner_all);
+    { std::ofstream(theirProfile / "user" / "registrymodifications.xcu") << "theirs"; }
+    { std::ofstream(theirProfile / "user" / "theirs.txt") << "theirs"; }
+    { std::ofstream(theirProfile / mark) << markText; }
+    for (const auto& e : fs::recursive_directory_iterator(theirProfile))
+      ASSERT_EQ(::lchown(e.path().c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::lchown(theirProfile.c_str(), 65534, 65534), 0);
+    kept.insert(theirProfile.filename());
+  }
   // Leftovers of ours too: an office's socket, and a marked folder.
   ASSERT_TRUE(makeSocket(tmp, pipe + "0badc0de-3"));
   leftovers.insert(pipe + "0badc0de-3");
@@ -443,7 +499,18 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
 
   std::map<std::string, fs::file_type> types;
   for (const std::string& name : kept) types[name] = typeAt(tmp / name);
-  const CheckRun r = check({file("sample.doc")}, SpawnLimits{-1, tmp.string()});
+  // While its office runs, its profile is none made from another user's.
+  const int running = spawnCheck({file("sample.doc")}, outPath(), errPath(), SpawnLimits{-1, tmp.string()});
+  ASSERT_GT(running, 0);
+  const auto started = std::chrono::steady_clock::now() + 60s;
+  while (officesOf(running) == 0 && ::kill(running, 0) == 0 && std::chrono::steady_clock::now() < started)
+    std::this_thread::sleep_for(10ms);
+  for (const auto& e : fs::directory_iterator(tmp)) {
+    if (e.path().filename().string().rfind("prodex-office-" + std::to_string(running) + "-", 0) == 0) {
+      EXPECT_FALSE(fs::exists(e.path() / "profile" / "user" / "theirs.txt")) << "another user's profile was used";
+    }
+  }
+  const CheckRun r = finish(running);
   EXPECT_EQ(r.status, 0) << r.err;
   for (const std::string& name : kept) {
     SCOPED_TRACE(name);
@@ -466,6 +533,20 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
   };
   while (ownLeft() > 0 && std::chrono::steady_clock::now() < gone) std::this_thread::sleep_for(50ms);
   EXPECT_EQ(ownLeft(), 0);
+  for (const fs::path& f : theirFolders) {
+    SCOPED_TRACE(f.filename());
+    EXPECT_EQ(listing(f), (std::set<std::string>{"theirs.txt", mark}));
+    EXPECT_EQ(slurp(f / "theirs.txt"), "theirs");
+  }
+  EXPECT_EQ(listing(linkedTo), std::set<std::string>{"mine.txt"});
+  if (root) {
+    struct stat st {};
+    ASSERT_EQ(::lstat(theirProfile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 65534u);
+    EXPECT_EQ(listing(theirProfile), (std::set<std::string>{"user", mark}));
+    EXPECT_EQ(listing(theirProfile / "user"), (std::set<std::string>{"registrymodifications.xcu", "theirs.txt"}));
+    EXPECT_EQ(slurp(theirProfile / "user" / "registrymodifications.xcu"), "theirs");
+  }
 }
 
 // A hidden temporary file left by a process killed just before its rename

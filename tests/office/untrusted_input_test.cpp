@@ -383,6 +383,35 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
                      });
       fs::remove(original("moved source.docx"));
     }
+    // Characters that are no text element: a paragraph of 250,000 tabs.
+    rewritePackage(original("base.docx"), original("tabs.docx"), [](const std::string& name, std::string& bytes) {
+      std::string tabs;
+      for (int i = 0; i < 250000; ++i) tabs += "<w:tab/>";
+      if (name == "word/document.xml") insertIntoBody(bytes, "<w:p><w:r><w:t>x</w:t>" + tabs + "</w:r></w:p>");
+    });
+    // Two main documents: the first named, which the office loads, holds a
+    // paragraph of 1.9 MB; the sample's own is named last.
+    {
+      std::string document;
+      rewritePackage(original("base.docx"), original("unused.docx"), [&](const std::string& name, std::string& bytes) {
+        if (name == "word/document.xml") document = bytes;
+      });
+      fs::remove(original("unused.docx"));
+      insertIntoBody(document, "<w:p><w:r><w:t>" + repeatText(1900u << 10) + "</w:t></w:r></w:p>");
+      rewritePackage(original("base.docx"), original("two main parts.docx"),
+                     [](const std::string& name, std::string& bytes) {
+                       if (name == "_rels/.rels")
+                         bytes.insert(
+                             bytes.find("<Relationship "),
+                             "<Relationship Id=\"rIdLong\" Type=\"http://schemas.openxmlformats.org/officeDocument/"
+                             "2006/relationships/officeDocument\" Target=\"word/long.xml\"/>");
+                       if (name == "[Content_Types].xml")
+                         bytes.insert(bytes.find("</Types>"),
+                                      "<Override PartName=\"/word/long.xml\" ContentType=\"application/"
+                                      "vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml\"/>");
+                     },
+                     {{"word/long.xml", document}});
+    }
     fs::remove(original("base.docx"));
   }
   {
@@ -394,6 +423,11 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
     while (many.size() < (3u << 20)) many += repeatText(2000) + "\\par\n";
     many += "}";
     std::ofstream(original("long text.rtf"), std::ios::binary) << many;
+    // 1.9 MB of text in a text box, inside a shape's destination marked \*.
+    std::ofstream(original("text box.rtf"), std::ios::binary)
+        << "{\\rtf1\\ansi{\\fonttbl{\\f0 Times New Roman;}}\\f0 Project proposal\\par{\\shp{\\*\\shpinst"
+           "\\shpleft0\\shptop0\\shpright9000\\shpbottom9000{\\sp{\\sn shapeType}{\\sv 202}}{\\shptxt\\pard "
+        << repeatText(1900u << 10) << "\\par}}}\\par}";
   }
   {
     // A Word binary declaring 5 MB of main text in its file information block.
@@ -401,12 +435,19 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
     fs::remove(file("base.doc"));
     const auto compound = office::CompoundFile::read(binary);
     ASSERT_TRUE(compound) << compound.detail();
-    const auto fib = compound->streamHead(office::kWordDocumentStream, 0x50);
+    const auto fib = compound->streamHead(office::kWordDocumentStream, 0x6C);
     ASSERT_TRUE(fib);
-    const size_t at = static_cast<size_t>(fib->data() - binary.data()) + 0x4C;
-    const std::uint32_t characters = 5u << 20;
-    for (int i = 0; i < 4; ++i) binary[at + i] = static_cast<char>(characters >> (8 * i) & 0xFF);
+    const size_t base = static_cast<size_t>(fib->data() - binary.data());
+    const auto declare = [&](size_t at, std::uint32_t characters) {
+      for (int i = 0; i < 4; ++i) binary[base + at + i] = static_cast<char>(characters >> (8 * i) & 0xFF);
+    };
+    const std::string asMade = binary;
+    declare(0x4C, 5u << 20);
     std::ofstream(original("long text.doc"), std::ios::binary) << binary;
+    // The same in its text boxes (ccpTxbx), the main text as it was.
+    binary = asMade;
+    declare(0x64, 5u << 20);
+    std::ofstream(original("long text box.doc"), std::ios::binary) << binary;
   }
 
   struct Case {
@@ -422,14 +463,24 @@ TEST_F(UntrustedInputTest, RefusedBeforeAnyOfficeLoadsIt) {
       {"long paragraph.rtf", "a paragraph of more than 64 KB of text"},
       {"long text.rtf", "more than 2 MB of text, far more than a proposal has"},
       {"long text.doc", "more than 2 MB of text, far more than a proposal has"},
+      {"long text box.doc", "more than 2 MB of text, far more than a proposal has"},
       {"spreadsheet.docx", "not a Word document (an Office package of another kind)"},
+      {"tabs.docx", "a paragraph of more than 64 KB of text"},
+      {"two main parts.docx", "a damaged package: it names 2 main documents, not one"},
+      {"text box.rtf", "a paragraph of more than 64 KB of text"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string path = file(c.name);
     fs::copy_file(original(c.name), path, fs::copy_options::overwrite_existing);
     const auto before = listing(folder_);
+    const auto started = std::chrono::steady_clock::now();
     const CheckRun r = check({"--json", "--stats", path});
+    // Shown, not asserted: each was refused well within a second here.
+    std::cout
+        << c.name << ": refused in "
+        << std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count()
+        << " ms\n";
     EXPECT_EQ(r.status, 2) << r.err;
     EXPECT_NE(r.out.find("\"verdict\":\"not validated\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;

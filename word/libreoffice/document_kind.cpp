@@ -12,6 +12,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <set>
 #include <string_view>
 #include <vector>
 #include <initializer_list>
@@ -109,10 +110,13 @@ Sane withinTextBounds(const TextCount& measure) {
 }
 
 // The text of a story part, read a piece at a time: the longest paragraph
-// and the whole, in bytes of the text elements only (w:t, w:delText,
-// w:instrText, w:delInstrText, and a drawing's or an equation's t). Markup,
-// the blanks that indent it and every other element's content are no text.
-// A paragraph is what lies between two p tags; an entity counts as one.
+// and the whole, in bytes of the text elements (w:t, w:delText,
+// w:instrText, w:delInstrText, and a drawing's or an equation's t), and one
+// for each element that lays out as a character (a tab, a break, a symbol,
+// a hyphen, a note's number). Markup, the blanks that indent it and every
+// other element's content are no text. A paragraph is what lies between
+// two p tags, wherever it stands (a text box's too); an entity counts as
+// one.
 class TextMeasure : public TextCount {
  public:
   void feed(const char* data, size_t size) {
@@ -126,6 +130,31 @@ class TextMeasure : public TextCount {
     return local == "t" || local == "delText" || local == "instrText" || local == "delInstrText";
   }
 
+  // A tab stop's definition is named as a tab is; counting it errs on the
+  // safe side by a few.
+  static bool isCharacterElement(std::string_view local) {
+    static constexpr std::string_view kCharacters[] = {"tab",
+                                                       "ptab",
+                                                       "br",
+                                                       "cr",
+                                                       "sym",
+                                                       "noBreakHyphen",
+                                                       "softHyphen",
+                                                       "pgNum",
+                                                       "footnoteRef",
+                                                       "endnoteRef",
+                                                       "annotationRef",
+                                                       "separator",
+                                                       "continuationSeparator",
+                                                       "dayShort",
+                                                       "monthShort",
+                                                       "yearShort",
+                                                       "dayLong",
+                                                       "monthLong",
+                                                       "yearLong"};
+    return std::find(std::begin(kCharacters), std::end(kCharacters), local) != std::end(kCharacters);
+  }
+
   // The tag's name is read: a p tag starts a new paragraph, a text
   // element's tag opens or closes counting.
   void nameRead() {
@@ -134,6 +163,7 @@ class TextMeasure : public TextCount {
     if (closing) name.remove_prefix(1);
     if (const size_t colon = name.find(':'); colon != std::string_view::npos) name.remove_prefix(colon + 1);
     if (name == "p") newParagraph();
+    if (!closing && isCharacterElement(name)) count();
     textTag_ = isTextElement(name);
     if (textTag_ && closing) inText_ = false;
   }
@@ -318,19 +348,21 @@ bool typeIs(const std::string& type, std::initializer_list<std::string_view> wor
   return std::any_of(words.begin(), words.end(), [&](std::string_view w) { return last == w; });
 }
 
-// The parts that hold the document's stories: the main part found through
-// the package's relationships, and its headers, footers, notes and
-// comments through its own. Where the relationships cannot be followed,
-// every XML part is read: only text elements count, so that errs on the
-// safe side.
-// The main part's name as the package's relationships give it, "" when none.
-std::string mainPart(zip_t* zip) {
-  std::string main;
+// The main parts' names as the package's relationships give them: one in
+// a sound package.
+std::vector<std::string> mainParts(zip_t* zip) {
+  std::vector<std::string> out;
   if (const auto root = readSmallPart(zip, "_rels/.rels")) {
     for (const auto& r : relationships(*root))
-      if (typeIs(r.type, {"officeDocument"}) && !r.target.empty()) main = partName("", r.target);
+      if (typeIs(r.type, {"officeDocument"}) && !r.target.empty()) out.push_back(partName("", r.target));
   }
-  return main;
+  return out;
+}
+
+// The main part's name, "" when the relationships give none or more than one.
+std::string mainPart(zip_t* zip) {
+  const std::vector<std::string> parts = mainParts(zip);
+  return parts.size() == 1 ? parts[0] : std::string();
 }
 
 // The parts the main part relates to by the given types.
@@ -347,6 +379,11 @@ std::vector<std::string> relatedParts(zip_t* zip, const std::string& main,
   return out;
 }
 
+// The parts that hold the document's stories: the main part found through
+// the package's relationships, and its headers, footers, notes and
+// comments through its own. Where the relationships cannot be followed,
+// every XML part is read: only text elements count, so that errs on the
+// safe side.
 std::vector<zip_int64_t> storyParts(zip_t* zip, zip_int64_t count) {
   std::vector<zip_int64_t> out;
   auto add = [&](const std::string& name) {
@@ -425,6 +462,9 @@ Sane packageIsWord(const std::string& path) {
                          "a package of " + std::to_string(count) + " parts, more than any Word document has");
   }
   std::uint64_t total = 0;
+  // Part names compare without case: two parts of one name leave open
+  // which the office reads.
+  std::set<std::string> names;
   for (zip_int64_t i = 0; i < count; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
@@ -432,6 +472,8 @@ Sane packageIsWord(const std::string& path) {
       return Sane::failure(P::Damaged, "a damaged zip package: a part without its size");
     }
     const std::string name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "?";
+    if (!names.insert(lower(name)).second)
+      return Sane::failure(P::Damaged, "a damaged package: it holds two parts named " + name);
     if (st.size > kMaxPartBytes) {
       return Sane::failure(P::TooLarge, "its part " + name + " would unpack to " + megabytes(st.size) +
                                             ", more than the " + megabytes(kMaxPartBytes) + " allowed for one part");
@@ -464,6 +506,10 @@ Sane packageIsWord(const std::string& path) {
                    [&](std::string_view type) { return text.find(type) != std::string::npos; })) {
     return Sane::failure(P::NotWord, "not a Word document (an Office package of another kind)");
   }
+  // The office loads one of them; the one measured must be the one loaded.
+  if (const size_t mains = mainParts(zip.get()).size(); mains > 1)
+    return Sane::failure(P::Damaged,
+                         "a damaged package: it names " + std::to_string(mains) + " main documents, not one");
   // The text of the parts that hold the document's stories, wherever the
   // package keeps them. The total is over all of them; a part smaller than
   // a paragraph may be still adds to it.
@@ -489,21 +535,27 @@ Sane packageIsWord(const std::string& path) {
   return {};
 }
 
-// A Word 97 or later binary declares its main text's length in the head
-// of its WordDocument stream (ccpText of the file information block). A
-// file whose tables cannot be read is left to the office to refuse.
+// A Word 97 or later binary declares its text's length in the head of its
+// WordDocument stream: the main text's, the notes', the headers', the
+// comments' and the text boxes' (ccpText to ccpHdrTxbx of the file
+// information block), together held to the bound. A file whose tables
+// cannot be read is left to the office to refuse.
 Sane binaryTextSane(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   const CompoundFileResult file = CompoundFile::read(bytes);
   if (!file) return {};
-  const std::optional<std::string_view> fib = file->streamHead(kWordDocumentStream, 0x50);
+  const std::optional<std::string_view> fib = file->streamHead(kWordDocumentStream, 0x6C);
   if (!fib || static_cast<unsigned char>((*fib)[0]) != 0xEC || static_cast<unsigned char>((*fib)[1]) != 0xA5) return {};
   // An encrypted or obfuscated file hides everything past the block's base.
   const unsigned flags = static_cast<unsigned char>((*fib)[0x0A]) | static_cast<unsigned char>((*fib)[0x0B]) << 8;
   if (flags & 0x8100) return {};
   std::uint64_t characters = 0;
-  for (int i = 3; i >= 0; --i) characters = characters << 8 | static_cast<unsigned char>((*fib)[0x4C + i]);
+  for (size_t at = 0x4C; at < 0x6C; at += 4) {
+    std::uint32_t ccp = 0;
+    for (int i = 3; i >= 0; --i) ccp = ccp << 8 | static_cast<unsigned char>((*fib)[at + i]);
+    characters += ccp;
+  }
   if (characters > kMaxTextBytes)
     return Sane::failure(P::TooMuchText,
                          "more than " + megabytes(kMaxTextBytes) + " of text, far more than a proposal has");
@@ -511,9 +563,12 @@ Sane binaryTextSane(const std::string& path) {
 }
 
 // An RTF file's text, measured as the office would lay it out: characters
-// outside control words, in groups that are not destinations of their own
-// (font and style tables, pictures, objects, anything marked \*). Picture
-// and object data in hex would otherwise count as text.
+// outside control words, and control words that lay out as one (a tab, a
+// break, a special blank), in groups that are not destinations of their
+// own (font and style tables, pictures, objects, anything marked \* that
+// is not laid out). Picture and object data in hex would otherwise count
+// as text. A destination marked \* that the office knows is read all the
+// same: shapes and their text boxes, notes, comments, field codes.
 class RtfMeasure : public TextCount {
  public:
   void feed(const char* data, size_t size) {
@@ -525,7 +580,29 @@ class RtfMeasure : public TextCount {
 
   static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+  static bool isCharacterWord(std::string_view word) {
+    static constexpr std::string_view kCharacters[] = {
+        "tab",    "line",      "page",      "column",  "softline", "emdash",  "endash", "bullet", "lquote",
+        "rquote", "ldblquote", "rdblquote", "emspace", "enspace",  "qmspace", "zwj",    "zwnj",   "zwbo",
+        "zwnbo",  "ltrmark",   "rtlmark",   "chftn",   "chpgn",    "chdate",  "chtime", "sectnum"};
+    return std::find(std::begin(kCharacters), std::end(kCharacters), word) != std::end(kCharacters);
+  }
+
+  // Destinations that may be marked \* and still hold laid-out text.
+  static bool laidOut(std::string_view word) {
+    static constexpr std::string_view kLaidOut[] = {
+        "shp",     "shpinst", "shptxt",   "shpgrp",  "fldinst", "footnote", "annotation", "ftnsep",
+        "ftnsepc", "aftnsep", "aftnsepc", "ftncn",   "aftncn",  "header",   "headerl",    "headerr",
+        "headerf", "footer",  "footerl",  "footerr", "footerf", "do",       "dptxbxtext", "ud"};
+    return std::find(std::begin(kLaidOut), std::end(kLaidOut), word) != std::end(kLaidOut);
+  }
+
   void character() {
+    if (starred_) {
+      // \* before text rather than a word: skipped as it always was.
+      starred_ = false;
+      if (skipFrom_ == 0) skipFrom_ = depth_;
+    }
     if (skipChars_ > 0) {
       --skipChars_;
       return;
@@ -555,6 +632,10 @@ class RtfMeasure : public TextCount {
                                                     "pgdsctbl",
                                                     "mmathPr"};
     const long n = hasNumber_ ? number_ * (negative_ ? -1 : 1) : 0;
+    if (starred_) {
+      starred_ = false;
+      if (skipFrom_ == 0 && !laidOut(word_)) skipFrom_ = depth_;
+    }
     if (groupStart_ && skipFrom_ == 0 &&
         std::find(std::begin(kSkipped), std::end(kSkipped), word_) != std::end(kSkipped))
       skipFrom_ = depth_;
@@ -562,9 +643,7 @@ class RtfMeasure : public TextCount {
     if (word_ == "par" || word_ == "sect" || word_ == "cell" || word_ == "row" || word_ == "nestcell" ||
         word_ == "nestrow") {
       newParagraph();
-    } else if (word_ == "tab" || word_ == "line" || word_ == "page" || word_ == "emdash" || word_ == "endash" ||
-               word_ == "bullet" || word_ == "lquote" || word_ == "rquote" || word_ == "ldblquote" ||
-               word_ == "rdblquote") {
+    } else if (isCharacterWord(word_)) {
       character();
     } else if (word_ == "uc") {
       fallback_ = n < 0 ? 0 : std::min(n, 8L);
@@ -589,6 +668,7 @@ class RtfMeasure : public TextCount {
           ++depth_;
           groupStart_ = true;
         } else if (c == '}') {
+          starred_ = false;
           if (skipFrom_ == depth_) skipFrom_ = 0;
           if (depth_ > 0) --depth_;
           groupStart_ = false;
@@ -608,7 +688,8 @@ class RtfMeasure : public TextCount {
         } else {
           state_ = State::Text;
           if (c == '*') {
-            if (skipFrom_ == 0) skipFrom_ = depth_;
+            // Skipped unless the word after it names a destination laid out.
+            starred_ = skipFrom_ == 0;
           } else if (c != '\r' && c != '\n') {
             groupStart_ = false;
             character();
@@ -656,7 +737,7 @@ class RtfMeasure : public TextCount {
   State state_ = State::Text;
   std::string word_;
   long number_ = 0;
-  bool hasNumber_ = false, negative_ = false, groupStart_ = false;
+  bool hasNumber_ = false, negative_ = false, groupStart_ = false, starred_ = false;
   long fallback_ = 1, skipChars_ = 0;
   std::uint64_t binaryLeft_ = 0;
   int depth_ = 0, skipFrom_ = 0;

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +45,8 @@ constexpr const char* kPipePrefix = "prodex-";
 // spelling is checked as the office lays out (it marks nothing we read or
 // save, and took the office's main thread between our calls). Change
 // kProfileSettingsVersion with them: the kept profile is named by it, so a
-// profile kept with other settings is never used.
+// profile kept with other settings is never used. (4: the kept profile
+// carries our mark; one kept before without it is not taken for ours.)
 constexpr const char* kProfileSettings =
     R"(<?xml version="1.0" encoding="UTF-8"?>
 <oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
@@ -60,7 +62,7 @@ constexpr const char* kProfileSettings =
 </oor:items>
 )";
 
-constexpr const char* kProfileSettingsVersion = "3";
+constexpr const char* kProfileSettingsVersion = "4";
 
 // What a fresh profile learns only by two costly starts, read from the
 // office's installation: its build, which the first start writes into the
@@ -187,18 +189,27 @@ bool pipeSocketOfOurs(int dirfd, const std::string& name) {
          st.st_uid == ::getuid();
 }
 
+// Whether the folder at path is a private folder of ours (markedFolderOfOurs).
+bool folderOfOurs(const fs::path& path) {
+  const fs::path parent = path.parent_path();
+  const int dirfd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd < 0) return false;
+  const bool ours = markedFolderOfOurs(dirfd, path.filename().string());
+  ::close(dirfd);
+  return ours;
+}
+
 // A profile kept between runs, private to this user: copied into each new
 // office's own folder, never used in place.
 fs::path templatePath() {
   std::error_code ec;
-  return fs::temp_directory_path(ec) /
-         ("prodex-office-profile-" + std::to_string(::getuid()) + "-s" + kProfileSettingsVersion);
+  return fs::temp_directory_path(ec) / profileTemplateName();
 }
 
+// Only a kept profile of ours is ever used: one another user made at its
+// name is neither used nor replaced.
 bool templateUsable(const fs::path& dir) {
-  struct stat st {};
-  return ::lstat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 077) == 0 &&
-         fs::exists(dir / "user" / "registrymodifications.xcu");
+  return folderOfOurs(dir) && fs::exists(dir / "user" / "registrymodifications.xcu");
 }
 
 std::string pipeSocketPrefix() {
@@ -236,38 +247,76 @@ bool recordedOfficeRuns(const fs::path& folder) {
   return cmdline.find("-env:UserInstallation=" + fileUrlOf((folder / "profile").string())) != std::string::npos;
 }
 
-// Removes a private folder in a process of its own, which nobody waits for:
-// deleting the hundred files of a profile took a quarter of a second here.
-// The remover first renames the folder after its own process id, so that
-// while it works no run takes the folder for a leftover, and removes our
-// mark last, so that should it be killed the next run removes the rest as
-// it removes any leftover. false when it could not be started.
-bool removeInBackground(const std::string& folder) {
+// Renames the entry `name` of the folder dirfd to a name of this process
+// that nothing holds, "prodex-office-<pid>-<what>-<n>": the rename fails
+// rather than replace or enter what stands at a name, and a name that is
+// taken is passed over for the next. "" when it could not.
+std::string renameToFreshName(int dirfd, const std::string& name, const char* what) {
+  for (int n = 1; n <= 64; ++n) {
+    const std::string fresh =
+        std::string(kFolderPrefix) + std::to_string(::getpid()) + "-" + what + "-" + std::to_string(n);
+    if (::renameat2(dirfd, name.c_str(), dirfd, fresh.c_str(), RENAME_NOREPLACE) == 0) return fresh;
+    if (errno != EEXIST) return {};
+  }
+  return {};
+}
+
+// Removes a private folder of ours, checked as ours first (a folder that
+// is not, however named, is left as it is), in a process of its own that
+// nobody waits for: deleting the hundred files of a profile took a quarter
+// of a second here. The folder is first renamed to a fresh name, so that
+// while the remover works no other run takes it for a leftover of the
+// process that made it; the remover removes our mark last, so that should
+// it be killed, a later run removes the rest as it removes any leftover.
+// Neither rm, find nor remove_all follows a link. Where no remover can be
+// started, the folder goes at once.
+void removeFolderOfOurs(const fs::path& folder) {
+  const fs::path parent = folder.parent_path();
+  const int dirfd = ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirfd < 0) return;
+  const std::string name = folder.filename().string();
+  const bool ours = markedFolderOfOurs(dirfd, name);
+  const std::string fresh = ours ? renameToFreshName(dirfd, name, "removing") : std::string();
+  ::close(dirfd);
+  if (!ours) return;
+  const fs::path target = fresh.empty() ? folder : parent / fresh;
+  std::error_code ec;
+  if (fresh.empty()) {
+    fs::remove_all(target, ec);
+    return;
+  }
   static const char* const kRemover =
-      "d=\"${0%/*}/prodex-office-$$-removing\"; mv -- \"$0\" \"$d\" && "
-      "find \"$d\" -mindepth 1 -maxdepth 1 ! -name \"$1\" -exec rm -rf -- {} + ; exec rm -rf -- \"$d\"";
-  std::vector<std::string> args = {"setsid", "--fork", "/bin/sh", "-c", kRemover, folder, kPrivateFolderMarkName};
+      "find \"$0\" -mindepth 1 -maxdepth 1 ! -name \"$1\" -exec rm -rf -- {} + ; exec rm -rf -- \"$0\"";
+  std::vector<std::string> args = {
+      "setsid", "--fork", "/bin/sh", "-c", kRemover, target.string(), kPrivateFolderMarkName};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   // Nothing of ours stays open in it: a caller reading our output to its
   // end must not wait for the remover.
   posix_spawn_file_actions_t files;
-  if (posix_spawn_file_actions_init(&files) != 0) return false;
+  if (posix_spawn_file_actions_init(&files) != 0) {
+    fs::remove_all(target, ec);
+    return;
+  }
   for (int fd = 0; fd <= 2; ++fd) posix_spawn_file_actions_addopen(&files, fd, "/dev/null", O_RDWR, 0);
   posix_spawn_file_actions_addclosefrom_np(&files, 3);
   pid_t pid = 0;
   const int failed = posix_spawn(&pid, "/usr/bin/setsid", &files, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&files);
-  if (failed != 0) return false;
   // setsid forks the shell and ends at once.
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (failed == 0)
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  if (failed != 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) fs::remove_all(target, ec);
 }
 
 }  // namespace
+
+std::string profileTemplateName() {
+  return "prodex-office-profile-" + std::to_string(::getuid()) + "-s" + kProfileSettingsVersion;
+}
 
 Result<std::string, PrivateFolderProblem> makePrivateFolder(const std::string& tag) {
   using Made = Result<std::string, PrivateFolderProblem>;
@@ -330,8 +379,7 @@ void OfficeProcess::removeStaleLeftovers() {
       if (const long pid = ownerPid(name, kFolderPrefix); pid > 0) {
         if (!processGone(pid) || !markedFolderOfOurs(dirfd, name) || recordedOfficeRuns(entry.path())) continue;
         removeRecordedIpcSockets(entry.path());
-        std::error_code ignored;
-        fs::remove_all(entry.path(), ignored);
+        removeFolderOfOurs(entry.path());
       } else if (const long pipePid = pipeOwnerPid(name, pipeSocketPrefix() + kPipePrefix); pipePid > 0) {
         if (processGone(pipePid) && pipeSocketOfOurs(dirfd, name)) ::unlinkat(dirfd, name.c_str(), 0);
       }
@@ -570,10 +618,13 @@ void OfficeProcess::removeLeftovers() {
     fs::remove_all(profile / "user" / "backup", ec);
     fs::remove_all(profile / "user" / "temp", ec);
     ::chmod(profile.c_str(), 0700);
-    fs::remove_all(templatePath(), ec);
-    fs::rename(profile, templatePath(), ec);
+    // An unusable kept profile of ours makes room; anything else at its
+    // name stays, and this profile goes with its folder.
+    removeFolderOfOurs(templatePath());
+    if (writeMark(profile.string()))
+      ::renameat2(AT_FDCWD, profile.c_str(), AT_FDCWD, templatePath().c_str(), RENAME_NOREPLACE);
   }
-  if (!folder_.empty() && !removeInBackground(folder_)) fs::remove_all(folder_, ec);
+  if (!folder_.empty()) removeFolderOfOurs(folder_);
   folder_.clear();
 }
 
@@ -582,8 +633,8 @@ bool OfficeProcess::profileWorthKeeping() const {
 }
 
 void OfficeProcess::discardTemplate() {
-  std::error_code ec;
-  if (templateUsable(templatePath())) fs::remove_all(templatePath(), ec);
+  // Renamed away first: no office starts from half of it.
+  if (templateUsable(templatePath())) removeFolderOfOurs(templatePath());
   fromTemplate_ = false;
 }
 

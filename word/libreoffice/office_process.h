@@ -43,6 +43,10 @@ enum class PrivateFolderProblem {
 // the next run removes it. The value is its path.
 Result<std::string, PrivateFolderProblem> makePrivateFolder(const std::string& tag);
 
+// The name, in $TMPDIR, of the office profile kept between runs of this
+// user: used and replaced only while it is a marked folder of ours.
+std::string profileTemplateName();
+
 enum class OfficeStartProblem {
   None,
   NoPrivateFolder,  // makePrivateFolder failed
