@@ -182,6 +182,53 @@ std::optional<std::string> rtfPageBreaksOutOfGroups(std::string_view rtf) {
   return out;
 }
 
+std::optional<std::string> rtfFinalEmptyParagraphMerged(std::string_view rtf) {
+  auto letter = [](char c) { return std::isalpha(static_cast<unsigned char>(c)) != 0; };
+  // The last \par, with nothing after it but group ends.
+  size_t par = std::string_view::npos;
+  for (size_t at = rtf.rfind("\\par"); at != std::string_view::npos; at = at ? rtf.rfind("\\par", at - 1) : at) {
+    if (at + 4 < rtf.size() && letter(rtf[at + 4])) {
+      if (at == 0) break;
+      continue;
+    }
+    if (at > 0 && rtf[at - 1] == '\\') return std::nullopt;
+    par = at;
+    break;
+  }
+  if (par == std::string_view::npos) return std::nullopt;
+  size_t end = par + 4;
+  if (end < rtf.size() && rtf[end] == ' ') ++end;
+  if (rtf.find_first_not_of("}\r\n \t", end) != std::string_view::npos) return std::nullopt;
+  // Its paragraph holds no text: from its \pard only control words, group
+  // marks and destinations.
+  const size_t pard = rtf.rfind("\\pard", par);
+  if (pard == std::string_view::npos) return std::nullopt;
+  int skipping = 0, depth = 0;
+  for (size_t i = pard; i < par;) {
+    const char c = rtf[i];
+    if (c == '{') {
+      ++depth;
+      if (!skipping && rtf.substr(i, 3) == "{\\*") skipping = depth;
+      ++i;
+    } else if (c == '}') {
+      if (skipping == depth) skipping = 0;
+      --depth;
+      ++i;
+    } else if (c == '\\' && i + 1 < par && letter(rtf[i + 1])) {
+      ++i;
+      while (i < par && (letter(rtf[i]) || std::isdigit(static_cast<unsigned char>(rtf[i])) || rtf[i] == '-')) ++i;
+      if (i < par && rtf[i] == ' ') ++i;
+    } else if (c == '\r' || c == '\n' || skipping) {
+      ++i;
+    } else {
+      return std::nullopt;  // text, or a character written as a control symbol
+    }
+  }
+  std::string out(rtf.substr(0, par));
+  out.append(rtf.substr(end));
+  return out;
+}
+
 ImportCopy& ImportCopy::operator=(ImportCopy&& other) noexcept {
   if (this != &other) {
     std::swap(folder_, other.folder_);
@@ -306,12 +353,19 @@ ImportCopy packageCopy(const std::string& path) {
 ImportCopy rtfCopy(const std::string& path) {
   const auto bytes = readFile(path);
   if (!bytes) return {};
-  const auto fixed = rtfPageBreaksOutOfGroups(*bytes);
-  if (!fixed) return {};
+  std::string fixed = *bytes;
+  bool changed = false;
+  for (auto repair : {rtfPageBreaksOutOfGroups, rtfFinalEmptyParagraphMerged}) {
+    if (auto repaired = repair(fixed)) {
+      fixed = std::move(*repaired);
+      changed = true;
+    }
+  }
+  if (!changed) return {};
   auto folder = makePrivateFolder("import");
   if (!folder) return {};
   ImportCopy copy(*folder, *folder + "/document.rtf");
-  if (!writeFile(copy.path(), *fixed)) return {};
+  if (!writeFile(copy.path(), fixed)) return {};
   return copy;
 }
 

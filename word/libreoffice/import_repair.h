@@ -31,6 +31,12 @@ std::optional<std::string> undefinedStylesDropped(std::string_view mainPart,
 // office loses the group's font); nullopt when there is none.
 std::optional<std::string> rtfPageBreaksOutOfGroups(std::string_view rtf);
 
+// An RTF file whose last paragraph is empty, its \par dropped: that
+// paragraph is then the document's last, in the font its own group sets
+// (the office reads the paragraph after the last \par in its style's
+// font); nullopt when the last paragraph holds text.
+std::optional<std::string> rtfFinalEmptyParagraphMerged(std::string_view rtf);
+
 // A private copy of the file at path for the office to load; its folder is
 // removed with it. path() is "" when the file is loaded as it is: nothing
 // to set right, or no private copy could be made.
