@@ -8,9 +8,11 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 
 #include "word/libreoffice/document_kind.h"
+#include "word/libreoffice/import_repair.h"
 #include "word/libreoffice/office_open.h"
 #include "word/libreoffice/package_mark.h"
 
@@ -365,8 +367,9 @@ TEST_F(DocumentKindTest, RefusalsNameTheirKind) {
   }
 }
 
-// The mark goes at the end of the first paragraph of the third cell in
-// the first row of the body's first table, and nowhere else.
+// The mark goes into the first paragraph of the third cell in the first
+// row of the body's first table, after its first character (at the start
+// of an empty cell), and nowhere else.
 TEST(PackageMark, GoesIntoTheTitleTablesThirdCell) {
   const std::string ns = std::string("xmlns:w=\"") + kW + "\"";
   const std::string run =
@@ -412,6 +415,26 @@ TEST(PackageMark, GoesIntoTheTitleTablesThirdCell) {
                 "<w:r><w:rPr><w:rFonts w:ascii=\"Arial\"/><w:color w:val=\"FFFFFF\"/><w:sz w:val=\"16\"/></w:rPr>"
                 "<w:t xml:space=\"preserve\">\u00A0</w:t></w:r></w:p>") +
            "</w:tr></w:tbl>")},
+      {"after the cell's first character, as the .doc route types it",
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) +
+           cell("<w:p><w:r w:rsidR=\"00A1\"><w:rPr><w:b/></w:rPr><w:t>A1</w:t></w:r></w:p>") + "</w:tr></w:tbl>"),
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) +
+           cell("<w:p><w:r w:rsidR=\"00A1\"><w:rPr><w:b/></w:rPr><w:t>A</w:t></w:r>" + run +
+                "<w:r w:rsidR=\"00A1\"><w:rPr><w:b/></w:rPr><w:t xml:space=\"preserve\">1</w:t></w:r></w:p>") +
+           "</w:tr></w:tbl>")},
+      {"a first character written as an entity or in two bytes",
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) + cell("<w:p><w:r><w:t>&amp;\u0416</w:t></w:r></w:p>") +
+           "</w:tr></w:tbl>"),
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) + cell("<w:p><w:r><w:t>&amp;</w:t></w:r>" + run +
+                                                         "<w:r><w:t xml:space=\"preserve\">\u0416</w:t></w:r></w:p>") +
+           "</w:tr></w:tbl>")},
+      // A white character that is not a blank is the author's text, not the mark.
+      {"a white x",
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) +
+           cell("<w:p><w:r><w:rPr><w:color w:val=\"FFFFFF\"/></w:rPr><w:t>x</w:t></w:r></w:p>") + "</w:tr></w:tbl>"),
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) +
+           cell("<w:p><w:r><w:rPr><w:color w:val=\"FFFFFF\"/></w:rPr><w:t>x</w:t></w:r>" + run + "</w:p>") +
+           "</w:tr></w:tbl>")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -421,6 +444,78 @@ TEST(PackageMark, GoesIntoTheTitleTablesThirdCell) {
       EXPECT_FALSE(mainPartHoldsMark(c.in));
       EXPECT_TRUE(mainPartHoldsMark(*got));
     }
+  }
+}
+
+// What the office misreads is set right in the copy it loads: a grid
+// trimmed to the columns the rows use (spans and columns before and after
+// a row's cells count), a style the styles part does not define dropped,
+// and nothing else changed.
+TEST(ImportRepair, PackagesAreSetRightAndOtherwiseKept) {
+  auto grid = [](int n) {
+    std::string g = "<w:tblGrid>";
+    for (int i = 1; i <= n; ++i) g += "<w:gridCol w:w=\"" + std::to_string(i) + "00\"/>";
+    return g + "</w:tblGrid>";
+  };
+  const std::string c = "<w:tc><w:p/></w:tc>", span = "<w:tc><w:tcPr><w:gridSpan w:val=\"2\"/></w:tcPr><w:p/></w:tc>";
+  const struct {
+    const char* name;
+    std::string in;
+    std::optional<std::string> out;
+  } grids[] = {
+      {"a grid listed once per row", "<w:tbl>" + grid(4) + "<w:tr>" + c + c + "</w:tr><w:tr>" + c + c + "</w:tr></w:tbl>",
+       "<w:tbl>" + grid(2) + "<w:tr>" + c + c + "</w:tr><w:tr>" + c + c + "</w:tr></w:tbl>"},
+      {"a row with a span uses its columns",
+       "<w:tbl>" + grid(6) + "<w:tr>" + span + c + "</w:tr><w:tr>" + c + c + "</w:tr></w:tbl>",
+       "<w:tbl>" + grid(3) + "<w:tr>" + span + c + "</w:tr><w:tr>" + c + c + "</w:tr></w:tbl>"},
+      {"columns left out before a row's cells",
+       "<w:tbl>" + grid(3) + "<w:tr><w:trPr><w:gridBefore w:val=\"1\"/></w:trPr>" + c + c + "</w:tr></w:tbl>",
+       std::nullopt},
+      {"a nested table keeps its own grid",
+       "<w:tbl>" + grid(2) + "<w:tr><w:tc><w:tbl>" + grid(3) + "<w:tr>" + c + c + c + "</w:tr></w:tbl><w:p/></w:tc>" +
+           c + "</w:tr></w:tbl>",
+       std::nullopt},
+      {"a grid that fits", "<w:tbl>" + grid(2) + "<w:tr>" + c + c + "</w:tr></w:tbl>", std::nullopt},
+  };
+  for (const auto& g : grids) {
+    SCOPED_TRACE(g.name);
+    EXPECT_EQ(gridsTrimmed(g.in), g.out);
+  }
+
+  const auto defined = definedStyles(
+      "<w:styles><w:style w:type=\"paragraph\" w:styleId=\"Normal\"/><w:style w:type=\"table\" "
+      "w:styleId=\"Grid\"><w:name w:val=\"Compact\"/></w:style></w:styles>");
+  EXPECT_EQ(defined, (std::set<std::string, std::less<>>{"Normal", "Grid"}));
+  const std::string kept = "<w:p><w:pPr><w:pStyle w:val=\"Normal\"/></w:pPr></w:p><w:tblPr><w:tblStyle w:val=\"X\"/>";
+  EXPECT_EQ(undefinedStylesDropped(kept, defined), std::nullopt);
+  EXPECT_EQ(undefinedStylesDropped(kept + "<w:p><w:pPr><w:pStyle w:val=\"Compact\"/><w:jc w:val=\"center\"/></w:pPr>",
+                                   defined),
+            kept + "<w:p><w:pPr><w:jc w:val=\"center\"/></w:pPr>");
+}
+
+TEST(ImportRepair, RtfIsSetRightAndOtherwiseKept) {
+  const struct {
+    const char* name;
+    std::string in;
+    std::optional<std::string> pageOut, lastOut;
+  } cases[] = {
+      {"a page break ending the text group",
+       "{\\rtf1\\pard\\plain\\s48{\\s48\\f4 Summary.\\page }{\\s48\\f4\\par}\\pard x\\par}",
+       "{\\rtf1\\pard\\plain\\s48{\\s48\\f4 Summary.}\\page {\\s48\\f4\\par}\\pard x\\par}", std::nullopt},
+      {"a page break with text after it in the group", "{\\rtf1\\pard{\\f4 A\\page B}\\par}", std::nullopt,
+       std::nullopt},
+      {"escaped braces and binary data are text",
+       "{\\rtf1{\\f4 \\{\\}\\bin3 \\}}\\page }\\par}",
+       "{\\rtf1{\\f4 \\{\\}\\bin3 \\}}}\\page \\par}", std::nullopt},
+      {"an empty last paragraph", "{\\rtf1\\pard{\\f0 x}\\par\\pard\\plain{\\f0{\\*\\listtag0}\\par}}", std::nullopt,
+       "{\\rtf1\\pard{\\f0 x}\\par\\pard\\plain{\\f0{\\*\\listtag0}}}"},
+      {"a last paragraph with text", "{\\rtf1\\pard{\\f0 x}\\par\\pard{\\f0 \\'e0}\\par}", std::nullopt,
+       std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(rtfPageBreaksOutOfGroups(c.in), c.pageOut);
+    EXPECT_EQ(rtfFinalEmptyParagraphMerged(c.in), c.lastOut);
   }
 }
 

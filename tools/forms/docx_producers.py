@@ -383,6 +383,23 @@ def change_xml(xml, change, lang, comments):
         for needle in (header, label, amount):
             xml = _three_runs(xml, needle, marks)
         return xml
+    if change == "a table grid listed once per row":
+        # As AbiWord writes a .doc it turns into .docx: the cells unchanged.
+        def widen(m):
+            table = m.group(0)
+            rows = len(re.findall(r"<w:tr[ >]", table))
+            return re.sub(r"(<w:tblGrid>)(.*?)(</w:tblGrid>)", lambda g: g.group(1) + g.group(2) * rows + g.group(3),
+                          table, count=1, flags=re.S)
+        return re.sub(r"<w:tbl>.*?</w:tbl>", widen, xml, flags=re.S)
+    if change == "table paragraphs in a style the styles part does not define":
+        # As pandoc writes its tables' "Compact" paragraphs with a reference document that lacks it.
+        def restyle(m):
+            cell = re.sub(r"<w:pStyle [^>]*/>", "", m.group(0))
+            cell = cell.replace("<w:p><w:pPr>", '<w:p><w:pPr><w:pStyle w:val="Compact"/>')
+            return cell.replace("<w:p>", '<w:p><w:pPr><w:pStyle w:val="Compact"/></w:pPr>').replace(
+                '<w:pPr><w:pStyle w:val="Compact"/></w:pPr><w:pPr><w:pStyle w:val="Compact"/>',
+                '<w:pPr><w:pStyle w:val="Compact"/>')
+        return re.sub(r"<w:tc>.*?</w:tc>", restyle, xml, flags=re.S)
     raise ValueError(f"unknown change {change!r}")
 
 
@@ -392,7 +409,8 @@ PACKAGE_CHANGES = ["variables, custom XML and a glossary"]
 CHANGES = PACKAGE_CHANGES + ["tracked insertion", "tracked deletion", "tracked replacement of an amount",
            "tracked replacement of the placeholder", "tracked deletion of a section's text",
            "comments on a header, a label and an amount", "hidden text", "bookmarks", "a field",
-           "runs split by revision ids", "proofing marks"]
+           "runs split by revision ids", "proofing marks", "a table grid listed once per row",
+           "table paragraphs in a style the styles part does not define"]
 
 
 GLOSSARY = (f'<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n<w:glossaryDocument xmlns:w="{W}"><w:docParts>'

@@ -21,6 +21,10 @@ using css::beans::XPropertyState;
 namespace {
 
 constexpr long kMaxLines = 200000;
+// Moves in one cell after which the cursor's place is compared: a cell of a
+// few lines is left well before, a stuck cursor is told a few lines later.
+constexpr int kLinesBeforeCompare = 4;
+constexpr int kStuckMoves = 3;
 
 }  // namespace
 
@@ -122,6 +126,7 @@ bool LineCursor::moveLine(bool down) {
     } else {
       atBodyEdge_ = 0;
     }
+    if (went && table.is()) noteMoveInCell(down);
     // A cursor that never stops is held here rather than walking forever.
     if (didMove && down && ++movesDown_ > kMaxLines) didMove = false;
     if (didMove) lineNumber_ += down ? 1 : -1;
@@ -131,6 +136,38 @@ bool LineCursor::moveLine(bool down) {
     link_.throwIfLost();
     return false;  // refused: not moved
   }
+}
+
+// goDown and goUp answer true but the cursor stays where it was: seen in
+// a table whose grid is wider than its rows. The walk cannot go on, and
+// the run ends with the place it stood still at rather than after every
+// line cap.
+void LineCursor::noteMoveInCell(bool down) {
+  Reference<XPropertySet> cell;
+  cursorProps_->getPropertyValue("Cell") >>= cell;
+  if (!cell.is() || cell.get() != stillCell_.get()) {
+    stillCell_ = cell;
+    movesInCell_ = 0;
+    stillAt_.clear();
+    stillMoves_ = 0;
+    return;
+  }
+  if (++movesInCell_ < kLinesBeforeCompare) return;
+  const Reference<XTextRange> at = cursor_->getStart();
+  if (!stillCompare_.is() || stillCompareCell_.get() != cell.get()) {
+    stillCompare_ = link_.query<XTextRangeCompare>(cell);
+    stillCompareCell_ = cell;
+  }
+  const bool same = stillAt_.is() && stillCompare_.is() && stillCompare_->compareRegionStarts(at, stillAt_) == 0;
+  stillAt_ = at;
+  stillMoves_ = same ? stillMoves_ + 1 : 0;
+  if (stillMoves_ < kStuckMoves) return;
+  OUString name;
+  link_.counted(cell)->getPropertyValue("CellName") >>= name;
+  throw DocumentLost(DocumentLost::Why::Stopped,
+                     "the office's cursor does not move " + std::string(down ? "down" : "up") + " from cell " +
+                         ouStringToUtf8(name) + " of a table on page " + std::to_string(pageCursor_->getPage()) +
+                         ", so the document cannot be read to its end");
 }
 
 void LineCursor::cursorToLineStart() {

@@ -69,6 +69,7 @@ class LineCursor {
   bool atTextEdge(bool end);
   void takePendingLineStart();
   std::string defaultFont();
+  void noteMoveInCell(bool down);
 
   DocumentLink& link_;
   WordText& text_;
@@ -108,6 +109,11 @@ class LineCursor {
   int atBodyEdge_ = 0;                      // 1 at the body's end, -1 at its start, as found by the last move
   std::optional<int> page_;
   std::optional<int> inTable_;
+  // The cell the last moves stayed in, and where in it the cursor stood.
+  Reference<css::beans::XPropertySet> stillCell_, stillCompareCell_;
+  Counted<css::text::XTextRangeCompare> stillCompare_;
+  Reference<css::text::XTextRange> stillAt_;
+  int movesInCell_ = 0, stillMoves_ = 0;
 };
 
 }  // namespace prodex::office

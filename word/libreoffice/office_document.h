@@ -13,6 +13,7 @@
 #include "word/libreoffice/document_kind.h"
 #include "word/libreoffice/document_link.h"
 #include "word/libreoffice/document_saving.h"
+#include "word/libreoffice/import_repair.h"
 #include "word/libreoffice/line_cursor.h"
 #include "word/libreoffice/office_uno.h"
 #include "word/libreoffice/table_cache.h"
@@ -70,6 +71,9 @@ class OfficeDocument : public Document {
   // Text that names no font is in Word's own default font, for a package
   // whose styles name none (the office would take another).
   void useWordDefaultFont();
+  // The private copy the office loaded instead of the file: kept while the
+  // office may still read from it.
+  void keepImportCopy(ImportCopy copy) { importCopy_ = std::move(copy); }
 
  private:
   Reference<css::lang::XComponent> component_;
@@ -80,6 +84,7 @@ class OfficeDocument : public Document {
   LineCursor cursor_{link_, text_, tables_};
   CommentWriter comments_{link_, tables_};
   DocumentSaving saving_;
+  ImportCopy importCopy_;
 };
 
 }  // namespace prodex::office

@@ -21,6 +21,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "word/libreoffice/import_repair.h"
 #include "word/libreoffice/office.h"
 #include "word/libreoffice/office_document.h"
 
@@ -132,8 +133,11 @@ LoadResult loadWordDocument(const Reference<uno::XComponentContext>& context,
   using P = LoadProblem;
   Reference<css::lang::XComponent> component;
   Reference<css::frame::XFrame2> frame;
-  // The URL carries the path's bytes as they are, whatever their encoding.
-  const OUString url = utf8ToOUString(fileUrlOf(path));
+  // What the office would misread is set right in a private copy, which it
+  // reads instead. The URL carries the path's bytes as they are, whatever
+  // their encoding.
+  ImportCopy copy = importCopyOf(path, format);
+  const OUString url = utf8ToOUString(fileUrlOf(copy.path().empty() ? path : copy.path()));
   // What the office is about to read: the mark replaces exactly this file.
   const FileState loaded = fileStateOf(path);
   OUString filter;
@@ -201,6 +205,7 @@ LoadResult loadWordDocument(const Reference<uno::XComponentContext>& context,
     }
     auto doc = std::make_unique<OfficeDocument>(component, calls, true);
     doc->setOwnPath(path, format, loaded);
+    doc->keepImportCopy(std::move(copy));
     if (!doc->ready()) {
       closeOfficeComponent(component, calls);
       return LoadResult::failure(P::NoTextView, "the office opened it but offers no text view of it");

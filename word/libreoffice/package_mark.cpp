@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "word/libreoffice/document_kind.h"
+#include "word/libreoffice/xml_tags.h"
 
 namespace prodex::office {
 namespace {
@@ -16,57 +17,6 @@ constexpr std::string_view kMainNamespaces[] = {
     "http://schemas.openxmlformats.org/wordprocessingml/2006/main",
     "http://purl.oclc.org/ooxml/wordprocessingml/main",
 };
-
-struct Tag {
-  size_t begin = 0, end = 0;
-  std::string_view name;
-  bool closing = false, selfClosing = false;
-};
-
-// The next element tag at or after pos; comments, processing instructions,
-// declarations and character data are passed over.
-std::optional<Tag> nextTag(std::string_view xml, size_t pos) {
-  while (true) {
-    const size_t lt = xml.find('<', pos);
-    if (lt == std::string_view::npos) return std::nullopt;
-    const std::string_view rest = xml.substr(lt);
-    std::string_view closer;
-    if (rest.substr(0, 4) == "<!--")
-      closer = "-->";
-    else if (rest.substr(0, 9) == "<![CDATA[")
-      closer = "]]>";
-    else if (rest.substr(0, 2) == "<?" || rest.substr(0, 2) == "<!")
-      closer = ">";
-    if (!closer.empty()) {
-      const size_t e = xml.find(closer, lt + 2);
-      if (e == std::string_view::npos) return std::nullopt;
-      pos = e + closer.size();
-      continue;
-    }
-    size_t i = lt + 1;
-    char quote = 0;
-    for (; i < xml.size(); ++i) {
-      const char c = xml[i];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '>') {
-        break;
-      }
-    }
-    if (i >= xml.size()) return std::nullopt;
-    Tag t;
-    t.begin = lt;
-    t.end = i + 1;
-    t.closing = xml[lt + 1] == '/';
-    t.selfClosing = xml[i - 1] == '/';
-    const size_t from = lt + 1 + (t.closing ? 1 : 0);
-    const size_t to = std::min(xml.find_first_of(" \t\r\n/>", from), i);
-    t.name = xml.substr(from, to - from);
-    return t;
-  }
-}
 
 // The prefix the root element binds to Word's main namespace: "" for the
 // default namespace, nullopt when it binds none.
@@ -238,9 +188,55 @@ std::optional<std::string> mainPartWithMark(std::string_view xml) {
   auto q = [&](std::string_view local) {
     return prefix->empty() ? std::string(local) : *prefix + ":" + std::string(local);
   };
-  const size_t insertAt = placed->insertAt;
+  size_t insertAt = placed->insertAt;
+  // As the .doc route types it: after the cell's first character, at the
+  // start of an empty cell.
+  const std::string rName = q("r"), tName = q("t"), rPrName = q("rPr");
+  std::string_view firstRPr;
+  std::string closeRun, reopen;  // around the mark where it splits the first character's run
+  if (placed->emptyTag == std::string_view::npos) {
+    size_t runTag = 0, runTagEnd = std::string_view::npos;
+    for (auto t = nextTag(xml, placed->paragraphBegin); t && t->begin < placed->insertAt; t = nextTag(xml, t->end)) {
+      if (t->closing) continue;
+      if (t->name == rName) {
+        runTag = t->begin;
+        runTagEnd = t->end;
+        firstRPr = {};
+      } else if (t->name == rPrName && t->begin == runTagEnd && !t->selfClosing) {
+        const size_t close = xml.find("</" + rPrName + ">", t->end);
+        if (close != std::string_view::npos) firstRPr = xml.substr(t->begin, close + rPrName.size() + 3 - t->begin);
+      } else if (t->name == tName && !t->selfClosing && runTagEnd != std::string_view::npos) {
+        const size_t textEnd = xml.find('<', t->end);
+        if (textEnd == std::string_view::npos || textEnd == t->end) continue;
+        // One character: an entity or a UTF-8 sequence.
+        size_t length = 1;
+        if (xml[t->end] == '&') {
+          const size_t semicolon = xml.find(';', t->end);
+          length = semicolon == std::string_view::npos || semicolon >= textEnd ? 1 : semicolon + 1 - t->end;
+        } else {
+          const auto lead = static_cast<unsigned char>(xml[t->end]);
+          length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+        }
+        insertAt = std::min(t->end + length, textEnd);
+        const auto after = nextTag(xml, textEnd);
+        if (insertAt == textEnd && after && after->closing && after->name == tName) {
+          const auto runEnd = nextTag(xml, after->end);
+          if (runEnd && runEnd->closing && runEnd->name == rName) {
+            // The whole text was the one character: the mark follows its run.
+            insertAt = runEnd->end;
+            break;
+          }
+        }
+        closeRun = "</" + tName + "></" + rName + ">";
+        reopen = std::string(xml.substr(runTag, runTagEnd - runTag)) + std::string(firstRPr) + "<" + tName +
+                 " xml:space=\"preserve\">";
+        break;
+      }
+    }
+  }
   // The blank takes the font and size the cell's text has, in white.
-  const std::string_view from = placed->runRPr.empty() ? placed->markRPr : placed->runRPr;
+  const std::string_view from =
+      !firstRPr.empty() ? firstRPr : placed->runRPr.empty() ? placed->markRPr : placed->runRPr;
   const std::string w = prefix->empty() ? "w" : *prefix;
   const std::string declare =
       prefix->empty() ? std::string(" xmlns:w=\"") + std::string(kMainNamespaces[0]) + "\"" : std::string();
@@ -264,7 +260,7 @@ std::optional<std::string> mainPartWithMark(std::string_view xml) {
     return out;
   }
   out.append(xml.substr(0, insertAt));
-  out += run;
+  out += closeRun + run + reopen;
   out.append(xml.substr(insertAt));
   return out;
 }
