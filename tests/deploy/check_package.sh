@@ -49,14 +49,19 @@ for f in "$work"/root/usr/lib/prodex/bin/* "$work"/root/usr/lib/prodex/lib/*.so;
 done
 
 # The unpacked prodex-check, called through its link, validates the shipped
-# examples with its own module: a ready one (0) and one with errors (1).
-mkdir "$work/check"
+# examples: a ready one (0) and one with errors (1). Without its module the
+# run would still be made, outside the office, so the loader's trace (which
+# the office inherits) must show the office loading the unpacked module.
+mkdir "$work/check" "$work/trace"
 cp "$work/root/usr/share/doc/prodex/examples/proposal_en.doc" "$work/root/usr/share/doc/prodex/examples/proposal_en_errors.doc" "$work/check/"
 for case in proposal_en.doc:0:ready proposal_en_errors.doc:1:errors; do
   IFS=: read -r name want verdict <<<"$case"
   got=0
-  (cd "$work/check" && "$work/root/usr/bin/prodex-check" --json --no-mark "$name") >"$work/out.json" 2>"$work/err" || got=$?
+  (cd "$work/check" && LD_DEBUG=files LD_DEBUG_OUTPUT="$work/trace/$name" "$work/root/usr/bin/prodex-check" --json \
+    --no-mark "$name") >"$work/out.json" 2>"$work/err" || got=$?
   [ "$got" = "$want" ] || fail "the unpacked prodex-check on $name ended with $got, not $want: $(cat "$work/err")"
   grep -q "\"verdict\":\"$verdict\"" "$work/out.json" || fail "the unpacked prodex-check on $name: $(head -c 300 "$work/out.json")"
+  grep -qs "file=$work/root/usr/lib/prodex/lib/libprodex_inoffice.so .*dynamically loaded" "$work/trace/$name".* ||
+    fail "the office did not load the unpacked module on $name"
 done
 exit $status
