@@ -2,9 +2,11 @@
 # The Debian package as cpack builds it: its files, its dependencies, the
 # unit as shipped, and the programs run from the unpacked tree (through the
 # links in usr/bin, so they must find their module beside their bin/).
-# usage: check_package.sh CPACK BUILD_DIR SOURCE_DIR
+# usage: check_package.sh CPACK BUILD_DIR SOURCE_DIR PROGRAM...
 set -euo pipefail
 cpack=$1 build=$2 src=$3
+shift 3
+programs=("$@")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -23,19 +25,21 @@ cat "$work/control"
 grep -qx 'Package: prodex' "$work/control" || fail "the package is not named prodex"
 depends=$(sed -n 's/^Depends: //p' "$work/control")
 # The office, Qt, the HTTP library, libzip, the UNO runtime, the fonts.
-for dep in libreoffice-writer libqt6widgets6 libcpp-httplib0.11 libzip4 libuno-sal3 libuno-cppu3 fonts-liberation2 libc6; do
+wanted=(libreoffice-writer libcpp-httplib0.11 libzip4 libuno-sal3 libuno-cppu3 fonts-liberation2 libc6)
+[[ " ${programs[*]} " == *" prodex "* ]] && wanted+=(libqt6widgets6)
+for dep in "${wanted[@]}"; do
   grep -qE "(^|, )$dep( |,|$)" <<<"$depends" || fail "Depends lacks $dep"
 done
 
 dpkg-deb -c "$deb" | awk '{ if ($6 ~ /^l/ || $1 ~ /^l/) print $6, $7, $8; else print $6 }' >"$work/files"
 echo "--- files"
 cat "$work/files"
-for f in ./usr/lib/prodex/bin/prodex-check ./usr/lib/prodex/bin/prodex-server ./usr/lib/prodex/bin/prodex \
-  ./usr/lib/prodex/lib/libprodex_inoffice.so ./usr/lib/systemd/system/prodex-server.service \
+for f in ./usr/lib/prodex/lib/libprodex_inoffice.so ./usr/lib/systemd/system/prodex-server.service \
   ./usr/share/doc/prodex/deploy.md ./usr/share/doc/prodex/deploy/haproxy.cfg ./usr/share/doc/prodex/examples/proposal_en.doc; do
   grep -qx -- "$f" "$work/files" || fail "missing $f"
 done
-for p in prodex-check prodex-server prodex; do
+for p in "${programs[@]}"; do
+  grep -qx -- "./usr/lib/prodex/bin/$p" "$work/files" || fail "missing ./usr/lib/prodex/bin/$p"
   grep -qx -- "./usr/bin/$p -> ../lib/prodex/bin/$p" "$work/files" || fail "usr/bin/$p is not a link to ../lib/prodex/bin/$p"
 done
 grep -v -e '^\./usr/' -e '^\./$' -e '^\./usr/$' "$work/files" && fail "files outside /usr"

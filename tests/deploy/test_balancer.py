@@ -113,13 +113,16 @@ class Replica:
             raise RuntimeError("prodex-server ended at start: " + self.text())
         return self.port is not None
 
-    def busy(self):
+    def metric(self, name):
         try:
             text = request(self.port, "GET", "/metrics", timeout=5)[1].decode()
         except OSError:
             return 0
-        m = re.search(r"^prodex_offices_busy (\S+)$", text, re.M)
+        m = re.search(r"^" + name + r" (\S+)$", text, re.M)
         return float(m.group(1)) if m else 0
+
+    def busy(self):
+        return self.metric("prodex_offices_busy")
 
     def end(self):
         if self.proc.poll() is None:
@@ -165,6 +168,7 @@ class Load:
 
     def __init__(self, port, count, clients):
         self.results = []
+        self.finished = []  # time.monotonic() of each answer
         self.done = threading.Semaphore(0)
         self._next = 0
         self._lock = threading.Lock()
@@ -182,11 +186,15 @@ class Load:
             name, lang = CASES[k % len(CASES)]
             try:
                 status, body = request(port, "POST", f"/v1/validate?lang={lang}&filename={name}", example(name), 300)
+            except OSError as e:
+                status, body = None, repr(e).encode()
+            try:
                 outcome = (status, json.loads(body))
-            except (OSError, ValueError) as e:
-                outcome = (None, repr(e))
+            except ValueError:
+                outcome = (status, body[:200])
             with self._lock:
                 self.results.append((name, lang) + outcome)
+                self.finished.append(time.monotonic())
             self.done.release()
 
     def wait_for(self, n, seconds):
@@ -216,15 +224,9 @@ class Balancer2Replicas(unittest.TestCase):
         for r in self.replicas:
             r.end()
         if getattr(self, "balancer", None):
-            log = self.balancer.text()
+            # What the health check saw, for the record and for a failure.
+            print("\n".join(line for line in self.balancer.text().splitlines() if re.search(r" is (UP|DOWN)", line)))
             self.balancer.end()
-            if self._outcome_failed():
-                print("HAProxy's log:\n" + log)
-
-    def _outcome_failed(self):
-        outcome = getattr(self, "_outcome", None)
-        errors = getattr(outcome, "errors", None) or []
-        return any(e for _, e in errors) or not getattr(outcome, "success", True)
 
     def assertAnswersEqualTheCheck(self, results):
         for name, lang, status, answer in results:
@@ -254,7 +256,7 @@ class Balancer2Replicas(unittest.TestCase):
                       f"{self.balancer.retried()} sent again by the balancer")
         self.assertEqual(failures, [])
         self.assertAnswersEqualTheCheck(load.results)
-        self.assertRegex(self.balancer.text(), r"replica1 is DOWN", "the health check did not see the replica die")
+        self.assertTrue(re.search(r"replica1 is DOWN", self.balancer.text()), "the health check did not see it die")
 
         # The killed replica comes back on its port; the balancer's health
         # check (rise 2 x inter 1 s) takes it in again.
@@ -266,8 +268,11 @@ class Balancer2Replicas(unittest.TestCase):
         # SIGTERM: the replica says it is leaving at once, serves what it holds
         # and ends by itself; the balancer's clients see no failure.
         stopped = self.replicas[1]
-        direct = Load(stopped.port, 2, 2)
-        self.assertTrue(wait_until(lambda: stopped.busy() >= 1, 60, 0.05), "the replica took no request")
+        # More than its one office gets through in the drain: some are still
+        # in flight when it stops listening.
+        direct = Load(stopped.port, 20, 20)
+        self.assertTrue(wait_until(lambda: stopped.metric("prodex_queue_length") >= 15, 60, 0.05),
+                        "the requests did not reach the replica")
         load = Load(front, 12, 2)
         self.assertTrue(load.wait_for(1, 300))
         stopped.proc.send_signal(signal.SIGTERM)
@@ -281,17 +286,21 @@ class Balancer2Replicas(unittest.TestCase):
             self.fail("the stopped replica did not end")
         ended = time.monotonic() - signalled
         self.assertEqual(code, 0, stopped.text())
-        self.assertTrue(direct.join(60))
+        self.assertTrue(direct.join(300))
         self.assertTrue(load.join(400))
-        self.assertEqual(len(direct.results), 2)
+        self.assertEqual(len(direct.results), 20)
         self.assertAnswersEqualTheCheck(direct.results)
+        late = sum(1 for t in direct.finished if t > signalled + DRAIN)
+        self.assertGreater(late, 0, "every request ended within the drain: none was in flight when it stopped")
         self.assertAnswersEqualTheCheck(load.results)
         self.assertIn("prodex-server: stopped", stopped.text())
         # The health check took the replica out by its 503, before it stopped
         # listening.
-        self.assertRegex(self.balancer.text(), r"replica2 is DOWN, reason: Layer7 wrong status, code: 503")
+        self.assertTrue(re.search(r"replica2 is DOWN, reason: Layer7 wrong status, code: 503", self.balancer.text()),
+                        "the health check did not take the stopping replica out by its 503")
         report.append(f"SIGTERM: /readyz 503 after {turned:.2f} s, ended after {ended:.1f} s (drain {DRAIN} s); "
-                      f"{len(direct.results)} requests in flight on it finished; "
+                      f"{len(direct.results)} requests sent to it directly finished, {late} of them "
+                      f"after it stopped listening; "
                       f"{len(load.results)} requests through the balancer, "
                       f"{sum(1 for r in load.results if r[2] != 200)} failed")
         print("\n" + "\n".join(report))

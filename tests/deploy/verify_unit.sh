@@ -32,7 +32,7 @@ while read -r line; do
   read -ra args <<<"${line#ExecStart=}"
   grep -q -- '--drain' <<<"$line" || { echo "ExecStart without --drain: $line"; status=1; }
   if ! "$server" "${args[@]:1}" --help >/dev/null 2>"$work/err"; then
-    echo "prodex-server refuses the unit's command line: $(cat "$work/err")"
+    echo "prodex-server refuses the unit's command line: $(head -n 1 "$work/err")"
     status=1
   fi
 done <"$work/exec"
