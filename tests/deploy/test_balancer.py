@@ -28,6 +28,9 @@ CONFIG = os.environ.get("PRODEX_HAPROXY_CONFIG") or os.path.join(ROOT, "docs", "
 EXAMPLES = os.path.join(ROOT, "examples")
 # inter x fall of the configuration is 2 s: the drain outlasts it.
 DRAIN = 4
+# Requests sent straight to the replica that is stopped: more than its one
+# office serves within the drain, even on an idle machine.
+DIRECT = 28
 CASES = [("proposal_en.doc", "en"), ("proposal_en_errors.doc", "en"), ("proposal_ru.doc", "ru"),
          ("proposal_ru_errors.doc", "ru")]
 
@@ -92,7 +95,7 @@ def comparable(obj):
 class Replica:
     def __init__(self, port=0):
         self.log = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([SERVER, "--listen", f"127.0.0.1:{port}", "--offices", "1", "--queue", "32",
+        self.proc = subprocess.Popen([SERVER, "--listen", f"127.0.0.1:{port}", "--offices", "1", "--queue", "64",
                                       "--keep-copies", "60s", "--drain", f"{DRAIN}s"],
                                      stdout=subprocess.DEVNULL, stderr=self.log)
         self.port = None
@@ -256,7 +259,8 @@ class Balancer2Replicas(unittest.TestCase):
                       f"{self.balancer.retried()} sent again by the balancer")
         self.assertEqual(failures, [])
         self.assertAnswersEqualTheCheck(load.results)
-        self.assertTrue(re.search(r"replica1 is DOWN", self.balancer.text()), "the health check did not see it die")
+        self.assertTrue(wait_until(lambda: re.search(r"replica1 is DOWN", self.balancer.text()), 10),
+                        "the health check did not see it die")
 
         # The killed replica comes back on its port; the balancer's health
         # check (rise 2 x inter 1 s) takes it in again.
@@ -270,8 +274,8 @@ class Balancer2Replicas(unittest.TestCase):
         stopped = self.replicas[1]
         # More than its one office gets through in the drain: some are still
         # in flight when it stops listening.
-        direct = Load(stopped.port, 20, 20)
-        self.assertTrue(wait_until(lambda: stopped.metric("prodex_queue_length") >= 15, 60, 0.05),
+        direct = Load(stopped.port, DIRECT, DIRECT)
+        self.assertTrue(wait_until(lambda: stopped.metric("prodex_queue_length") >= DIRECT - 8, 60, 0.05),
                         "the requests did not reach the replica")
         load = Load(front, 12, 2)
         self.assertTrue(load.wait_for(1, 300))
@@ -288,7 +292,7 @@ class Balancer2Replicas(unittest.TestCase):
         self.assertEqual(code, 0, stopped.text())
         self.assertTrue(direct.join(300))
         self.assertTrue(load.join(400))
-        self.assertEqual(len(direct.results), 20)
+        self.assertEqual(len(direct.results), DIRECT)
         self.assertAnswersEqualTheCheck(direct.results)
         late = sum(1 for t in direct.finished if t > signalled + DRAIN)
         self.assertGreater(late, 0, "every request ended within the drain: none was in flight when it stopped")
