@@ -2,6 +2,8 @@
 #include <httplib.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -15,19 +17,29 @@
 
 namespace {
 
-httplib::Server* running = nullptr;
+std::atomic<httplib::Server*> running{nullptr};
+std::atomic<prodex::server::Service*> serving{nullptr};
 
 // SIGINT and SIGTERM end the service; its folder and offices go with it.
-void stopOnSignal() {
+// First /readyz turns 503 for the drain time, so that a balancer takes the
+// replica out while it still answers; a second signal cuts that short.
+// Stopping then closes the listener only: requests in flight finish.
+void stopOnSignal(std::chrono::seconds drain) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGINT);
   sigaddset(&set, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  std::thread([set] {
+  std::thread([set, drain] {
     int sig = 0;
     sigwait(&set, &sig);
-    if (running) running->stop();
+    if (auto* service = serving.load()) service->drain();
+    if (drain.count() > 0 && running.load()) {
+      std::cerr << "prodex-server: stopping; /readyz answers 503 for " << drain.count() << " s\n" << std::flush;
+      const timespec wait{static_cast<time_t>(drain.count()), 0};
+      sigtimedwait(&set, nullptr, &wait);
+    }
+    if (auto* http = running.load()) http->stop();
   }).detach();
 }
 
@@ -59,7 +71,7 @@ int main(int argc, char** argv) {
       return 64;
     }
   }
-  stopOnSignal();
+  stopOnSignal(options.drain);
   auto store = ResultStore::create(options.keepCopies);
   if (!store) {
     std::cerr << "prodex-server: " << store.detail() << "\n";
@@ -85,6 +97,7 @@ int main(int argc, char** argv) {
       std::cerr << "prodex-server: cannot listen on " << options.host << ":" << options.port << "\n";
       status = 1;
     } else {
+      serving = &service;
       running = &http;
       std::cerr << "prodex-server: private folder " << (*store)->folder() << "\n"
                 << "prodex-server: " << options.offices << " office(s) starting\n"
@@ -92,6 +105,7 @@ int main(int argc, char** argv) {
                 << std::flush;
       if (!http.listen_after_bind()) status = 1;
       running = nullptr;
+      serving = nullptr;
     }
   }
   store->reset();

@@ -113,6 +113,10 @@ Result<Options, OptionProblem> parseOptions(const std::vector<std::string>& args
       const auto d = parseDuration(value);
       if (!d || d->count() < 1 || d->count() > 600) return wrong("a time from 1s to 10m");
       o.documentTimeout = *d;
+    } else if (name == "--drain") {
+      const auto d = parseDuration(value);
+      if (!d || d->count() > 600) return wrong("a time from 0s to 10m");
+      o.drain = *d;
     } else if (name == "--token-file") {
       if (value.empty()) return wrong("a file");
       o.tokenFile = value;
@@ -141,6 +145,9 @@ std::string usageText() {
          "  --queue-wait TIME    the longest a request waits for an office (default 2m)\n"
          "  --document-timeout TIME  the longest one document may take; the office is then\n"
          "                       killed and replaced (default 45s)\n"
+         "  --drain TIME         on SIGTERM, /readyz answers 503 this long while requests are\n"
+         "                       still served, then the service stops listening and finishes\n"
+         "                       what it holds (default 0s)\n"
          "  -h, --help           this help\n";
 }
 

@@ -29,6 +29,10 @@ struct Options {
   // The longest one document may keep an office busy before the office is
   // killed and replaced.
   std::chrono::seconds documentTimeout{45};
+  // After SIGTERM: how long /readyz answers 503 while requests are still
+  // taken, so that a balancer's health check sees the replica leave before
+  // it stops listening. Requests in flight then finish either way.
+  std::chrono::seconds drain{0};
 };
 
 // "64MB", "512KB", "1GB", "1048576" (bytes); nullopt when not a size.

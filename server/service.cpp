@@ -416,9 +416,10 @@ void Service::install(httplib::Server& http) {
            [this](const Request& req, Response& res) { serveResult(req, res); });
   http.Get("/healthz", [](const Request&, Response& res) { res.set_content("ok\n", "text/plain"); });
   http.Get("/readyz", [this](const Request&, Response& res) {
-    const bool ready = pool_.ready();
+    const bool draining = draining_;
+    const bool ready = !draining && pool_.ready();
     res.status = ready ? 200 : 503;
-    res.set_content(ready ? "ready\n" : "starting offices\n", "text/plain");
+    res.set_content(ready ? "ready\n" : draining ? "stopping\n" : "starting offices\n", "text/plain");
   });
   http.Get("/metrics", [this](const Request& req, Response& res) {
     if (!authorised(req.get_header_value("Authorization"), "")) {

@@ -3,6 +3,7 @@
 // logic of its own.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,9 @@ class Service {
   Service(const Options& options, OfficePool& pool, ResultStore& store, std::string token);
   // Installs the routes, limits and time-outs on http.
   void install(httplib::Server& http);
+  // From now on /readyz answers 503, so that balancers send nothing new;
+  // requests are still served. Safe from any thread.
+  void drain() { draining_ = true; }
 
  private:
   struct Upload;
@@ -42,6 +46,7 @@ class Service {
   ResultStore& store_;
   const std::string token_;
   Metrics metrics_;
+  std::atomic<bool> draining_{false};
 };
 
 }  // namespace prodex::server

@@ -47,6 +47,10 @@ TEST(ServerOptions, ListenOutsideLoopbackNeedsAToken) {
       {{"--document-timeout", "5s"}, true},
       {{"--document-timeout", "0s"}, false},
       {{"--document-timeout", "1h"}, false},
+      {{"--drain", "0s"}, true},
+      {{"--drain", "5s"}, true},
+      {{"--drain", "11m"}, false},
+      {{"--drain", "soon"}, false},
       {{"--unknown", "1"}, false},
       {{"file.doc"}, false},
   };
@@ -60,6 +64,8 @@ TEST(ServerOptions, ListenOutsideLoopbackNeedsAToken) {
   EXPECT_EQ(o->port, 0);
   EXPECT_EQ(o->offices, 2u);
   EXPECT_EQ(o->maxUpload, 1ull << 20);
+  EXPECT_EQ(o->drain.count(), 0);
+  EXPECT_EQ(parseOptions({"--drain", "5s"})->drain.count(), 5);
 }
 
 }  // namespace
