@@ -1,12 +1,13 @@
 // prodex-server: validates proposals sent over HTTP (docs/server.md).
-#include <httplib.h>
 #include <signal.h>
 
+#include <atomic>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
+#include "server/front.h"
 #include "server/office_pool.h"
 #include "server/options.h"
 #include "server/result_store.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-httplib::Server* running = nullptr;
+std::atomic<prodex::server::Front*> running{nullptr};
 
 // SIGINT and SIGTERM end the service; its folder and offices go with it.
 void stopOnSignal() {
@@ -27,7 +28,7 @@ void stopOnSignal() {
   std::thread([set] {
     int sig = 0;
     sigwait(&set, &sig);
-    if (running) running->stop();
+    if (prodex::server::Front* front = running) front->stopServing();
   }).detach();
 }
 
@@ -60,7 +61,7 @@ int main(int argc, char** argv) {
     }
   }
   stopOnSignal();
-  auto store = ResultStore::create(options.keepCopies);
+  auto store = ResultStore::create(options.keepCopies, options.keepMax);
   if (!store) {
     std::cerr << "prodex-server: " << store.detail() << "\n";
     return 1;
@@ -72,25 +73,26 @@ int main(int argc, char** argv) {
     OfficePool pool(options.offices, options.queue,
                     [officeOptions] { return prodex::makeOfficeProcessor(officeOptions); });
     Service service(options, pool, **store, token);
-    httplib::Server http;
-    // Enough threads for every office, every waiting request and a few
-    // quick ones (health, downloads) beside them.
-    const size_t threads = options.offices + options.queue + 4;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    FrontLimits limits;
+    limits.headTimeout = options.headTimeout;
+    limits.bodyTimeout = options.bodyTimeout;
+    limits.ioTimeout = options.ioTimeout;
+    limits.maxConnections = options.maxConnections;
+    limits.maxPerClient = options.maxPerClient;
+    limits.maxBody = options.maxUpload;
+    Front http(limits);
     service.install(http);
-    int port = options.port;
-    const bool bound =
-        port == 0 ? (port = http.bind_to_any_port(options.host)) > 0 : http.bind_to_port(options.host, port);
-    if (!bound) {
-      std::cerr << "prodex-server: cannot listen on " << options.host << ":" << options.port << "\n";
+    const auto port = http.bindTo(options.host, options.port);
+    if (!port) {
+      std::cerr << "prodex-server: " << port.detail() << "\n";
       status = 1;
     } else {
       running = &http;
       std::cerr << "prodex-server: private folder " << (*store)->folder() << "\n"
                 << "prodex-server: " << options.offices << " office(s) starting\n"
-                << "prodex-server: listening on http://" << options.host << ":" << port << "/\n"
+                << "prodex-server: listening on http://" << options.host << ":" << *port << "/\n"
                 << std::flush;
-      if (!http.listen_after_bind()) status = 1;
+      http.run();
       running = nullptr;
     }
   }
