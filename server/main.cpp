@@ -1,7 +1,11 @@
 // prodex-server: validates proposals sent over HTTP (docs/server.md).
 #include <signal.h>
+#include <stdlib.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -13,6 +17,7 @@
 #include "server/result_store.h"
 #include "server/service.h"
 #include "word/libreoffice/office.h"
+#include "word/result.h"
 
 namespace {
 
@@ -30,6 +35,26 @@ void stopOnSignal() {
     sigwait(&set, &sig);
     if (prodex::server::Front* front = running) front->stopServing();
   }).detach();
+}
+
+enum class HomeProblem { None, Failed };
+
+// A folder of our own (mkdtemp, 0700) as HOME and the XDG folders, set
+// before any office starts, which inherits them.
+prodex::Result<std::string, HomeProblem> privateHome() {
+  using R = prodex::Result<std::string, HomeProblem>;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/prodex-server-home-XXXXXX";
+  if (!::mkdtemp(pattern.data()))
+    return R::failure(HomeProblem::Failed, "cannot make a private home: " + std::string(std::strerror(errno)));
+  const std::pair<const char*, const char*> vars[] = {
+      {"HOME", ""}, {"XDG_CACHE_HOME", "/.cache"}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}};
+  for (const auto& [name, under] : vars) ::setenv(name, (pattern + under).c_str(), 1);
+  // The office tests whether it may write its shared extensions' cache by
+  // writing a file there, in its installation folder; ours is here.
+  ::setenv("UNO_SHARED_PACKAGES_CACHE", ("file://" + pattern + "/uno_packages/cache").c_str(), 1);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  return pattern;
 }
 
 }  // namespace
@@ -60,10 +85,19 @@ int main(int argc, char** argv) {
       return 64;
     }
   }
+  // The offices' HOME and caches are the service's own and go with it:
+  // nothing of theirs lands in the home of the user it runs as.
+  auto home = privateHome();
+  if (!home) {
+    std::cerr << "prodex-server: " << home.detail() << "\n";
+    return 1;
+  }
   stopOnSignal();
   auto store = ResultStore::create(options.keepCopies, options.keepMax);
   if (!store) {
     std::cerr << "prodex-server: " << store.detail() << "\n";
+    std::error_code ec;
+    std::filesystem::remove_all(*home, ec);
     return 1;
   }
   int status = 0;
@@ -97,6 +131,8 @@ int main(int argc, char** argv) {
     }
   }
   store->reset();
+  std::error_code ec;
+  std::filesystem::remove_all(*home, ec);
   std::cerr << "prodex-server: stopped\n";
   return status;
 }

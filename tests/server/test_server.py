@@ -39,10 +39,10 @@ def example(name):
 class Server:
     """A prodex-server process; stopped (and its folder checked gone) by stop()."""
 
-    def __init__(self, *args):
+    def __init__(self, *args, env=None):
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([SERVER, "--listen", "127.0.0.1:0"] + list(args), stdout=subprocess.DEVNULL,
-                                     stderr=self.log)
+                                     stderr=self.log, env=env)
         self.port = self.folder = None
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline and self.port is None:
@@ -707,6 +707,21 @@ class Kept(unittest.TestCase):
             self.assertLess(len(kept), len(ids))
         finally:
             self.assertTrue(server.stop())
+
+
+    def test_the_offices_write_nothing_into_the_users_home(self):
+        home = tempfile.mkdtemp(prefix="prodex-server-user-home-")
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        before = set(p for p in os.listdir(tempfile.gettempdir()) if p.startswith("prodex-server-home-"))
+        server = Server("--offices", "1", env=dict(os.environ, HOME=home, XDG_CACHE_HOME=home + "/.cache"))
+        try:
+            self.assertEqual(server.validate(example("proposal_en.doc"))[0], 200)
+            self.assertEqual(os.listdir(home), [])
+        finally:
+            self.assertTrue(server.stop())
+        # The service's own home went with it.
+        after = set(p for p in os.listdir(tempfile.gettempdir()) if p.startswith("prodex-server-home-"))
+        self.assertEqual(after - before, set())
 
 
 @unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
