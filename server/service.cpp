@@ -502,7 +502,9 @@ void Service::install(Front& http) {
       [this](int status) {
         metrics_.count(status == 413 ? "too_large" : status == 503 ? "busy" : "bad_request");
       },
-      [](int status, const std::string& reason) { return errorJson(status, reason) + "\n"; });
+      [this](int status, const std::string& reason) {
+        return errorJson(status, status == 413 ? tooLarge(options_.maxUpload).reason : reason) + "\n";
+      });
   http.set_payload_max_length(options_.maxUpload);
 
   http.Post("/v1/validate", [this](const Request& req, Response& res, const httplib::ContentReader& reader) {
