@@ -121,6 +121,9 @@ struct RunOptions {
   // itself: false leaves the file as it came, for whoever must not change
   // what they received.
   bool markFile = true;
+  // The name the report gives the file (UTF-8); "" gives its path. A
+  // service names the file as its client did, never by its own folder.
+  std::string shownName;
 };
 
 // The report as raise() writes it and the findings it is made of.

@@ -42,7 +42,7 @@ bool recognizeForm(RunContext& run) {
 // The run up to its result's outcome, its copy and its mark.
 void runOn(RunState& st, WordSession& session, UserInterface& ui, const std::string& path,
            const std::vector<ScheduleEntry>* schedule, RunResult& result) {
-  const std::string shownPath = utf8ToCp1251(path);
+  const std::string shownPath = utf8ToCp1251(st.options.shownName.empty() ? path : st.options.shownName);
   const ProposalOpened opened = openProposal(st, session, ui, path);
   if (!opened) {
     result.openFailure = opened.problem;
@@ -92,7 +92,7 @@ void runOn(RunState& st, WordSession& session, UserInterface& ui, const std::str
 RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui, const std::string& path,
                            const std::vector<ScheduleEntry>* schedule) {
   RunResult result;
-  const std::string shownPath = utf8ToCp1251(path);
+  const std::string shownPath = utf8ToCp1251(st.options.shownName.empty() ? path : st.options.shownName);
   resetRunState(st, shownPath);
   // The folders this run may write into, as they are now.
   keepFolderOf(path);

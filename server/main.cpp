@@ -1,23 +1,28 @@
 // prodex-server: validates proposals sent over HTTP (docs/server.md).
-#include <httplib.h>
 #include <signal.h>
+#include <stdlib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <thread>
 
+#include "server/front.h"
 #include "server/office_pool.h"
 #include "server/options.h"
 #include "server/result_store.h"
 #include "server/service.h"
 #include "word/libreoffice/office.h"
+#include "word/result.h"
 
 namespace {
 
-std::atomic<httplib::Server*> running{nullptr};
+std::atomic<prodex::server::Front*> running{nullptr};
 std::atomic<prodex::server::Service*> serving{nullptr};
 
 // SIGINT and SIGTERM end the service; its folder and offices go with it.
@@ -39,8 +44,28 @@ void stopOnSignal(std::chrono::seconds drain) {
       const timespec wait{static_cast<time_t>(drain.count()), 0};
       sigtimedwait(&set, nullptr, &wait);
     }
-    if (auto* http = running.load()) http->stop();
+    if (prodex::server::Front* front = running) front->stopServing();
   }).detach();
+}
+
+enum class HomeProblem { None, Failed };
+
+// A folder of our own (mkdtemp, 0700) as HOME and the XDG folders, set
+// before any office starts, which inherits them.
+prodex::Result<std::string, HomeProblem> privateHome() {
+  using R = prodex::Result<std::string, HomeProblem>;
+  const char* tmp = std::getenv("TMPDIR");
+  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/prodex-server-home-XXXXXX";
+  if (!::mkdtemp(pattern.data()))
+    return R::failure(HomeProblem::Failed, "cannot make a private home: " + std::string(std::strerror(errno)));
+  const std::pair<const char*, const char*> vars[] = {
+      {"HOME", ""}, {"XDG_CACHE_HOME", "/.cache"}, {"XDG_CONFIG_HOME", "/.config"}, {"XDG_DATA_HOME", "/.local/share"}};
+  for (const auto& [name, under] : vars) ::setenv(name, (pattern + under).c_str(), 1);
+  // The office tests whether it may write its shared extensions' cache by
+  // writing a file there, in its installation folder; ours is here.
+  ::setenv("UNO_SHARED_PACKAGES_CACHE", ("file://" + pattern + "/uno_packages/cache").c_str(), 1);
+  ::unsetenv("XDG_RUNTIME_DIR");
+  return pattern;
 }
 
 }  // namespace
@@ -71,10 +96,19 @@ int main(int argc, char** argv) {
       return 64;
     }
   }
+  // The offices' HOME and caches are the service's own and go with it:
+  // nothing of theirs lands in the home of the user it runs as.
+  auto home = privateHome();
+  if (!home) {
+    std::cerr << "prodex-server: " << home.detail() << "\n";
+    return 1;
+  }
   stopOnSignal(options.drain);
-  auto store = ResultStore::create(options.keepCopies);
+  auto store = ResultStore::create(options.keepCopies, options.keepMax);
   if (!store) {
     std::cerr << "prodex-server: " << store.detail() << "\n";
+    std::error_code ec;
+    std::filesystem::remove_all(*home, ec);
     return 1;
   }
   int status = 0;
@@ -84,31 +118,34 @@ int main(int argc, char** argv) {
     OfficePool pool(options.offices, options.queue,
                     [officeOptions] { return prodex::makeOfficeProcessor(officeOptions); });
     Service service(options, pool, **store, token);
-    httplib::Server http;
-    // Enough threads for every office, every waiting request and a few
-    // quick ones (health, downloads) beside them.
-    const size_t threads = options.offices + options.queue + 4;
-    http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+    FrontLimits limits;
+    limits.headTimeout = options.headTimeout;
+    limits.bodyTimeout = options.bodyTimeout;
+    limits.ioTimeout = options.ioTimeout;
+    limits.maxConnections = options.maxConnections;
+    limits.maxPerClient = options.maxPerClient;
+    limits.maxBody = options.maxUpload;
+    Front http(limits);
     service.install(http);
-    int port = options.port;
-    const bool bound =
-        port == 0 ? (port = http.bind_to_any_port(options.host)) > 0 : http.bind_to_port(options.host, port);
-    if (!bound) {
-      std::cerr << "prodex-server: cannot listen on " << options.host << ":" << options.port << "\n";
+    const auto port = http.bindTo(options.host, options.port);
+    if (!port) {
+      std::cerr << "prodex-server: " << port.detail() << "\n";
       status = 1;
     } else {
       serving = &service;
       running = &http;
       std::cerr << "prodex-server: private folder " << (*store)->folder() << "\n"
                 << "prodex-server: " << options.offices << " office(s) starting\n"
-                << "prodex-server: listening on http://" << options.host << ":" << port << "/\n"
+                << "prodex-server: listening on http://" << options.host << ":" << *port << "/\n"
                 << std::flush;
-      if (!http.listen_after_bind()) status = 1;
+      http.run();
       running = nullptr;
       serving = nullptr;
     }
   }
   store->reset();
+  std::error_code ec;
+  std::filesystem::remove_all(*home, ec);
   std::cerr << "prodex-server: stopped\n";
   return status;
 }

@@ -20,12 +20,15 @@ bool alive(const OfficeWordProcessor& office) {
   return paren != std::string::npos && paren + 2 < line.size() && line[paren + 2] != 'Z';
 }
 
-constexpr auto kLookInterval = std::chrono::seconds(2);
-
 }  // namespace
 
-OfficePool::OfficePool(unsigned size, unsigned queue, Factory factory)
-    : factory_(std::move(factory)), queue_(queue), slots_(std::max(1u, size)) {
+OfficePool::OfficePool(unsigned size, unsigned queue, Factory factory, std::chrono::milliseconds probe,
+                       std::chrono::milliseconds lookInterval)
+    : factory_(std::move(factory)),
+      queue_(queue),
+      probe_(probe),
+      lookInterval_(lookInterval),
+      slots_(std::max(1u, size)) {
   for (size_t n = 0; n < slots_.size(); ++n) slots_[n].keeper = std::thread([this, n] { keep(n); });
 }
 
@@ -62,16 +65,16 @@ void OfficePool::keep(size_t n) {
         // Tried again after a pause, not in a tight loop.
         slot.state = State::Replace;
         slot.started = true;
-        changed_.wait_for(lock, kLookInterval, [&] { return stopping_; });
+        changed_.wait_for(lock, lookInterval_, [&] { return stopping_; });
       }
       continue;
     }
-    changed_.wait_for(lock, kLookInterval, [&] { return stopping_ || slot.state == State::Replace; });
+    changed_.wait_for(lock, lookInterval_, [&] { return stopping_ || slot.state == State::Replace; });
     if (stopping_ || slot.state != State::Free) continue;
     // Looked at while held, so that no request takes it meanwhile.
     slot.state = State::Looking;
     lock.unlock();
-    const bool ok = alive(*slot.office);
+    const bool ok = answers(*slot.office);
     lock.lock();
     slot.state = ok ? State::Free : State::Replace;
     if (ok) changed_.notify_all();
@@ -81,8 +84,15 @@ void OfficePool::keep(size_t n) {
   last.reset();
 }
 
+// Alive and answering: a stopped or hung office fails the probe and is
+// killed by it.
+bool OfficePool::answers(OfficeWordProcessor& office) const {
+  return alive(office) && office.respondsWithin(probe_);
+}
+
 Result<OfficePool::Lease, OfficePool::NoOffice> OfficePool::acquire(std::chrono::milliseconds wait) {
   using R = Result<Lease, NoOffice>;
+  const auto until = std::chrono::steady_clock::now() + wait;
   std::unique_lock lock(mutex_);
   const auto freeSlot = [&] {
     return std::find_if(slots_.begin(), slots_.end(), [](const Slot& s) { return s.state == State::Free; });
@@ -90,13 +100,29 @@ Result<OfficePool::Lease, OfficePool::NoOffice> OfficePool::acquire(std::chrono:
   if (freeSlot() == slots_.end() && waiting_ >= queue_)
     return R::failure(NoOffice::QueueFull, "every office is busy and the queue is full");
   ++waiting_;
-  const bool got = changed_.wait_for(lock, wait, [&] { return stopping_ || freeSlot() != slots_.end(); });
-  --waiting_;
-  if (stopping_) return R::failure(NoOffice::Stopping, "the service is stopping");
-  if (!got) return R::failure(NoOffice::TimedOut, "no office became free in time");
-  const auto it = freeSlot();
-  it->state = State::Busy;
-  return Lease(this, static_cast<size_t>(it - slots_.begin()));
+  for (;;) {
+    const bool got = changed_.wait_until(lock, until, [&] { return stopping_ || freeSlot() != slots_.end(); });
+    if (stopping_ || !got) {
+      --waiting_;
+      if (stopping_) return R::failure(NoOffice::Stopping, "the service is stopping");
+      return R::failure(NoOffice::TimedOut, "no office became free in time");
+    }
+    const auto it = freeSlot();
+    it->state = State::Busy;
+    const size_t n = static_cast<size_t>(it - slots_.begin());
+    // Proven to answer before it gets a document: one that hung while idle
+    // is replaced, and the document waits for another.
+    lock.unlock();
+    const bool ok = answers(*slots_[n].office);
+    const long starts = slots_[n].office->starts();
+    lock.lock();
+    if (ok) {
+      --waiting_;
+      return Lease(this, n, starts);
+    }
+    slots_[n].state = State::Replace;
+    changed_.notify_all();
+  }
 }
 
 bool OfficePool::queueFull() const {
@@ -105,8 +131,10 @@ bool OfficePool::queueFull() const {
   return !anyFree && waiting_ >= queue_;
 }
 
-void OfficePool::release(size_t n, bool troubled) {
+void OfficePool::release(size_t n, bool troubled, long startsBefore) {
   Slot& slot = slots_[n];
+  // A run that restarted its office after a crash replaced it too.
+  restarts_ += std::max(0L, slot.office->starts() - startsBefore);
   // The office gave the document up (hung and killed, or crashed) or died:
   // it is replaced before anyone gets it again.
   const bool trouble = troubled || !alive(*slot.office);
@@ -118,7 +146,7 @@ void OfficePool::release(size_t n, bool troubled) {
 }
 
 OfficePool::Lease::~Lease() {
-  if (pool_) pool_->release(slot_, troubled_);
+  if (pool_) pool_->release(slot_, troubled_, starts_);
 }
 
 OfficeWordProcessor& OfficePool::Lease::office() const {

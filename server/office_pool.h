@@ -22,7 +22,11 @@ class OfficePool {
   using Factory = std::function<std::unique_ptr<OfficeWordProcessor>()>;
   // Starts size offices at once in the background (ready() tells when all
   // run); at most queue requests wait for one.
-  OfficePool(unsigned size, unsigned queue, Factory factory);
+  // Each office is proven to answer (within probe) when it is handed out
+  // and on its keeper's round while free; one that does not is replaced.
+  OfficePool(unsigned size, unsigned queue, Factory factory,
+             std::chrono::milliseconds probe = std::chrono::milliseconds(2000),
+             std::chrono::milliseconds lookInterval = std::chrono::milliseconds(2000));
   ~OfficePool();
   OfficePool(const OfficePool&) = delete;
   OfficePool& operator=(const OfficePool&) = delete;
@@ -30,7 +34,8 @@ class OfficePool {
   // An office held by one request; it goes back to the pool with the lease.
   class Lease {
    public:
-    Lease(Lease&& other) noexcept : pool_(other.pool_), slot_(other.slot_), troubled_(other.troubled_) {
+    Lease(Lease&& other) noexcept
+        : pool_(other.pool_), slot_(other.slot_), starts_(other.starts_), troubled_(other.troubled_) {
       other.pool_ = nullptr;
     }
     Lease& operator=(Lease&&) = delete;
@@ -42,9 +47,10 @@ class OfficePool {
 
    private:
     friend class OfficePool;
-    Lease(OfficePool* pool, size_t slot) : pool_(pool), slot_(slot) {}
+    Lease(OfficePool* pool, size_t slot, long starts) : pool_(pool), slot_(slot), starts_(starts) {}
     OfficePool* pool_;
     size_t slot_;
+    long starts_;  // the office's starts when it was handed out
     bool troubled_ = false;
   };
 
@@ -60,7 +66,8 @@ class OfficePool {
   unsigned running() const;                    // offices running, free or busy
   unsigned busy() const;                       // offices serving a request
   unsigned waiting() const;                    // requests waiting for an office
-  long restarts() const { return restarts_; }  // offices replaced since the start
+  // Offices replaced since the start, those a run restarted itself included.
+  long restarts() const { return restarts_; }
 
  private:
   enum class State { Starting, Free, Busy, Looking, Replace };
@@ -71,10 +78,13 @@ class OfficePool {
     std::thread keeper;
   };
   void keep(size_t slot);
-  void release(size_t slot, bool troubled);
+  void release(size_t slot, bool troubled, long startsBefore);
+  bool answers(OfficeWordProcessor& office) const;
 
   Factory factory_;
   const unsigned queue_;
+  const std::chrono::milliseconds probe_;
+  const std::chrono::milliseconds lookInterval_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<Slot> slots_;

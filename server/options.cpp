@@ -2,7 +2,9 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <thread>
 
 namespace prodex::server {
@@ -58,22 +60,43 @@ bool isLoopback(const std::string& host) {
 
 Result<Options, OptionProblem> parseOptions(const std::vector<std::string>& args) {
   using R = Result<Options, OptionProblem>;
+  static const char* const known[] = {"--listen",
+                                      "--offices",
+                                      "--queue",
+                                      "--max-upload",
+                                      "--keep-copies",
+                                      "--keep-max",
+                                      "--io-timeout",
+                                      "--head-timeout",
+                                      "--body-timeout",
+                                      "--queue-wait",
+                                      "--document-timeout",
+                                      "--max-connections",
+                                      "--max-connections-per-client",
+                                      "--token-file"};
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
     if (name == "-h" || name == "--help") return R::failure(OptionProblem::Help, "");
     const size_t eq = name.find('=');
+    if (name.rfind("--", 0) != 0) return R::failure(OptionProblem::Wrong, "unexpected argument " + name);
+    if (eq != std::string::npos) name.resize(eq);
+    if (std::find(std::begin(known), std::end(known), name) == std::end(known))
+      return R::failure(OptionProblem::Wrong, "unknown option " + name);
     if (eq != std::string::npos) {
-      value = name.substr(eq + 1);
-      name.resize(eq);
-    } else if (name.rfind("--", 0) == 0) {
+      value = args[i].substr(eq + 1);
+    } else {
       if (i + 1 >= args.size()) return R::failure(OptionProblem::Wrong, name + " needs a value");
       value = args[++i];
-    } else {
-      return R::failure(OptionProblem::Wrong, "unexpected argument " + name);
     }
     const auto wrong = [&](const std::string& what) {
       return R::failure(OptionProblem::Wrong, name + " needs " + what + ", not '" + value + "'");
+    };
+    const auto count = [&](unsigned low, unsigned high, unsigned& into) {
+      const auto n = number(value);
+      if (!n || *n < low || *n > high) return false;
+      into = static_cast<unsigned>(*n);
+      return true;
     };
     if (name == "--listen") {
       // host:port; an IPv6 address in brackets.
@@ -105,6 +128,22 @@ Result<Options, OptionProblem> parseOptions(const std::vector<std::string>& args
       const auto d = parseDuration(value);
       if (!d || d->count() < 1 || d->count() > 3600) return wrong("a time from 1s to 1h");
       o.ioTimeout = *d;
+    } else if (name == "--head-timeout") {
+      const auto d = parseDuration(value);
+      if (!d || d->count() < 1 || d->count() > 600) return wrong("a time from 1s to 10m");
+      o.headTimeout = *d;
+    } else if (name == "--body-timeout") {
+      const auto d = parseDuration(value);
+      if (!d || d->count() < 1 || d->count() > 3600) return wrong("a time from 1s to 1h");
+      o.bodyTimeout = *d;
+    } else if (name == "--max-connections") {
+      if (!count(1, 900, o.maxConnections)) return wrong("a number of connections from 1 to 900");
+    } else if (name == "--max-connections-per-client") {
+      if (!count(1, 900, o.maxPerClient)) return wrong("a number of connections from 1 to 900");
+    } else if (name == "--keep-max") {
+      const auto n = parseSize(value);
+      if (!n) return wrong("a size such as 1GB, or 0 for no cap");
+      o.keepMax = *n;
     } else if (name == "--queue-wait") {
       const auto d = parseDuration(value);
       if (!d || d->count() < 1) return wrong("a time such as 2m");
@@ -120,8 +159,6 @@ Result<Options, OptionProblem> parseOptions(const std::vector<std::string>& args
     } else if (name == "--token-file") {
       if (value.empty()) return wrong("a file");
       o.tokenFile = value;
-    } else {
-      return R::failure(OptionProblem::Wrong, "unknown option " + name);
     }
   }
   if (!isLoopback(o.host) && o.tokenFile.empty())
@@ -141,7 +178,14 @@ std::string usageText() {
          "  --max-upload SIZE    the largest document taken (default 64MB)\n"
          "  --keep-copies TIME   how long results stay to be downloaded (default 1h)\n"
          "  --token-file FILE    requests must carry 'Authorization: Bearer' with the token in FILE\n"
+         "  --keep-max SIZE      the most disk kept results take; the oldest go first\n"
+         "                       (default 1GB; 0: no cap)\n"
          "  --io-timeout TIME    a client silent this long is dropped (default 20s)\n"
+         "  --head-timeout TIME  the request line and headers must come within this (default 10s)\n"
+         "  --body-timeout TIME  the whole body must come within this (default 2m)\n"
+         "  --max-connections N  connections open at once (default 256); more get 503\n"
+         "  --max-connections-per-client N  from one address (default 32); behind a\n"
+         "                       balancer give it --max-connections' number\n"
          "  --queue-wait TIME    the longest a request waits for an office (default 2m)\n"
          "  --document-timeout TIME  the longest one document may take; the office is then\n"
          "                       killed and replaced (default 45s)\n"

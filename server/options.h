@@ -24,6 +24,17 @@ struct Options {
   unsigned queue = 16;
   // A client silent this long while sending or receiving is dropped.
   std::chrono::seconds ioTimeout{20};
+  // The request line and headers must have come within this, all of them;
+  // the body within bodyTimeout.
+  std::chrono::seconds headTimeout{10};
+  std::chrono::seconds bodyTimeout{120};
+  // Connections open at once, in all and from one client address; more
+  // are answered 503. Behind a balancer every connection comes from its
+  // address: give both the same number there.
+  unsigned maxConnections = 256;
+  unsigned maxPerClient = 32;
+  // The most disk the kept results may take; the oldest go first. 0: no cap.
+  std::uint64_t keepMax = 1ull << 30;
   // The longest a request waits for a free office.
   std::chrono::seconds queueWait{120};
   // The longest one document may keep an office busy before the office is

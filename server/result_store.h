@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <condition_variable>
 #include <map>
 #include <memory>
@@ -17,7 +18,7 @@
 
 namespace prodex::server {
 
-enum class StoreProblem { None, Failed };
+enum class StoreProblem { None, Failed, NotFound, NoRoom };
 
 // A file kept for download: where it is, and the name the client sees.
 struct KeptFile {
@@ -27,8 +28,10 @@ struct KeptFile {
 
 class ResultStore {
  public:
-  // Makes the private folder under base ("" for $TMPDIR or /tmp).
+  // Makes the private folder under base ("" for $TMPDIR or /tmp). Kept
+  // results take at most keepMax bytes (0: no cap); the oldest go first.
   static Result<std::unique_ptr<ResultStore>, StoreProblem> create(std::chrono::seconds keep,
+                                                                   std::uint64_t keepMax = 0,
                                                                    const std::string& base = {});
   ~ResultStore();
   ResultStore(const ResultStore&) = delete;
@@ -42,26 +45,37 @@ class ResultStore {
     std::string dir;
   };
   Result<Slot, StoreProblem> open();
-  // Keeps what a run made for the keeping time; files not listed are removed.
-  void keep(const std::string& id, std::optional<KeptFile> copy, std::optional<KeptFile> marked);
+  // Keeps what a run made for the keeping time; files not listed are
+  // removed. Older results go to make room under the cap; NoRoom (and
+  // nothing kept) when this one alone is larger.
+  Result<void, StoreProblem> keep(const std::string& id, std::optional<KeptFile> copy,
+                                  std::optional<KeptFile> marked);
   // Drops a request's folder now.
   void discard(const std::string& id);
 
-  // The bytes of a kept file ("copy" or "marked"); nullopt when unknown or expired.
-  std::optional<std::string> read(const std::string& id, const std::string& which, std::string* name);
+  struct Download {
+    std::string name;
+    std::string bytes;
+  };
+  // A kept file ("copy" or "marked"); NotFound when unknown, expired or not made.
+  Result<Download, StoreProblem> read(const std::string& id, const std::string& which) const;
 
   size_t kept() const;
+  std::uint64_t keptBytes() const;
 
  private:
-  explicit ResultStore(std::string folder, std::chrono::seconds keep);
+  ResultStore(std::string folder, std::chrono::seconds keep, std::uint64_t keepMax);
   void sweep();
   struct Entry {
     std::string dir;
     std::optional<KeptFile> copy, marked;
     std::chrono::steady_clock::time_point until;
+    std::uint64_t bytes = 0;
   };
   const std::string folder_;
   const std::chrono::seconds keep_;
+  const std::uint64_t keepMax_;
+  std::uint64_t keptBytes_ = 0;
   mutable std::mutex mutex_;
   std::condition_variable stop_;
   bool stopping_ = false;
@@ -69,7 +83,7 @@ class ResultStore {
   std::thread sweeper_;
 };
 
-// n bytes from /dev/urandom as lower-case hex; "" when it cannot be read.
-std::string randomHex(size_t n);
+// n bytes from /dev/urandom as lower-case hex.
+Result<std::string, StoreProblem> randomHex(size_t n);
 
 }  // namespace prodex::server

@@ -6,12 +6,15 @@
 #include <algorithm>
 #include <charconv>
 #include <chrono>
+#include <functional>
 #include <map>
+#include <memory>
 
 #include "report/json_text.h"
 #include "report/run_report.h"
 #include "engine/user_interface.h"
 #include "inoffice/run_proposal.h"
+#include "server/front.h"
 #include "server/upload_page.h"
 #include "word/libreoffice/document_kind.h"
 #include "word/safe_write.h"
@@ -19,14 +22,34 @@
 namespace prodex::server {
 namespace {
 
-// The client's name for its file, for showing only: never a path of ours.
-// Its last component, valid UTF-8 without control characters, at most 200
-// bytes.
+// Marks that turn text's direction: a name holding them can show
+// "cod.exe" as "exe.doc". Their UTF-8 encodings.
+bool directionMark(std::string_view s, size_t at) {
+  if (at + 2 >= s.size() || static_cast<unsigned char>(s[at]) != 0xE2) return false;
+  const auto b = static_cast<unsigned char>(s[at + 1]), c = static_cast<unsigned char>(s[at + 2]);
+  return (b == 0x80 && (c == 0x8E || c == 0x8F || (c >= 0xAA && c <= 0xAE))) || (b == 0x81 && c >= 0xA6 && c <= 0xA9);
+}
+
+}  // namespace
+
 std::string shownName(const std::string& given) {
-  std::string name = given.substr(given.find_last_of("/\\") == std::string::npos ? 0 : given.find_last_of("/\\") + 1);
+  const size_t slash = given.find_last_of("/\\");
+  const std::string name = validUtf8(slash == std::string::npos ? given : given.substr(slash + 1));
   std::string clean;
-  for (char c : validUtf8(name))
-    if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7f) clean += c;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (directionMark(name, i)) {
+      // Shown as what it is: U+202E and the like, in ASCII.
+      const unsigned code = ((static_cast<unsigned char>(name[i]) & 0x0Fu) << 12) |
+                            ((static_cast<unsigned char>(name[i + 1]) & 0x3Fu) << 6) |
+                            (static_cast<unsigned char>(name[i + 2]) & 0x3Fu);
+      char escaped[16];
+      std::snprintf(escaped, sizeof escaped, "[U+%04X]", code);
+      clean += escaped;
+      i += 2;
+    } else if (static_cast<unsigned char>(name[i]) >= 0x20 && name[i] != 0x7f) {
+      clean += name[i];
+    }
+  }
   if (clean.size() > 200) {
     size_t cut = 200;
     while (cut > 0 && (static_cast<unsigned char>(clean[cut]) & 0xC0) == 0x80) --cut;
@@ -34,6 +57,8 @@ std::string shownName(const std::string& given) {
   }
   return clean;
 }
+
+namespace {
 
 std::string stemOf(const std::string& name) {
   const size_t dot = name.find_last_of('.');
@@ -80,67 +105,102 @@ bool sameSecret(const std::string& a, const std::string& b) {
   return diff == 0;
 }
 
-// The length the client announces; 0 when it announces none.
-std::uint64_t contentLength(const httplib::Request& req) {
-  const std::string v = req.get_header_value("Content-Length");
-  std::uint64_t n = 0;
-  std::from_chars(v.data(), v.data() + v.size(), n);
-  return n;
+// A refusal as every route words it.
+struct Refusal {
+  int status;
+  const char* outcome;  // the label in /metrics
+  std::string reason;
+};
+
+Refusal unauthorised() {
+  return {401, "unauthorized", "a valid access token is needed"};
 }
 
-// What an upload's body gave: the document's name and bytes go to the
-// caller's, the form's other fields are kept here.
+Refusal tooLarge(std::uint64_t limit) {
+  return {413, "too_large", "the document is larger than " + std::to_string(limit) + " bytes"};
+}
+
+void answerJson(httplib::Response& res, const Refusal& r) {
+  res.status = r.status;
+  if (r.status == 401) res.set_header("WWW-Authenticate", "Bearer");
+  res.set_content(errorJson(r.status, r.reason) + "\n", "application/json");
+}
+
+enum class BodyProblem { None, TooLarge, TooSlow, Unreadable, Ambiguous, Unauthorised };
+
+// What an upload's body gave: the document, its name, the form's other fields.
 struct Body {
-  bool read = false;
   bool gotFile = false;
-  bool tooLarge = false;
-  bool tooSlow = false;
+  std::string name;
+  std::string bytes;
   std::map<std::string, std::string> fields;
 };
 
-// The body, bounded in size and in time as a whole; a stalled one is
-// dropped by the read time-out.
-Body readBody(const httplib::Request& req, const httplib::ContentReader& reader, std::uint64_t limit,
-              std::chrono::milliseconds within, std::string& name, std::string& bytes) {
+// The body, bounded in size; its time is bounded by the connection's
+// deadline (Front). A form's file is read only when mayTakeFile says so,
+// given the fields sent before it.
+Result<Body, BodyProblem> readBody(const httplib::Request& req, const httplib::ContentReader& reader,
+                                   std::uint64_t limit,
+                                   const std::function<bool(const std::map<std::string, std::string>&)>& mayTakeFile) {
+  using R = Result<Body, BodyProblem>;
   Body body;
-  const auto deadline = std::chrono::steady_clock::now() + within;
+  BodyProblem problem = BodyProblem::None;
+  std::string detail;
   std::uint64_t total = 0;
   const auto take = [&](size_t n) {
     total += n;
-    body.tooLarge = total > limit;
-    body.tooSlow = std::chrono::steady_clock::now() > deadline;
-    return !body.tooLarge && !body.tooSlow;
+    if (total > limit) problem = BodyProblem::TooLarge;
+    return problem == BodyProblem::None;
   };
+  bool read = false;
   if (req.is_multipart_form_data()) {
     std::string part;
-    body.read = reader(
+    read = reader(
         [&](const httplib::MultipartFormData& f) {
           part = f.name;
+          // Two documents, or two values of one field: which one is meant
+          // is not ours to guess.
+          if ((part == "file" && body.gotFile) || (part != "file" && body.fields.count(part))) {
+            problem = BodyProblem::Ambiguous;
+            detail = "the form gives \"" + part.substr(0, 64) + "\" more than once";
+            return false;
+          }
           if (part == "file") {
+            if (!mayTakeFile(body.fields)) {
+              problem = BodyProblem::Unauthorised;
+              return false;
+            }
             body.gotFile = true;
-            if (!f.filename.empty()) name = f.filename;
+            if (!f.filename.empty()) body.name = f.filename;
+          } else {
+            body.fields[part];
           }
           return true;
         },
         [&](const char* data, size_t n) {
           if (!take(n)) return false;
           if (part == "file") {
-            bytes.append(data, n);
+            body.bytes.append(data, n);
           } else {
             std::string& v = body.fields[part];
-            if (v.size() + n > 4096) return false;
+            if (v.size() + n > 4096) {
+              problem = BodyProblem::Unreadable;
+              return false;
+            }
             v.append(data, n);
           }
           return true;
         });
   } else {
     body.gotFile = true;
-    body.read = reader([&](const char* data, size_t n) {
+    read = reader([&](const char* data, size_t n) {
       if (!take(n)) return false;
-      bytes.append(data, n);
+      body.bytes.append(data, n);
       return true;
     });
   }
+  if (problem == BodyProblem::None && !read) problem = Front::bodyLate() ? BodyProblem::TooSlow : BodyProblem::Unreadable;
+  if (problem != BodyProblem::None) return R::failure(problem, detail);
   return body;
 }
 
@@ -196,14 +256,14 @@ Metrics::Gauges Service::gauges() const {
   return g;
 }
 
-void Service::validate(const Upload& upload, Outcome& out) {
-  const auto refused = [&](int status, const std::string& outcome, const std::string& reason) {
-    out.status = status;
-    out.outcome = outcome;
-    out.reason = reason;
-  };
+int Service::retryAfter() const {
+  return 1 + static_cast<int>(pool_.waiting() / std::max(1u, pool_.size()));
+}
+
+Result<Service::Outcome, Service::Refused> Service::validate(const Upload& upload) {
+  using R = Result<Outcome, Refused>;
   auto slot = store_.open();
-  if (!slot) return refused(500, "failed", slot.detail());
+  if (!slot) return R::failure(Refused::Failed, slot.detail());
   const std::string id = slot->id;
   const std::string dir = slot->dir;
   // Whatever happens below, a request that keeps nothing leaves nothing.
@@ -216,26 +276,36 @@ void Service::validate(const Upload& upload, Outcome& out) {
       if (!keep) store.discard(id);
     }
   } discard{store_, id, keep};
+  // Our folder's name never reaches the client.
+  const auto ours = [&](std::string text) {
+    for (size_t at = text.find(dir + "/"); at != std::string::npos; at = text.find(dir + "/"))
+      text.erase(at, dir.size() + 1);
+    return text;
+  };
 
   const std::string received = dir + "/upload";
   const WriteResult w = writeBytesWhole(received, upload.bytes, Replace::Never);
-  if (!w.ok()) return refused(500, "failed", "the upload could not be stored: " + w.detail);
+  if (!w.ok()) return R::failure(Refused::Failed, "the upload could not be stored: " + ours(w.detail));
   const office::WordFileResult format = office::lookAtWordFile(received);
-  if (!format) return refused(415, "not_word", failureInLanguage(upload.language, oneLineOf(format.detail())));
+  if (!format)
+    return R::failure(Refused::NotWord, failureInLanguage(upload.language, oneLineOf(ours(format.detail()))));
   // Our name, with the extension of what the bytes are: the copy is named after it.
   const std::string path = dir + "/proposal" + extensionOf(*format);
-  if (::rename(received.c_str(), path.c_str()) != 0) return refused(500, "failed", "the upload could not be stored");
+  if (::rename(received.c_str(), path.c_str()) != 0)
+    return R::failure(Refused::Failed, "the upload could not be stored");
   const std::string name = upload.name.empty() ? "proposal" + std::string(extensionOf(*format)) : upload.name;
 
   auto lease = pool_.acquire(options_.queueWait);
-  if (!lease) {
-    out.retryAfter = 1 + static_cast<int>(pool_.waiting() / std::max(1u, pool_.size()));
-    return refused(503, lease.problem() == OfficePool::NoOffice::Stopping ? "failed" : "busy", lease.detail());
-  }
+  if (!lease)
+    return R::failure(lease.problem() == OfficePool::NoOffice::Stopping ? Refused::Stopping : Refused::Busy,
+                      lease.detail());
   RunOptions options;
   options.language = upload.language;
   options.reviewComments = upload.comments;
   options.markFile = upload.mark;
+  // The copy's report names the client's file, as prodex-check names the
+  // path it was given.
+  options.shownName = name;
   // Nobody answers a run's dialogs here: the JSON tells what they would.
   SilentUserInterface ui;
   RunResult r;
@@ -247,16 +317,20 @@ void Service::validate(const Upload& upload, Outcome& out) {
     // An office that gave the document up is replaced before anyone gets it again.
     if (r.trouble != RunTrouble::None) held.troubled();
   }
+  Outcome out;
   out.hasReport = true;
   out.report = fileReport(name, upload.language, r, upload.mark);
+  out.report.reason = ours(out.report.reason);
+  out.report.copyError = ours(out.report.copyError);
+  out.report.markError = ours(out.report.markError);
   if (!validated(out.report.verdict)) {
     // An office that cannot be started is ours; a document it cannot read
     // or that brought it down is the client's.
-    const bool ours = r.openFailure == OpenFailure::NoWordProcessor && r.trouble == RunTrouble::None;
-    out.status = ours ? 503 : 422;
-    out.outcome = ours ? "failed" : "not_validated";
+    const bool service = r.openFailure == OpenFailure::NoWordProcessor && r.trouble == RunTrouble::None;
+    out.status = service ? 503 : 422;
+    out.outcome = service ? "failed" : "not_validated";
     out.reason = out.report.reason;
-    return;
+    return out;
   }
   // The copy is named after the client's file, as prodex-check names it after the user's.
   const std::string copyFile = r.copyPath.substr(r.copyPath.find_last_of('/') + 1);
@@ -266,12 +340,17 @@ void Service::validate(const Upload& upload, Outcome& out) {
   if (upload.mark && r.markSaved) marked = KeptFile{path, name};
   out.copy = copy.has_value();
   out.marked = marked.has_value();
-  out.id = id;
-  store_.keep(id, std::move(copy), std::move(marked));
-  keep = true;
+  // Larger alone than the room for results: told as nothing to download.
+  if (store_.keep(id, std::move(copy), std::move(marked))) {
+    out.id = id;
+    keep = true;
+  } else {
+    out.copy = out.marked = false;
+  }
   out.status = 200;
   out.outcome = verdictName(out.report.verdict);
   std::replace(out.outcome.begin(), out.outcome.end(), ' ', '_');
+  return out;
 }
 
 // One upload, from the API (JSON back) or the page's form (the page back):
@@ -294,31 +373,53 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
       res.set_content(out.json(options_.keepCopies), "application/json");
     }
   };
-  const auto refuse = [&](int status, const std::string& outcome, const std::string& reason) {
-    out.status = status;
-    out.outcome = outcome;
-    out.reason = reason;
-    // The rest of the body is not read: the connection cannot carry another request.
-    res.set_header("Connection", "close");
+  const auto refuse = [&](const Refusal& r) {
+    out.status = r.status;
+    out.outcome = r.outcome;
+    out.reason = r.reason;
     answer();
   };
-  if (req.has_param("lang") && req.get_param_value("lang") == "ru") upload.language = Language::Russian;
+  const auto badRequest = [&](const std::string& reason) { refuse({400, "bad_request", reason}); };
+  const auto languageOf = [](const std::string& v) -> std::optional<Language> {
+    if (v == "en") return Language::English;
+    if (v == "ru") return Language::Russian;
+    return std::nullopt;
+  };
+  // The query's language, read once; a form's own field may name another.
+  const bool queryLanguage = req.has_param("lang");
+  if (queryLanguage) {
+    const auto l = languageOf(req.get_param_value("lang"));
+    if (l) upload.language = *l;
+    // The page is shown in English to say so.
+    if (!l) return badRequest("lang must be en or ru");
+  }
   const std::string header = req.get_header_value("Authorization");
-  if (!form && !authorised(header, "")) return refuse(401, "unauthorized", "a valid bearer token is needed");
-  if (contentLength(req) > options_.maxUpload)
-    return refuse(413, "too_large", "the document is larger than " + std::to_string(options_.maxUpload) + " bytes");
+  if (!form && !authorised(header, "")) return refuse(unauthorised());
   if (pool_.queueFull()) {
-    out.retryAfter = 1 + static_cast<int>(pool_.waiting() / std::max(1u, pool_.size()));
-    return refuse(503, "busy", "every office is busy and the queue is full; try again later");
+    out.retryAfter = retryAfter();
+    return refuse({503, "busy", "every office is busy and the queue is full; try again later"});
   }
 
-  const Body body = readBody(req, reader, options_.maxUpload, options_.ioTimeout * 10, upload.name, upload.bytes);
-  const auto& fields = body.fields;
-  const bool gotFile = body.gotFile;
-  if (body.tooLarge)
-    return refuse(413, "too_large", "the document is larger than " + std::to_string(options_.maxUpload) + " bytes");
-  if (body.tooSlow) return refuse(408, "bad_request", "the document took too long to arrive");
-  if (!body.read) return refuse(400, "bad_request", "the request's body could not be read whole");
+  // A form's token comes before its file: a wrong one is refused before the
+  // document is read.
+  auto body = readBody(req, reader, options_.maxUpload, [&](const std::map<std::string, std::string>& fields) {
+    const auto token = fields.find("token");
+    return authorised(header, token == fields.end() ? std::string() : token->second);
+  });
+  if (!body) {
+    switch (body.problem()) {
+      case BodyProblem::TooLarge: return refuse(tooLarge(options_.maxUpload));
+      case BodyProblem::TooSlow: return refuse({408, "bad_request", "the document took too long to arrive"});
+      case BodyProblem::Unauthorised: return refuse(unauthorised());
+      case BodyProblem::Ambiguous: return badRequest(body.detail());
+      case BodyProblem::None:
+      case BodyProblem::Unreadable: break;
+    }
+    return badRequest("the request's body could not be read whole");
+  }
+  upload.bytes = std::move(body->bytes);
+  upload.name = std::move(body->name);
+  const auto& fields = body->fields;
 
   // Parameters from the query, or the form's fields.
   const auto param = [&](const char* key) -> std::optional<std::string> {
@@ -326,8 +427,7 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
     if (req.has_param(key)) return req.get_param_value(key);
     return std::nullopt;
   };
-  if (form && !authorised(header, param("token").value_or("")))
-    return refuse(401, "unauthorized", "a valid access token is needed");
+  if (form && !authorised(header, param("token").value_or(""))) return refuse(unauthorised());
   const auto flag = [&](const char* key, bool* value) {
     const auto v = param(key);
     if (!v) return true;
@@ -335,69 +435,69 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
     *value = *v == "1";
     return true;
   };
-  if (const auto lang = param("lang")) {
-    if (*lang != "en" && *lang != "ru") return refuse(400, "bad_request", "lang must be en or ru");
-    upload.language = *lang == "ru" ? Language::Russian : Language::English;
+  if (const auto field = fields.find("lang"); field != fields.end()) {
+    const auto l = languageOf(field->second);
+    if (!l) return badRequest("lang must be en or ru");
+    upload.language = *l;
   }
-  if (!flag("comments", &upload.comments)) return refuse(400, "bad_request", "comments must be 0 or 1");
-  if (!flag("mark", &upload.mark)) return refuse(400, "bad_request", "mark must be 0 or 1");
+  if (!flag("comments", &upload.comments)) return badRequest("comments must be 0 or 1");
+  if (!flag("mark", &upload.mark)) return badRequest("mark must be 0 or 1");
   if (const auto name = param("filename")) upload.name = *name;
-  if (upload.name.size() > 1024) return refuse(400, "bad_request", "filename is longer than 1024 bytes");
+  if (upload.name.size() > 1024) return badRequest("filename is longer than 1024 bytes");
   upload.name = shownName(upload.name);
-  if (!gotFile || upload.bytes.empty())
-    return refuse(400, "bad_request",
-                  req.is_multipart_form_data() ? "no document: send it in the form field \"file\""
-                                               : "no document: the request's body is empty");
-  validate(upload, out);
+  if (!body->gotFile || upload.bytes.empty())
+    return badRequest(req.is_multipart_form_data() ? "no document: send it in the form field \"file\""
+                                                   : "no document: the request's body is empty");
+  auto validated = validate(upload);
+  if (!validated) {
+    switch (validated.problem()) {
+      case Refused::NotWord: return refuse({415, "not_word", validated.detail()});
+      case Refused::Busy:
+        out.retryAfter = retryAfter();
+        return refuse({503, "busy", validated.detail()});
+      case Refused::Stopping: return refuse({503, "failed", validated.detail()});
+      case Refused::None:
+      case Refused::Failed: break;
+    }
+    return refuse({500, "failed", validated.detail()});
+  }
+  const int retry = out.retryAfter;
+  out = validated.take();
+  out.retryAfter = retry;
   answer();
 }
 
 // A kept copy or marked file, to whoever may ask for it.
 void Service::serveResult(const httplib::Request& req, httplib::Response& res) {
-  if (!authorised(req.get_header_value("Authorization"), "")) {
-    res.status = 401;
-    res.set_header("WWW-Authenticate", "Bearer");
-    res.set_content(errorJson(401, "a valid bearer token is needed") + "\n", "application/json");
-    return;
-  }
-  std::string name;
-  const auto bytes = store_.read(req.matches[1], req.matches[2], &name);
-  if (!bytes) {
-    res.status = 404;
-    res.set_content(errorJson(404, "no such result: unknown, expired, or not made") + "\n", "application/json");
-    return;
-  }
+  if (!authorised(req.get_header_value("Authorization"), "")) return answerJson(res, unauthorised());
+  const auto kept = store_.read(req.matches[1], req.matches[2]);
+  if (!kept) return answerJson(res, {404, "", kept.detail()});
+  const std::string& name = kept->name;
+  const std::string& bytes = kept->bytes;
   res.set_header("Content-Disposition", disposition(name));
   const auto endsWith = [&](const char* tail) {
     const std::string t = tail;
     return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
   };
-  res.set_content(*bytes, endsWith(".rtf") ? "application/rtf"
+  res.set_content(bytes, endsWith(".rtf") ? "application/rtf"
                           : endsWith(".docx")
                               ? "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
                               : "application/msword");
 }
 
-void Service::install(httplib::Server& http) {
+void Service::install(Front& http) {
   using httplib::Request;
   using httplib::Response;
-  const auto seconds = static_cast<time_t>(options_.ioTimeout.count());
-  http.set_read_timeout(seconds, 0);
-  http.set_write_timeout(seconds, 0);
-  http.set_keep_alive_timeout(5);
+  // The front bounds the connections and their time; what it answers
+  // itself is counted here.
+  http.onRefusal(
+      [this](int status) {
+        metrics_.count(status == 413 ? "too_large" : status == 503 ? "busy" : "bad_request");
+      },
+      [this](int status, const std::string& reason) {
+        return errorJson(status, status == 413 ? tooLarge(options_.maxUpload).reason : reason) + "\n";
+      });
   http.set_payload_max_length(options_.maxUpload);
-  // A body announced too large is refused before it is sent.
-  http.set_expect_100_continue_handler([this](const Request& req, Response& res) {
-    if (contentLength(req) > options_.maxUpload) {
-      metrics_.count("too_large");
-      res.status = 413;
-      res.set_header("Connection", "close");
-      res.set_content(errorJson(413, "the document is larger than " + std::to_string(options_.maxUpload) + " bytes"),
-                      "application/json");
-      return 413;
-    }
-    return 100;
-  });
 
   http.Post("/v1/validate", [this](const Request& req, Response& res, const httplib::ContentReader& reader) {
     serveUpload(req, res, reader, false);
@@ -422,11 +522,7 @@ void Service::install(httplib::Server& http) {
     res.set_content(ready ? "ready\n" : draining ? "stopping\n" : "starting offices\n", "text/plain");
   });
   http.Get("/metrics", [this](const Request& req, Response& res) {
-    if (!authorised(req.get_header_value("Authorization"), "")) {
-      res.status = 401;
-      res.set_header("WWW-Authenticate", "Bearer");
-      return;
-    }
+    if (!authorised(req.get_header_value("Authorization"), "")) return answerJson(res, unauthorised());
     res.set_content(metrics_.text(gauges()), "text/plain; version=0.0.4");
   });
   http.set_error_handler([](const Request&, Response& res) {

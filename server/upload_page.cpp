@@ -104,6 +104,11 @@ std::string uploadPage(Language L, bool needsToken, const PageResult* result) {
   o += "<h1>" + say(L, Words::UploadHeading) + "</h1>\n<p class=\"sub\">" + say(L, Words::UploadIntro) + "</p>\n";
   o += "<form class=\"upload\" id=\"upload\" method=\"post\" action=\"/?lang=" + lang +
        "\" enctype=\"multipart/form-data\" data-failed=\"" + say(L, Words::ServiceUnreachable) + "\">\n";
+  // The token goes before the file: a wrong one is refused before the
+  // document is sent whole.
+  if (needsToken)
+    o += "<p class=\"token\"><label for=\"token\">" + say(L, Words::AccessToken) +
+         "</label> <input type=\"password\" name=\"token\" id=\"token\" autocomplete=\"off\"></p>\n";
   o += "<label class=\"drop\" id=\"drop\" for=\"file\">" + say(L, Words::ChooseFile) +
        "<br><input type=\"file\" name=\"file\" id=\"file\" required "
        "accept=\".doc,.docx,.rtf,application/msword,application/"
@@ -117,9 +122,6 @@ std::string uploadPage(Language L, bool needsToken, const PageResult* result) {
        option("0", say(L, Words::No), false) + "</select></span>";
   o += "<span><label for=\"mark\">" + say(L, Words::MarkReadyProposal) + "</label> <select name=\"mark\" id=\"mark\">" +
        option("0", say(L, Words::No), true) + option("1", say(L, Words::Yes), false) + "</select></span>";
-  if (needsToken)
-    o += "<span><label for=\"token\">" + say(L, Words::AccessToken) +
-         "</label> <input type=\"password\" name=\"token\" id=\"token\" autocomplete=\"off\"></span>";
   o += "</div>\n<button type=\"submit\" id=\"send\">" + say(L, Words::SendToValidate) +
        "</button>\n<progress id=\"progress\" hidden></progress>\n</form>\n";
   o += resultHtml(L, result);

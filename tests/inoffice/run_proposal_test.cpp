@@ -46,6 +46,8 @@ class ScriptedOffice : public OfficeWordProcessor {
     }
   }
   int officePid() const override { return 0; }
+  bool respondsWithin(std::chrono::milliseconds) override { return true; }
+  long starts() const override { return 1; }
   long remoteCalls() const override { return 0; }
   bool officeCallRunning() const override { return false; }
   long inOfficeCalls() const override { return inOfficeCalls_; }

@@ -34,6 +34,12 @@ TEST(ServerOptions, ListenOutsideLoopbackNeedsAToken) {
       {{}, true},
       {{"--listen", "127.0.0.1:0"}, true},
       {{"--listen=[::1]:8080"}, true},
+      {{"--listen", "[::]:8080"}, false},
+      {{"--listen", "[2001:db8::1]:8080"}, false},
+      {{"--listen", "[::ffff:10.0.0.1]:8080"}, false},
+      {{"--listen", "[::]:8080", "--token-file", "t"}, true},
+      {{"--listen", "127.9.9.9:8080"}, true},
+      {{"--listen", "128.0.0.1:8080"}, false},
       {{"--listen", "localhost:8080"}, true},
       {{"--listen", "0.0.0.0:8080"}, false},
       {{"--listen", "0.0.0.0:8080", "--token-file", "t"}, true},
@@ -52,6 +58,12 @@ TEST(ServerOptions, ListenOutsideLoopbackNeedsAToken) {
       {{"--drain", "11m"}, false},
       {{"--drain", "soon"}, false},
       {{"--unknown", "1"}, false},
+      {{"--keep-max", "0"}, true},
+      {{"--keep-max", "10MB", "--head-timeout", "5s", "--body-timeout", "1m"}, true},
+      {{"--head-timeout", "0s"}, false},
+      {{"--max-connections", "0"}, false},
+      {{"--max-connections", "100", "--max-connections-per-client", "100"}, true},
+      {{"--max-connections-per-client", "901"}, false},
       {{"file.doc"}, false},
   };
   for (const auto& c : cases) {
@@ -66,6 +78,30 @@ TEST(ServerOptions, ListenOutsideLoopbackNeedsAToken) {
   EXPECT_EQ(o->maxUpload, 1ull << 20);
   EXPECT_EQ(o->drain.count(), 0);
   EXPECT_EQ(parseOptions({"--drain", "5s"})->drain.count(), 5);
+}
+
+TEST(ServerOptions, WhatIsWrongIsSaid) {
+  const struct {
+    std::vector<std::string> args;
+    const char* said;
+  } cases[] = {
+      {{"--no-such"}, "unknown option --no-such"},
+      {{"--no-such", "1"}, "unknown option --no-such"},
+      {{"--no-such=1"}, "unknown option --no-such"},
+      {{"--queue"}, "--queue needs a value"},
+      {{"proposal.doc"}, "unexpected argument proposal.doc"},
+      {{"--keep-max", "lots"}, "--keep-max needs a size"},
+  };
+  for (const auto& c : cases) {
+    const auto o = parseOptions(c.args);
+    ASSERT_FALSE(o.ok()) << c.said;
+    EXPECT_EQ(o.detail().rfind(c.said, 0), 0u) << o.detail();
+  }
+  const auto o = parseOptions({"--keep-max", "2MB", "--max-connections", "40", "--max-connections-per-client=8"});
+  ASSERT_TRUE(o.ok()) << o.detail();
+  EXPECT_EQ(o->keepMax, 2ull << 20);
+  EXPECT_EQ(o->maxConnections, 40u);
+  EXPECT_EQ(o->maxPerClient, 8u);
 }
 
 }  // namespace

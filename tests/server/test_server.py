@@ -39,10 +39,10 @@ def example(name):
 class Server:
     """A prodex-server process; stopped (and its folder checked gone) by stop()."""
 
-    def __init__(self, *args):
+    def __init__(self, *args, env=None):
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([SERVER, "--listen", "127.0.0.1:0"] + list(args), stdout=subprocess.DEVNULL,
-                                     stderr=self.log)
+                                     stderr=self.log, env=env)
         self.port = self.folder = None
         deadline = time.monotonic() + 30
         while time.monotonic() < deadline and self.port is None:
@@ -107,6 +107,88 @@ def multipart(fields, file_name, data):
     out += (f"--{boundary}\r\nContent-Disposition: form-data; name=\"file\"; filename=\"{file_name}\"\r\n"
             "Content-Type: application/msword\r\n\r\n").encode() + data + f"\r\n--{boundary}--\r\n".encode()
     return out, {"Content-Type": "multipart/form-data; boundary=" + boundary}
+
+
+def raw(port, data, timeout=10, source="127.0.0.1"):
+    """Sends data on a connection of its own; the status of the answer and
+    whether the service closed the connection after it (b"" read at the end)."""
+    s = socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0))
+    try:
+        s.sendall(data)
+        got = b""
+        while True:
+            try:
+                chunk = s.recv(65536)
+            except ConnectionResetError:
+                return status_of(got), True
+            if not chunk:
+                return status_of(got), True
+            got += chunk
+            head, sep, body = got.partition(b"\r\n\r\n")
+            m = re.search(rb"\r\ncontent-length: *(\d+)", head, re.I)
+            if sep and m and len(body) >= int(m.group(1)):
+                # The whole answer: the connection must end now.
+                try:
+                    s.settimeout(5)
+                    return status_of(got), s.recv(1) == b""
+                except (socket.timeout, ConnectionResetError):
+                    return status_of(got), False
+    finally:
+        s.close()
+
+
+def status_of(answer):
+    m = re.match(rb"HTTP/1\.1 (\d{3})", answer)
+    return int(m.group(1)) if m else None
+
+
+class Crowd:
+    """Slow clients, each sending a header byte a second, and idle ones that
+    send nothing, all on loopback from addresses 127.0.0.N, for at most
+    seconds; stop() closes them."""
+
+    def __init__(self, port, slow=30, idle=200, per_address=10, seconds=90):
+        self.slow, self.idle = [], []
+        for k in range(idle):
+            self.idle.append(socket.create_connection(("127.0.0.1", port), timeout=10,
+                                                      source_address=(f"127.0.0.{10 + k // per_address}", 0)))
+        for k in range(slow):
+            self.slow.append(socket.create_connection(("127.0.0.1", port), timeout=10,
+                                                      source_address=(f"127.0.0.{200 + k // per_address}", 0)))
+        self.done = threading.Event()
+        self.line = b"GET /healthz HTTP/1.1\r\nHost: x\r\nX-Slow: " + b"a" * 4000
+        self.thread = threading.Thread(target=self.trickle, args=(seconds,), daemon=True)
+        self.thread.start()
+
+    def trickle(self, seconds):
+        deadline = time.monotonic() + seconds
+        k = 0
+        while not self.done.wait(1.0) and time.monotonic() < deadline and k < len(self.line):
+            for s in self.slow:
+                try:
+                    s.send(self.line[k:k + 1])
+                except OSError:
+                    pass
+            k += 1
+
+    def stop(self):
+        self.done.set()
+        self.thread.join()
+        for s in self.slow + self.idle:
+            s.close()
+
+
+def health_seconds(port, timeout=60):
+    """The time /healthz took from 127.0.0.1; None when it did not answer within timeout."""
+    started = time.monotonic()
+    try:
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=timeout)
+        c.request("GET", "/healthz")
+        ok = c.getresponse().status == 200
+        c.close()
+    except (OSError, http.client.HTTPException):
+        ok = False
+    return time.monotonic() - started if ok else None
 
 
 def check_json(name, lang, comments=True):
@@ -304,6 +386,127 @@ class Refusals(unittest.TestCase):
 
 
 @unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+class Hostile(unittest.TestCase):
+    """Clients that are slow, idle, many, or send requests that can be read two ways."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server("--offices", "1", "--head-timeout", "4s", "--max-upload", "1MB",
+                            "--max-connections", "250", "--max-connections-per-client", "32")
+
+    @classmethod
+    def tearDownClass(cls):
+        assert cls.server.stop(), "the private folder outlived the service"
+
+    def test_slow_and_idle_clients_leave_the_health_routes_answered(self):
+        crowd = Crowd(self.server.port, slow=30, idle=200, seconds=30)
+        try:
+            time.sleep(1)
+            for _ in range(3):
+                self.assertIsNotNone(health_seconds(self.server.port, timeout=10))
+                self.assertEqual(self.server.request("GET", "/readyz", timeout=10)[0], 200)
+            # Past the head's deadline each is told so and let go; none is kept.
+            for s in (crowd.slow[0], crowd.idle[0], crowd.idle[-1]):
+                s.settimeout(15)
+                got = b""
+                while True:
+                    try:
+                        chunk = s.recv(4096)
+                    except ConnectionResetError:
+                        break  # a slow client still sending after the close
+                    if not chunk:
+                        break
+                    got += chunk
+                self.assertEqual(status_of(got), 408, got)
+                self.assertIn(b"Connection: close", got)
+        finally:
+            crowd.stop()
+        self.assertEqual(self.server.validate(example("proposal_en.doc"))[0], 200)
+
+    def test_connections_are_bounded_per_client_and_in_all(self):
+        held = []
+        try:
+            for _ in range(32):
+                held.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=10,
+                                                     source_address=("127.0.1.1", 0)))
+            # One more from that address is turned away at once; others are served.
+            self.assertEqual(raw(self.server.port, b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n",
+                                 source="127.0.1.1")[0], 503)
+            self.assertEqual(raw(self.server.port, b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n")[0], 200)
+            for k in range(250 - 32):
+                held.append(socket.create_connection(("127.0.0.1", self.server.port), timeout=10,
+                                                     source_address=(f"127.0.2.{1 + k // 30}", 0)))
+            time.sleep(0.5)
+            self.assertEqual(raw(self.server.port, b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n",
+                                 source="127.0.3.1")[0], 503)
+        finally:
+            for s in held:
+                s.close()
+        self.assertTrue(wait_until(lambda: health_seconds(self.server.port, 5) is not None, 10))
+
+    def test_ambiguous_requests_are_refused(self):
+        doc = example("proposal_en.doc")
+        two, head = multipart({}, "first.doc", doc)
+        boundary = head["Content-Type"].split("=", 1)[1].encode()
+        second = (b"Content-Disposition: form-data; name=\"file\"; filename=\"second.doc\"\r\n\r\n" +
+                  example("proposal_en_errors.doc") + b"\r\n--" + boundary + b"--\r\n")
+        two = two[:two.rindex(b"--" + boundary + b"--")] + b"--" + boundary + b"\r\n" + second
+        form = lambda body: (b"POST /v1/validate HTTP/1.1\r\nHost: x\r\nContent-Type: " +
+                             head["Content-Type"].encode() + b"\r\nContent-Length: " +
+                             str(len(body)).encode() + b"\r\n\r\n" + body)
+        cases = [
+            ("two lengths", b"POST /v1/validate HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n"
+                            b"Content-Length: 7\r\n\r\nabcdefg", 400),
+            ("two equal lengths", b"POST /v1/validate HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n"
+                                  b"content-length: 3\r\n\r\nabc", 400),
+            ("a list for a length", b"POST /v1/validate HTTP/1.1\r\nHost: x\r\nContent-Length: 3, 3\r\n\r\nabc", 400),
+            ("length and chunked", b"POST /v1/validate HTTP/1.1\r\nHost: x\r\nContent-Length: 3\r\n"
+                                   b"Transfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n", 400),
+            ("another coding", b"POST /v1/validate HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: gzip, chunked"
+                               b"\r\n\r\n0\r\n\r\n", 400),
+            ("a folded header", b"POST /v1/validate HTTP/1.1\r\nHost: x\r\nX-A: 1\r\n Content-Length: 3\r\n"
+                                b"\r\nabc", 400),
+            ("a length of 10^23", b"POST /v1/validate HTTP/1.1\r\nHost: x\r\nContent-Length: "
+                                  b"100000000000000000000000\r\n\r\n", 413),
+            ("two file parts", form(two), 400),
+        ]
+        kept = self.server.entries()
+        for what, data, status in cases:
+            with self.subTest(what=what):
+                got, closed = raw(self.server.port, data)
+                self.assertEqual(got, status)
+                self.assertTrue(closed, "the connection outlived the refusal")
+                self.assertEqual(self.server.entries(), kept)
+
+    def test_a_name_is_shown_as_its_last_component_and_without_turning_marks(self):
+        doc = example("proposal_en.doc")
+        for given, shown in (("..\\..\\x.doc", "x.doc"), ("../../y.doc", "y.doc"),
+                             ("a\u202egod.doc", "a[U+202E]god.doc"), ("b\u2066c\u200f.doc", "b[U+2066]c[U+200F].doc")):
+            with self.subTest(given=given):
+                status, _, got = self.server.validate(doc, "?filename=" + urllib.parse.quote(given))
+                self.assertEqual(status, 200, got)
+                self.assertEqual(got["file"]["path"], shown)
+
+    def test_the_copy_names_the_clients_file_and_nothing_of_ours(self):
+        name = "Заявка по форме.doc"
+        status, _, got = self.server.validate(example("proposal_en_errors.doc"),
+                                              "?filename=" + urllib.parse.quote(name))
+        self.assertEqual(status, 200, got)
+        status, _, copy = self.server.request("GET", got["copy_url"])
+        self.assertEqual(status, 200)
+        # The report's first line, as prodex-check writes the name it was given.
+        self.assertIn(name.encode("utf-16-le"), copy)
+        for secret in (self.server.folder, os.path.basename(self.server.folder), got["id"]):
+            for encoding in ("utf-16-le", "latin-1"):
+                self.assertNotIn(secret.encode(encoding), copy, secret)
+        self.assertNotIn(os.path.basename(self.server.folder), json.dumps(got))
+
+    def test_a_form_token_is_not_needed_without_a_token_file(self):
+        body, head = multipart({"token": "anything"}, "p.doc", example("proposal_en.doc"))
+        self.assertEqual(self.server.request("POST", "/", body, head)[0], 200)
+
+
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
 class Pool(unittest.TestCase):
     def test_a_full_queue_is_told_to_come_back(self):
         server = Server("--offices", "1", "--queue", "0")
@@ -360,6 +563,7 @@ class Pool(unittest.TestCase):
             self.assertTrue(wait_until(lambda: server.request("GET", "/readyz")[0] == 200, 60))
             self.assertEqual(server.validate(example("proposal_en_errors.doc"))[0], 200)
             # Killed during a request: that one is retried or told plainly, the next is served.
+            restarts = server.metric("prodex_office_restarts_total")
             answer = []
             t = threading.Thread(target=lambda: answer.append(server.validate(example("proposal_en_errors.doc"))))
             t.start()
@@ -372,7 +576,33 @@ class Pool(unittest.TestCase):
             if status != 200:
                 self.assertTrue(got.get("error") or got["file"]["reason"], got)
             self.assertEqual(server.validate(example("proposal_en_errors.doc"))[0], 200)
+            # The office was replaced, inside the request or after it: counted either way.
+            self.assertGreaterEqual(server.metric("prodex_office_restarts_total"), restarts + 1)
         finally:
+            self.assertTrue(server.stop())
+
+    def test_a_stopped_idle_office_is_replaced_before_it_gets_a_document(self):
+        server = Server("--offices", "1", "--document-timeout", "45s")
+        stopped = []
+        try:
+            before = server.metric("prodex_office_restarts_total")
+            stopped = self.offices_of(server.proc.pid)
+            self.assertTrue(stopped)
+            for pid in stopped:
+                os.kill(pid, signal.SIGSTOP)
+            # The document goes to a live office, not to the stopped one.
+            started = time.monotonic()
+            status, _, got = server.validate(example("proposal_en_errors.doc"), timeout=100)
+            self.assertEqual(status, 200, got)
+            self.assertEqual(got["file"]["verdict"], "errors")
+            self.assertLess(time.monotonic() - started, 40)
+            self.assertGreaterEqual(server.metric("prodex_office_restarts_total"), before + 1)
+        finally:
+            for pid in stopped:
+                try:
+                    os.kill(pid, signal.SIGCONT)
+                except ProcessLookupError:
+                    pass
             self.assertTrue(server.stop())
 
     def test_a_hanging_office_times_out_and_the_pool_recovers(self):
@@ -414,9 +644,11 @@ class Token(unittest.TestCase):
         server = Server("--offices", "1", "--token-file", os.path.join(work, "token"))
         try:
             doc = example("proposal_en.doc")
-            for headers, status in (({}, 401), ({"Authorization": "Bearer wrong"}, 401),
-                                    ({"Authorization": "Basic " + token}, 401),
-                                    ({"Authorization": "Bearer " + token}, 200)):
+            near = (token[0], token[:-1], token + "0", token[:-1] + ("1" if token[-1] == "0" else "0"))
+            for headers, status in ([({}, 401), ({"Authorization": "Bearer wrong"}, 401),
+                                     ({"Authorization": "Basic " + token}, 401)] +
+                                    [({"Authorization": "Bearer " + t}, 401) for t in near] +
+                                    [({"Authorization": "Bearer " + token}, 200)]):
                 with self.subTest(headers=headers):
                     got_status, head, got = server.validate(doc, "", headers)
                     self.assertEqual(got_status, status, got)
@@ -427,12 +659,69 @@ class Token(unittest.TestCase):
                              200)
             self.assertEqual(server.request("GET", "/metrics")[0], 401)
             self.assertEqual(server.request("GET", "/healthz")[0], 200)
+            # A wrong token is answered before the body comes: 60 MB announced, none of it sent.
+            announced = b"Content-Length: 60000000\r\n"
+            status, _ = raw(server.port, b"POST /v1/validate HTTP/1.1\r\nHost: x\r\nAuthorization: Bearer " +
+                            token[:-1].encode() + b"\r\n" + announced + b"\r\n", timeout=10)
+            self.assertEqual(status, 401)
+            # A form's token comes before its file; a wrong one is refused
+            # with the file not read.
+            body, head = multipart({"token": token[:-1]}, "p.doc", b"")
+            start = body[:body.rindex(b"\r\n--")]
+            status, _ = raw(server.port, b"POST / HTTP/1.1\r\nHost: x\r\nContent-Type: " +
+                            head["Content-Type"].encode() + b"\r\n" + announced + b"\r\n" + start, timeout=10)
+            self.assertEqual(status, 401)
+            body, head = multipart({"token": token}, "p.doc", doc)
+            self.assertEqual(server.request("POST", "/", body, head)[0], 200)
         finally:
             self.assertTrue(server.stop())
         # Reachable from elsewhere only with a token.
-        run = subprocess.run([SERVER, "--listen", "0.0.0.0:0"], capture_output=True, timeout=30)
+        for listen in ("0.0.0.0:0", "[::]:0"):
+            run = subprocess.run([SERVER, "--listen", listen], capture_output=True, timeout=30)
+            self.assertEqual(run.returncode, 64)
+            self.assertIn(b"--token-file", run.stderr)
+        run = subprocess.run([SERVER, "--no-such-option"], capture_output=True, timeout=30)
         self.assertEqual(run.returncode, 64)
-        self.assertIn(b"--token-file", run.stderr)
+        self.assertIn(b"unknown option --no-such-option", run.stderr)
+
+
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+class Kept(unittest.TestCase):
+    def test_kept_results_stay_under_their_cap_oldest_first(self):
+        cap = 4 * len(example("proposal_en_errors.doc"))
+        server = Server("--offices", "1", "--keep-max", str(cap), "--keep-copies", "1h")
+        try:
+            ids = []
+            for _ in range(6):
+                status, _, got = server.validate(example("proposal_en_errors.doc"))
+                self.assertEqual(status, 200, got)
+                self.assertIsNotNone(got["copy_url"])
+                ids.append(got["id"])
+                used = sum(os.path.getsize(os.path.join(root, f))
+                           for root, _, files in os.walk(server.folder) for f in files)
+                self.assertLessEqual(used, cap)
+            kept = [i for i in ids if server.request("GET", f"/v1/results/{i}/copy")[0] == 200]
+            # The newest are kept, the oldest gone.
+            self.assertTrue(kept, ids)
+            self.assertEqual(kept, ids[len(ids) - len(kept):])
+            self.assertLess(len(kept), len(ids))
+        finally:
+            self.assertTrue(server.stop())
+
+
+    def test_the_offices_write_nothing_into_the_users_home(self):
+        home = tempfile.mkdtemp(prefix="prodex-server-user-home-")
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        before = set(p for p in os.listdir(tempfile.gettempdir()) if p.startswith("prodex-server-home-"))
+        server = Server("--offices", "1", env=dict(os.environ, HOME=home, XDG_CACHE_HOME=home + "/.cache"))
+        try:
+            self.assertEqual(server.validate(example("proposal_en.doc"))[0], 200)
+            self.assertEqual(os.listdir(home), [])
+        finally:
+            self.assertTrue(server.stop())
+        # The service's own home went with it.
+        after = set(p for p in os.listdir(tempfile.gettempdir()) if p.startswith("prodex-server-home-"))
+        self.assertEqual(after - before, set())
 
 
 @unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")

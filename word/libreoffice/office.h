@@ -44,6 +44,12 @@ class OfficeWordProcessor : public WordProcessor, public InOfficeRunner {
   InOfficeRunner* inOfficeRunner() override { return this; }
   // The office's process id, 0 when none runs.
   virtual int officePid() const = 0;
+  // Whether the running office answers a call that does nothing within
+  // the time given; one that does not is stopped. false when none runs.
+  virtual bool respondsWithin(std::chrono::milliseconds within) = 0;
+  // How many times an office was started for this one, the first included:
+  // a run that restarted it after a crash shows here.
+  virtual long starts() const = 0;
   // Number of calls made into the office since the start.
   virtual long remoteCalls() const = 0;
   // Whether a job runs inside the office right now: the events it tells

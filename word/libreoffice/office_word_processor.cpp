@@ -22,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdlib>
@@ -290,6 +291,7 @@ class OfficeProcessor : public OfficeWordProcessor {
 
   StartResult attachOrStart() override {
     if (desktop_.is() && process_.running()) return {};
+    ++starts_;
     // Why it did not start stays with the office; the user is told it could not.
     if (start()) return {};
     return StartResult::failure(OpenFailure::NoWordProcessor, "the office cannot be started");
@@ -345,6 +347,27 @@ class OfficeProcessor : public OfficeWordProcessor {
   }
 
   int officePid() const override { return process_.running() ? process_.pid() : 0; }
+
+  bool respondsWithin(std::chrono::milliseconds within) override {
+    if (!desktop_.is() || !process_.running()) return false;
+    // One call there and back that changes nothing; an office that does
+    // not answer in time is killed by the watchdog, and the call fails.
+    watchdog_.arm(within);
+    bool failed = false;
+    try {
+      desktop_->getCurrentComponent();
+      calls_.add(1);
+    } catch (const uno::Exception&) {
+      failed = true;
+    }
+    if (watchdog_.disarm() || failed || !process_.running()) {
+      forgetOffice();
+      return false;
+    }
+    return true;
+  }
+
+  long starts() const override { return starts_; }
   long remoteCalls() const override { return calls_.calls.load(); }
   bool officeCallRunning() const override { return callRunning_; }
   long inOfficeCalls() const override { return inOfficeCalls_; }
@@ -569,6 +592,7 @@ class OfficeProcessor : public OfficeWordProcessor {
   OfficeProcess process_;
   Watchdog watchdog_;
   Reference<css::frame::XDesktop2> desktop_;
+  std::atomic<long> starts_{0};
   Reference<uno::XComponentContext> remoteContext_;
   CallCounter calls_;
   long inOfficeCalls_ = 0;
