@@ -121,6 +121,9 @@ struct RunOptions {
   // itself: false leaves the file as it came, for whoever must not change
   // what they received.
   bool markFile = true;
+  // Whether the report copy is saved at all: a service whose client wants
+  // only the verdict spares the save.
+  bool saveCopy = true;
 };
 
 // The report as raise() writes it and the findings it is made of.

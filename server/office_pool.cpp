@@ -24,8 +24,8 @@ constexpr auto kLookInterval = std::chrono::seconds(2);
 
 }  // namespace
 
-OfficePool::OfficePool(unsigned size, unsigned queue, Factory factory)
-    : factory_(std::move(factory)), queue_(queue), slots_(std::max(1u, size)) {
+OfficePool::OfficePool(unsigned size, unsigned queue, Factory factory, Events events)
+    : factory_(std::move(factory)), events_(std::move(events)), queue_(queue), slots_(std::max(1u, size)) {
   for (size_t n = 0; n < slots_.size(); ++n) slots_[n].keeper = std::thread([this, n] { keep(n); });
 }
 
@@ -50,8 +50,15 @@ void OfficePool::keep(size_t n) {
       lock.unlock();
       old.reset();  // kills what is left of it
       std::unique_ptr<OfficeWordProcessor> office = factory_();
-      const bool up = office->attachOrStart().ok();
+      const StartResult start = office->attachOrStart();
+      const bool up = start.ok();
       lock.lock();
+      if (up)
+        tell(n, replacing ? "replaced" : "started",
+             replacing ? slot.why : "pid " + std::to_string(office->officePid()));
+      else
+        tell(n, "start_failed", start.detail.empty() ? "the office did not start" : start.detail);
+      slot.why = up ? std::string() : "the last start failed: " + start.detail;
       if (replacing) ++restarts_;
       slot.office = std::move(office);
       if (up) {
@@ -74,11 +81,20 @@ void OfficePool::keep(size_t n) {
     const bool ok = alive(*slot.office);
     lock.lock();
     slot.state = ok ? State::Free : State::Replace;
-    if (ok) changed_.notify_all();
+    if (ok) {
+      changed_.notify_all();
+    } else {
+      slot.why = "its process ended while it was idle";
+      tell(n, "crashed", slot.why);
+    }
   }
   std::unique_ptr<OfficeWordProcessor> last = std::move(slot.office);
   lock.unlock();
   last.reset();
+}
+
+void OfficePool::tell(size_t n, const std::string& event, const std::string& reason) const {
+  if (events_) events_(static_cast<unsigned>(n), event, reason);
 }
 
 Result<OfficePool::Lease, OfficePool::NoOffice> OfficePool::acquire(std::chrono::milliseconds wait) {
@@ -105,20 +121,27 @@ bool OfficePool::queueFull() const {
   return !anyFree && waiting_ >= queue_;
 }
 
-void OfficePool::release(size_t n, bool troubled) {
+void OfficePool::release(size_t n, bool troubled, const std::pair<std::string, std::string>& why) {
   Slot& slot = slots_[n];
   // The office gave the document up (hung and killed, or crashed) or died:
   // it is replaced before anyone gets it again.
-  const bool trouble = troubled || !alive(*slot.office);
+  const bool dead = !troubled && !alive(*slot.office);
   {
     std::lock_guard lock(mutex_);
-    slot.state = trouble ? State::Replace : State::Free;
+    slot.state = troubled || dead ? State::Replace : State::Free;
+    if (troubled) {
+      slot.why = why.first + ": " + why.second;
+      tell(n, why.first, why.second);
+    } else if (dead) {
+      slot.why = "crashed: its process ended during a request";
+      tell(n, "crashed", "its process ended during a request");
+    }
   }
   changed_.notify_all();
 }
 
 OfficePool::Lease::~Lease() {
-  if (pool_) pool_->release(slot_, troubled_);
+  if (pool_) pool_->release(slot_, troubled_, why_);
 }
 
 OfficeWordProcessor& OfficePool::Lease::office() const {

@@ -9,7 +9,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "word/libreoffice/office.h"
@@ -20,9 +22,12 @@ namespace prodex::server {
 class OfficePool {
  public:
   using Factory = std::function<std::unique_ptr<OfficeWordProcessor>()>;
+  // Told each office's start, failure to start, death and replacement, with
+  // the reason: the office's number, the event, the reason.
+  using Events = std::function<void(unsigned office, const std::string& event, const std::string& reason)>;
   // Starts size offices at once in the background (ready() tells when all
   // run); at most queue requests wait for one.
-  OfficePool(unsigned size, unsigned queue, Factory factory);
+  OfficePool(unsigned size, unsigned queue, Factory factory, Events events = {});
   ~OfficePool();
   OfficePool(const OfficePool&) = delete;
   OfficePool& operator=(const OfficePool&) = delete;
@@ -30,15 +35,22 @@ class OfficePool {
   // An office held by one request; it goes back to the pool with the lease.
   class Lease {
    public:
-    Lease(Lease&& other) noexcept : pool_(other.pool_), slot_(other.slot_), troubled_(other.troubled_) {
+    Lease(Lease&& other) noexcept
+        : pool_(other.pool_), slot_(other.slot_), troubled_(other.troubled_), why_(std::move(other.why_)) {
       other.pool_ = nullptr;
     }
     Lease& operator=(Lease&&) = delete;
     ~Lease();
     OfficeWordProcessor& office() const;
     // The office gave a document up (it hung and was stopped, crashed, or
-    // failed the run): it is replaced before anyone gets it again.
-    void troubled() { troubled_ = true; }
+    // failed the run): it is replaced before anyone gets it again. why: the
+    // event and its reason, for the log.
+    void troubled(std::string event, std::string why) {
+      troubled_ = true;
+      why_ = {std::move(event), std::move(why)};
+    }
+    // The office's number in the pool, from 0.
+    unsigned number() const { return static_cast<unsigned>(slot_); }
 
    private:
     friend class OfficePool;
@@ -46,6 +58,7 @@ class OfficePool {
     OfficePool* pool_;
     size_t slot_;
     bool troubled_ = false;
+    std::pair<std::string, std::string> why_;
   };
 
   enum class NoOffice { None, QueueFull, TimedOut, Stopping };
@@ -68,12 +81,15 @@ class OfficePool {
     std::unique_ptr<OfficeWordProcessor> office;
     State state = State::Starting;
     bool started = false;  // ever ran: a later start is a replacement
+    std::string why;       // why it is being replaced
     std::thread keeper;
   };
   void keep(size_t slot);
-  void release(size_t slot, bool troubled);
+  void release(size_t slot, bool troubled, const std::pair<std::string, std::string>& why);
+  void tell(size_t slot, const std::string& event, const std::string& reason) const;
 
   Factory factory_;
+  Events events_;
   const unsigned queue_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;

@@ -29,6 +29,8 @@ struct Options {
   // The longest one document may keep an office busy before the office is
   // killed and replaced.
   std::chrono::seconds documentTimeout{45};
+  // Each request's line on standard error: JSON, or text for a person.
+  bool logText = false;
 };
 
 // "64MB", "512KB", "1GB", "1048576" (bytes); nullopt when not a size.

@@ -9,6 +9,7 @@
 #include "server/metrics.h"
 #include "server/office_pool.h"
 #include "server/options.h"
+#include "server/request_log.h"
 #include "server/result_store.h"
 
 namespace httplib {
@@ -23,7 +24,7 @@ namespace prodex::server {
 class Service {
  public:
   // token: "" when requests need none.
-  Service(const Options& options, OfficePool& pool, ResultStore& store, std::string token);
+  Service(const Options& options, OfficePool& pool, ResultStore& store, std::string token, RequestLog& log);
   // Installs the routes, limits and time-outs on http.
   void install(httplib::Server& http);
 
@@ -32,6 +33,7 @@ class Service {
   struct Outcome;
   void serveUpload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
                    bool form);
+  void answerInParts(const Outcome& out, httplib::Response& res) const;
   void serveResult(const httplib::Request& req, httplib::Response& res);
   void validate(const Upload& upload, Outcome& out);
   bool authorised(const std::string& header, const std::string& field) const;
@@ -41,6 +43,7 @@ class Service {
   OfficePool& pool_;
   ResultStore& store_;
   const std::string token_;
+  RequestLog& log_;
   Metrics metrics_;
 };
 
