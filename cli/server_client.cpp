@@ -179,7 +179,8 @@ RunResult runThroughServer(const ServerAccess& server, const RunOptions& options
   for (int attempt = 1;; ++attempt) {
     answer = client.Post(target, headers, bytes, "application/octet-stream");
     if (!answer)
-      return failed(path, "the service at " + server.url + " could not be reached: " + httplib::to_string(answer.error()));
+      return failed(path,
+                    "the service at " + server.url + " could not be reached: " + httplib::to_string(answer.error()));
     if (answer->status != 503 || !answer->has_header("Retry-After") || attempt >= kBusyTries) break;
     int wait = 1;
     const std::string after = answer->get_header_value("Retry-After");

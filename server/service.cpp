@@ -70,7 +70,8 @@ std::string disposition(const std::string& name, const std::string& part = {}) {
       encoded += hex[c & 15];
     }
   }
-  return "attachment; " + (part.empty() ? std::string() : "name=\"" + part + "\"; ") + "filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
+  return "attachment; " + (part.empty() ? std::string() : "name=\"" + part + "\"; ") + "filename=\"" + ascii +
+         "\"; filename*=UTF-8''" + encoded;
 }
 
 std::string errorJson(int status, const std::string& reason) {
@@ -393,7 +394,7 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
       if (out.copyFile) shown.copyInline = {out.copyFile->name, wordType(out.copyFile->name), out.copyBytes};
       if (out.markedFile) shown.markedInline = {out.markedFile->name, wordType(out.markedFile->name), out.markedBytes};
       res.set_content(uploadPage(upload.language, !token_.empty(), &shown), "text/html; charset=utf-8");
-    } else if (upload.parts) {
+    } else if (upload.parts && out.hasReport) {
       answerInParts(out, res);
     } else {
       res.set_content(out.json(options_.keepCopies), "application/json");

@@ -16,10 +16,9 @@ import re
 import shutil
 import subprocess
 import tempfile
-import threading
 import unittest
 
-from test_server import CHECK, EXAMPLES, OLE, SERVER, Server, check_json, example, multipart
+from test_server import CHECK, EXAMPLES, OLE, SERVER, Server, check_json, example, multipart, wait_until
 
 EXAMPLE_NAMES = ["proposal_en.doc", "proposal_en_errors.doc", "proposal_ru.doc", "proposal_ru_errors.doc"]
 
@@ -47,7 +46,7 @@ def sha(path):
         return hashlib.sha256(f.read()).hexdigest()
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class Parts(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -64,6 +63,7 @@ class Parts(unittest.TestCase):
         return status, parts_of(head, body)
 
     def test_json_then_copy_then_marked_each_with_its_type_and_name(self):
+        kept = self.server.entries()
         status, parts = self.answer("proposal_en.doc", "?mark=1&filename=Proposal.doc")
         self.assertEqual(status, 200)
         self.assertEqual([p[0] for p in parts], ["result", "copy", "marked", "run"])
@@ -76,7 +76,8 @@ class Parts(unittest.TestCase):
         self.assertEqual(got["file"]["verdict"], "ready")
         self.assertEqual(got["file"]["mark"], "saved")
         self.assertEqual(ch.get_content_type(), "application/msword")
-        self.assertIn('filename="proposal_ready.doc"', ch["Content-Disposition"])
+        # The copy is named after the client's name, as prodex-check names it after the user's.
+        self.assertIn('filename="Proposal_ready.doc"', ch["Content-Disposition"])
         self.assertTrue(ch["Content-Disposition"].startswith("attachment;"))
         self.assertTrue(cb.startswith(OLE))
         self.assertEqual(mh.get_content_type(), "application/msword")
@@ -84,7 +85,7 @@ class Parts(unittest.TestCase):
         self.assertTrue(mb.startswith(OLE))
         self.assertNotEqual(mb, example("proposal_en.doc"))
         self.assertEqual(rh.get_content_type(), "application/vnd.prodex.run")
-        self.assertEqual(self.server.entries(), [])
+        self.assertEqual(self.server.entries(), kept)
 
     def test_the_json_part_is_prodex_checks_object(self):
         for name, lang in (("proposal_ru_errors.doc", "ru"), ("proposal_en_errors.doc", "en")):
@@ -130,7 +131,7 @@ class Links(html.parser.HTMLParser):
             self.links[a["id"]] = a
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class KeepNothing(unittest.TestCase):
     def test_the_page_carries_the_copy_itself(self):
         server = Server("--offices", "1", "--keep-copies", "0")
@@ -154,7 +155,7 @@ class KeepNothing(unittest.TestCase):
             self.assertTrue(server.stop())
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class RequestLog(unittest.TestCase):
     TOKEN = "a-token-of-the-tests-0123456789"
 
@@ -233,8 +234,9 @@ class RequestLog(unittest.TestCase):
 
 
 def run_check(args, cwd, env=None):
-    run = subprocess.run([CHECK] + args, cwd=cwd, capture_output=True, timeout=600,
-                         env=dict(os.environ, **(env or {})))
+    # A local run unless the call or env names the service.
+    base = {k: v for k, v in os.environ.items() if k != "PRODEX_SERVER"}
+    run = subprocess.run([CHECK] + args, cwd=cwd, capture_output=True, timeout=600, env=dict(base, **(env or {})))
     return run.returncode, run.stdout.decode(), run.stderr.decode()
 
 
@@ -244,7 +246,7 @@ def fresh_examples(folder, names=EXAMPLE_NAMES):
         shutil.copyfile(os.path.join(EXAMPLES, name), os.path.join(folder, name))
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class Client(unittest.TestCase):
     """prodex-check --server URL against prodex-check with its own office."""
 
@@ -321,7 +323,8 @@ class Client(unittest.TestCase):
         proc = subprocess.Popen([CHECK, "--json", "--server", self.url, "proposal_en.doc"], cwd=folder,
                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         # The client has read it by the time the service's office works on it.
-        threading.Event().wait(0.3)
+        busy = wait_until(lambda: self.server.metric("prodex_offices_busy") > 0, 60)
+        self.assertTrue(busy, "the service never took the file")
         with open(path, "r+b") as f:
             f.seek(0, 2)
             f.write(b"\0")
@@ -373,7 +376,7 @@ class Client(unittest.TestCase):
             self.assertTrue(busy.stop())
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class OpenApi(unittest.TestCase):
     """Every answer the service gives to a set of requests over its routes is
     one docs/openapi.yaml declares: the status for the route and method, and
