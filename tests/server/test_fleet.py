@@ -276,28 +276,32 @@ class Client(unittest.TestCase):
     def test_byte_for_byte_as_a_local_run(self):
         for n, (args, report) in enumerate(self.TABLE):
             with self.subTest(args=" ".join(args)):
+                # The files in a folder of their own: the paths as given are what the outputs show.
                 local = os.path.join(self.work, f"local{n}")
                 remote = os.path.join(self.work, f"remote{n}")
-                fresh_examples(local)
-                fresh_examples(remote)
-                want = run_check(args + ["-j", "1"] + EXAMPLE_NAMES, local)
-                got = run_check(args + ["-j", "3", "--server", self.url] + EXAMPLE_NAMES, remote)
+                fresh_examples(os.path.join(local, "in"))
+                fresh_examples(os.path.join(remote, "in"))
+                files = ["in/" + name for name in EXAMPLE_NAMES]
+                want = run_check(args + ["-j", "1"] + files, local)
+                got = run_check(args + ["-j", "3", "--server", self.url] + files, remote)
                 self.assertEqual(got[1], want[1])
                 self.assertEqual(got[2], want[2])
                 self.assertEqual(got[0], want[0])
-                self.assertEqual(sorted(os.listdir(remote)), sorted(os.listdir(local)))
+                for folder in (".", "in"):
+                    self.assertEqual(sorted(os.listdir(os.path.join(remote, folder))),
+                                     sorted(os.listdir(os.path.join(local, folder))))
                 if report:
                     with open(os.path.join(local, report), "rb") as a, open(os.path.join(remote, report), "rb") as b:
                         self.assertEqual(b.read(), a.read())
                 # The same files were marked, by the same safe writing.
                 for name in EXAMPLE_NAMES:
                     original = sha(os.path.join(EXAMPLES, name))
-                    self.assertEqual(sha(os.path.join(remote, name)) != original,
-                                     sha(os.path.join(local, name)) != original, name)
-                    for copy in os.listdir(remote):
-                        if copy != name and copy.endswith(".doc"):
-                            with open(os.path.join(remote, copy), "rb") as f:
-                                self.assertTrue(f.read().startswith(OLE), copy)
+                    self.assertEqual(sha(os.path.join(remote, "in", name)) != original,
+                                     sha(os.path.join(local, "in", name)) != original, name)
+                for copy in os.listdir(os.path.join(remote, "in")):
+                    if copy not in EXAMPLE_NAMES:
+                        with open(os.path.join(remote, "in", copy), "rb") as f:
+                            self.assertTrue(f.read().startswith(OLE), copy)
 
     def test_the_environment_names_the_service_and_no_mark_leaves_the_file(self):
         folder = os.path.join(self.work, "env")
