@@ -124,6 +124,9 @@ struct RunOptions {
   // The name the report gives the file (UTF-8); "" gives its path. A
   // service names the file as its client did, never by its own folder.
   std::string shownName;
+  // Whether the report copy is saved at all: a service whose client wants
+  // only the verdict spares the save.
+  bool saveCopy = true;
 };
 
 // The report as raise() writes it and the findings it is made of.

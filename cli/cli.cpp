@@ -9,6 +9,7 @@
 #include <charconv>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <initializer_list>
@@ -24,6 +25,7 @@
 #include "report/batch_report.h"
 #include "report/json_text.h"
 #include "report/run_report.h"
+#include "cli/server_client.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
 #include "inoffice/run_proposal.h"
@@ -144,6 +146,7 @@ struct Settings {
   bool quiet = false;          // -q: only the files with findings, the problems and the summary
   bool shortFormat = false;    // --format short: one line per finding, as compilers print them
   std::string report;          // --report FILE: the batch report, its kind by the extension
+  ServerAccess server;         // --server URL: runs made by a service; url "" runs here
 };
 
 // Whether a file is named as a copy of ours: "_error", "_warns" or "_ready"
@@ -342,7 +345,7 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   const auto fileStarted = std::chrono::steady_clock::now();
   const Language language = settings_.language;
   RunResult r;
-  if (!wp) wp = office();
+  if (settings_.server.url.empty() && !wp) wp = office();
   {
     RunOptions options;
     options.language = language;
@@ -352,7 +355,9 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     CollectingUi ui(terminal,
                     "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(plan_.size()) + "] " + path);
     // Steps are worth a call back from the office only to a terminal.
-    r = runProposal(wp.get(), options, ui, path, terminal ? Progress::Live : Progress::AfterRun);
+    r = !settings_.server.url.empty()
+            ? runThroughServer(settings_.server, options, path)
+            : runProposal(wp.get(), options, ui, path, terminal ? Progress::Live : Progress::AfterRun);
   }
   if (settings_.stats)
     report.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - fileStarted).count();
@@ -636,6 +641,18 @@ std::optional<int> readArguments(const std::vector<std::string>& args, CliStream
     } else if (valued(arg, "--out-dir")) {
       if (missing || value.empty()) return usageError(io.err, L0, said(L0, Words::OutDirNeedsFolder));
       settings.outDir = value;
+    } else if (valued(arg, "--server")) {
+      if (missing || value.rfind("http", 0) != 0)
+        return usageError(io.err, L0, "--server needs the service's address, such as http://host:8080");
+      settings.server.url = value;
+    } else if (valued(arg, "--token-file")) {
+      if (missing || value.empty()) return usageError(io.err, L0, "--token-file needs a file");
+      std::string problem;
+      settings.server.token = readTokenFile(value, &problem);
+      if (settings.server.token.empty()) {
+        io.err << "prodex-check: --token-file " << value << ": " << problem << "\n";
+        return kExitUsage;
+      }
     } else if (valued(arg, "--report")) {
       if (missing || value.empty()) return usageError(io.err, L0, said(L0, Words::ReportNeedsName));
       settings.report = value;
@@ -666,6 +683,13 @@ std::optional<int> readArguments(const std::vector<std::string>& args, CliStream
       return usageError(io.err, L0, said(L0, Words::UnknownOption) + arg);
     }
   }
+  // The service from the environment when the call names none.
+  if (settings.server.url.empty())
+    if (const char* env = std::getenv("PRODEX_SERVER"); env && *env) {
+      if (std::string(env).rfind("http", 0) != 0)
+        return usageError(io.err, L0, "PRODEX_SERVER needs the service's address, such as http://host:8080");
+      settings.server.url = env;
+    }
   return std::nullopt;
 }
 

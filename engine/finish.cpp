@@ -130,8 +130,10 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
   const Verdict verdict = verdictOf(st.report.errorCount, st.report.warningCount);
   result.outcome = RunOutcome::Checked;
   result.copyPath = copyPathFor(path, copySuffix(verdict), st.options.copyFolder);
-  result.copyWrite = doc.saveDocumentAs(result.copyPath);
-  result.copySaved = result.copyWrite.ok();
+  if (st.options.saveCopy) {
+    result.copyWrite = doc.saveDocumentAs(result.copyPath);
+    result.copySaved = result.copyWrite.ok();
+  }
   const size_t slash = result.copyPath.find_last_of('/');
   const std::string fileName =
       utf8ToCp1251(slash == std::string::npos ? result.copyPath : result.copyPath.substr(slash + 1));
@@ -139,7 +141,7 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
   run.ui.resetProgress();
   closeProposal(session, run.ui, result);
   const Language L = st.options.language;
-  if (!result.copySaved)
+  if (!result.copySaved && st.options.saveCopy)
     result.message = copyNotSavedText(L, result.copyPath, result.copyWrite);
   else if (verdict == Verdict::Errors)
     result.message = messageText(L, Entry::ResultErrors) + fileName;

@@ -15,6 +15,7 @@ void optionsFields(Visitor& v, Options& o) {
   v.text(o.copyFolder);
   v.flag(o.markFile);
   v.text(o.shownName);
+  v.flag(o.saveCopy);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "server/front.h"
 #include "server/office_pool.h"
 #include "server/options.h"
+#include "server/request_log.h"
 #include "server/result_store.h"
 #include "server/service.h"
 #include "word/libreoffice/office.h"
@@ -115,9 +116,13 @@ int main(int argc, char** argv) {
   {
     prodex::OfficeOptions officeOptions;
     officeOptions.documentTimeout = options.documentTimeout;
-    OfficePool pool(options.offices, options.queue,
-                    [officeOptions] { return prodex::makeOfficeProcessor(officeOptions); });
-    Service service(options, pool, **store, token);
+    RequestLog log(options.logText ? LogFormat::Text : LogFormat::Json);
+    OfficePool pool(
+        options.offices, options.queue, [officeOptions] { return prodex::makeOfficeProcessor(officeOptions); },
+        [&log](unsigned office, const std::string& event, const std::string& reason) {
+          log.office(office, event, reason);
+        });
+    Service service(options, pool, **store, token, log);
     FrontLimits limits;
     limits.headTimeout = options.headTimeout;
     limits.bodyTimeout = options.bodyTimeout;

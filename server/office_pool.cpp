@@ -22,9 +22,10 @@ bool alive(const OfficeWordProcessor& office) {
 
 }  // namespace
 
-OfficePool::OfficePool(unsigned size, unsigned queue, Factory factory, std::chrono::milliseconds probe,
+OfficePool::OfficePool(unsigned size, unsigned queue, Factory factory, Events events, std::chrono::milliseconds probe,
                        std::chrono::milliseconds lookInterval)
     : factory_(std::move(factory)),
+      events_(std::move(events)),
       queue_(queue),
       probe_(probe),
       lookInterval_(lookInterval),
@@ -53,8 +54,15 @@ void OfficePool::keep(size_t n) {
       lock.unlock();
       old.reset();  // kills what is left of it
       std::unique_ptr<OfficeWordProcessor> office = factory_();
-      const bool up = office->attachOrStart().ok();
+      const StartResult start = office->attachOrStart();
+      const bool up = start.ok();
       lock.lock();
+      if (up)
+        tell(n, replacing ? "replaced" : "started",
+             replacing ? slot.why : "pid " + std::to_string(office->officePid()));
+      else
+        tell(n, "start_failed", start.detail.empty() ? "the office did not start" : start.detail);
+      slot.why = up ? std::string() : "the last start failed: " + start.detail;
       if (replacing) ++restarts_;
       slot.office = std::move(office);
       if (up) {
@@ -77,7 +85,13 @@ void OfficePool::keep(size_t n) {
     const bool ok = answers(*slot.office);
     lock.lock();
     slot.state = ok ? State::Free : State::Replace;
-    if (ok) changed_.notify_all();
+    if (ok) {
+      changed_.notify_all();
+    } else {
+      const bool dead = !alive(*slot.office);
+      slot.why = dead ? "its process ended while it was idle" : "it did not answer a probe while idle";
+      tell(n, dead ? "crashed" : "hung", slot.why);
+    }
   }
   std::unique_ptr<OfficeWordProcessor> last = std::move(slot.office);
   lock.unlock();
@@ -88,6 +102,10 @@ void OfficePool::keep(size_t n) {
 // killed by it.
 bool OfficePool::answers(OfficeWordProcessor& office) const {
   return alive(office) && office.respondsWithin(probe_);
+}
+
+void OfficePool::tell(size_t n, const std::string& event, const std::string& reason) const {
+  if (events_) events_(static_cast<unsigned>(n), event, reason);
 }
 
 Result<OfficePool::Lease, OfficePool::NoOffice> OfficePool::acquire(std::chrono::milliseconds wait) {
@@ -121,6 +139,8 @@ Result<OfficePool::Lease, OfficePool::NoOffice> OfficePool::acquire(std::chrono:
       return Lease(this, n, starts);
     }
     slots_[n].state = State::Replace;
+    slots_[n].why = "it did not answer a probe before a request";
+    tell(n, "hung", slots_[n].why);
     changed_.notify_all();
   }
 }
@@ -131,22 +151,29 @@ bool OfficePool::queueFull() const {
   return !anyFree && waiting_ >= queue_;
 }
 
-void OfficePool::release(size_t n, bool troubled, long startsBefore) {
+void OfficePool::release(size_t n, bool troubled, long startsBefore, const std::pair<std::string, std::string>& why) {
   Slot& slot = slots_[n];
   // A run that restarted its office after a crash replaced it too.
   restarts_ += std::max(0L, slot.office->starts() - startsBefore);
   // The office gave the document up (hung and killed, or crashed) or died:
   // it is replaced before anyone gets it again.
-  const bool trouble = troubled || !alive(*slot.office);
+  const bool dead = !troubled && !alive(*slot.office);
   {
     std::lock_guard lock(mutex_);
-    slot.state = trouble ? State::Replace : State::Free;
+    slot.state = troubled || dead ? State::Replace : State::Free;
+    if (troubled) {
+      slot.why = why.first + ": " + why.second;
+      tell(n, why.first, why.second);
+    } else if (dead) {
+      slot.why = "crashed: its process ended during a request";
+      tell(n, "crashed", "its process ended during a request");
+    }
   }
   changed_.notify_all();
 }
 
 OfficePool::Lease::~Lease() {
-  if (pool_) pool_->release(slot_, troubled_, starts_);
+void OfficePool::release(size_t n, bool troubled, long startsBefore, const std::pair<std::string, std::string>& why) {
 }
 
 OfficeWordProcessor& OfficePool::Lease::office() const {

@@ -122,7 +122,8 @@ Result<Options, OptionProblem> parseOptions(const std::vector<std::string>& args
       o.maxUpload = *n;
     } else if (name == "--keep-copies") {
       const auto d = parseDuration(value);
-      if (!d || d->count() < 1) return wrong("a time such as 1h, 30m or 2s");
+      // 0 keeps nothing: every answer carries its files itself.
+      if (!d) return wrong("a time such as 1h, 30m or 2s, or 0");
       o.keepCopies = *d;
     } else if (name == "--io-timeout") {
       const auto d = parseDuration(value);
@@ -156,6 +157,9 @@ Result<Options, OptionProblem> parseOptions(const std::vector<std::string>& args
       const auto d = parseDuration(value);
       if (!d || d->count() > 600) return wrong("a time from 0s to 10m");
       o.drain = *d;
+    } else if (name == "--log-format") {
+      if (value != "json" && value != "text") return wrong("json or text");
+      o.logText = value == "text";
     } else if (name == "--token-file") {
       if (value.empty()) return wrong("a file");
       o.tokenFile = value;
@@ -176,7 +180,8 @@ std::string usageText() {
          "  --offices N          offices kept running (default: one per core)\n"
          "  --queue N            requests that may wait for an office (default 16); more get 503\n"
          "  --max-upload SIZE    the largest document taken (default 64MB)\n"
-         "  --keep-copies TIME   how long results stay to be downloaded (default 1h)\n"
+         "  --keep-copies TIME   how long results stay to be downloaded (default 1h); 0 keeps\n"
+         "                       nothing: the files come in the answer itself\n"
          "  --token-file FILE    requests must carry 'Authorization: Bearer' with the token in FILE\n"
          "  --keep-max SIZE      the most disk kept results take; the oldest go first\n"
          "                       (default 1GB; 0: no cap)\n"
@@ -192,6 +197,8 @@ std::string usageText() {
          "  --drain TIME         on SIGTERM, /readyz answers 503 this long while requests are\n"
          "                       still served, then the service stops listening and finishes\n"
          "                       what it holds (default 0s)\n"
+         "  --log-format FORMAT  a line per request and office event on standard error:\n"
+         "                       json (default) or text\n"
          "  -h, --help           this help\n";
 }
 

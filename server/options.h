@@ -44,6 +44,8 @@ struct Options {
   // taken, so that a balancer's health check sees the replica leave before
   // it stops listening. Requests in flight then finish either way.
   std::chrono::seconds drain{0};
+  // Each request's line on standard error: JSON, or text for a person.
+  bool logText = false;
 };
 
 // "64MB", "512KB", "1GB", "1048576" (bytes); nullopt when not a size.

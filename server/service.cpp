@@ -7,6 +7,8 @@
 #include <charconv>
 #include <chrono>
 #include <functional>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 
@@ -15,6 +17,8 @@
 #include "engine/user_interface.h"
 #include "inoffice/run_proposal.h"
 #include "server/front.h"
+#include "server/request_log.h"
+#include "text/cp1251.h"
 #include "server/upload_page.h"
 #include "word/libreoffice/document_kind.h"
 #include "word/safe_write.h"
@@ -76,7 +80,7 @@ const char* extensionOf(office::WordFormat f) {
 
 // attachment; with the name in UTF-8 for those who read it and in ASCII for
 // the rest.
-std::string disposition(const std::string& name) {
+std::string disposition(const std::string& name, const std::string& part = {}) {
   std::string ascii, encoded;
   static const char* hex = "0123456789ABCDEF";
   for (unsigned char c : name) {
@@ -91,7 +95,8 @@ std::string disposition(const std::string& name) {
       encoded += hex[c & 15];
     }
   }
-  return "attachment; filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
+  return "attachment; " + (part.empty() ? std::string() : "name=\"" + part + "\"; ") + "filename=\"" + ascii +
+         "\"; filename*=UTF-8''" + encoded;
 }
 
 std::string errorJson(int status, const std::string& reason) {
@@ -204,6 +209,53 @@ Result<Body, BodyProblem> readBody(const httplib::Request& req, const httplib::C
   return body;
 }
 
+// What the request being served on this thread adds to its log line; the
+// log is written after the answer, on the same thread.
+thread_local RequestRecord current;
+thread_local std::chrono::steady_clock::time_point currentStarted;
+thread_local bool currentOpen = false;
+
+// The request's id, taken or made once, and echoed in the answer.
+const std::string& idFor(const httplib::Request& req, httplib::Response& res) {
+  if (!currentOpen) {
+    current = RequestRecord{};
+    current.id = requestIdFrom(req.get_header_value("X-Request-Id"));
+    currentStarted = std::chrono::steady_clock::now();
+    currentOpen = true;
+  }
+  if (!res.has_header("X-Request-Id")) res.set_header("X-Request-Id", current.id);
+  return current.id;
+}
+
+bool wantsParts(const httplib::Request& req) {
+  return req.get_header_value("Accept").find("multipart/mixed") != std::string::npos;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+const char* wordType(const std::string& name) {
+  const auto endsWith = [&](const char* tail) {
+    const std::string t = tail;
+    return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
+  };
+  return endsWith(".rtf")    ? "application/rtf"
+         : endsWith(".docx") ? "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+                             : "application/msword";
+}
+
+const char* troubleEvent(RunTrouble t) {
+  switch (t) {
+    case RunTrouble::Crashed: return "crashed";
+    case RunTrouble::Stopped: return "hung";
+    case RunTrouble::Failed: return "failed";
+    case RunTrouble::None: break;
+  }
+  return "failed";
+}
+
 }  // namespace
 
 struct Service::Upload {
@@ -212,6 +264,8 @@ struct Service::Upload {
   Language language = Language::English;
   bool comments = true;
   bool mark = false;
+  bool copy = true;    // copy=0: the copy is not even saved
+  bool parts = false;  // Accept: multipart/mixed, everything in the one answer
 };
 
 struct Service::Outcome {
@@ -223,6 +277,11 @@ struct Service::Outcome {
   std::string id;  // when its results are kept
   bool copy = false, marked = false;
   int retryAfter = 0;
+  // In the answer itself (multipart, or a page with nothing kept): the run
+  // as prodex-check --server reads it, the copy and the marked proposal.
+  std::string run;
+  std::optional<KeptFile> copyFile, markedFile;
+  std::string copyBytes, markedBytes;
 
   std::string json(std::chrono::seconds keep) const {
     if (!hasReport) return errorJson(status, reason) + "\n";
@@ -234,8 +293,8 @@ struct Service::Outcome {
   }
 };
 
-Service::Service(const Options& options, OfficePool& pool, ResultStore& store, std::string token)
-    : options_(options), pool_(pool), store_(store), token_(std::move(token)) {}
+Service::Service(const Options& options, OfficePool& pool, ResultStore& store, std::string token, RequestLog& log)
+    : options_(options), pool_(pool), store_(store), token_(std::move(token)), log_(log) {}
 
 bool Service::authorised(const std::string& header, const std::string& field) const {
   if (token_.empty()) return true;
@@ -295,7 +354,9 @@ Result<Service::Outcome, Service::Refused> Service::validate(const Upload& uploa
     return R::failure(Refused::Failed, "the upload could not be stored");
   const std::string name = upload.name.empty() ? "proposal" + std::string(extensionOf(*format)) : upload.name;
 
+  const auto asked = std::chrono::steady_clock::now();
   auto lease = pool_.acquire(options_.queueWait);
+  current.queueSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count();
   if (!lease)
     return R::failure(lease.problem() == OfficePool::NoOffice::Stopping ? Refused::Stopping : Refused::Busy,
                       lease.detail());
@@ -306,18 +367,27 @@ Result<Service::Outcome, Service::Refused> Service::validate(const Upload& uploa
   // The copy's report names the client's file, as prodex-check names the
   // path it was given.
   options.shownName = name;
+  options.saveCopy = upload.copy;
   // Nobody answers a run's dialogs here: the JSON tells what they would.
   SilentUserInterface ui;
   RunResult r;
   {
     OfficePool::Lease held = lease.take();
+    current.office = held.number();
     const auto started = std::chrono::steady_clock::now();
     r = runProposal(&held.office(), options, ui, path, Progress::AfterRun);
-    metrics_.observe(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    current.officeSeconds = seconds;
+    metrics_.observe(seconds);
     // An office that gave the document up is replaced before anyone gets it again.
-    if (r.trouble != RunTrouble::None) held.troubled();
+    if (r.trouble != RunTrouble::None) held.troubled(troubleEvent(r.trouble), r.troubleDetail);
   }
   Outcome out;
+  // The run as the client reads it: nothing of our folders in it.
+  const std::string serverCopy = r.copyPath;
+  r.copyPath.clear();
+  if (upload.parts) out.run = r.encode();
+  r.copyPath = serverCopy;
   out.hasReport = true;
   out.report = fileReport(name, upload.language, r, upload.mark);
   out.report.reason = ours(out.report.reason);
@@ -338,14 +408,23 @@ Result<Service::Outcome, Service::Refused> Service::validate(const Upload& uploa
   std::optional<KeptFile> copy, marked;
   if (r.copySaved) copy = KeptFile{r.copyPath, out.report.copyPath};
   if (upload.mark && r.markSaved) marked = KeptFile{path, name};
-  out.copy = copy.has_value();
-  out.marked = marked.has_value();
-  // Larger alone than the room for results: told as nothing to download.
-  if (store_.keep(id, std::move(copy), std::move(marked))) {
-    out.id = id;
-    keep = true;
+  // Nothing kept: everything goes in this answer, and any replica could
+  // have given it.
+  if (upload.parts || options_.keepCopies.count() == 0) {
+    if (copy) out.copyBytes = fileBytes(copy->path);
+    if (marked) out.markedBytes = fileBytes(marked->path);
+    out.copyFile = std::move(copy);
+    out.markedFile = std::move(marked);
   } else {
-    out.copy = out.marked = false;
+    out.copy = copy.has_value();
+    out.marked = marked.has_value();
+    // Larger alone than the room for results: told as nothing to download.
+    if (store_.keep(id, std::move(copy), std::move(marked))) {
+      out.id = id;
+      keep = true;
+    } else {
+      out.copy = out.marked = false;
+    }
   }
   out.status = 200;
   out.outcome = verdictName(out.report.verdict);
@@ -359,16 +438,33 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
                           bool form) {
   Outcome out;
   Upload upload;
+  upload.parts = !form && wantsParts(req);
   const auto answer = [&] {
     metrics_.count(out.outcome);
+    if (out.hasReport && out.report.verdict != FileVerdict::NotValidated) {
+      current.verdict = verdictName(out.report.verdict);
+      current.errors = out.report.errors;
+      current.warnings = out.report.warnings;
+    } else if (out.hasReport) {
+      current.verdict = verdictName(out.report.verdict);
+    }
     if (out.retryAfter) res.set_header("Retry-After", std::to_string(out.retryAfter));
     if (out.status == 401) res.set_header("WWW-Authenticate", "Bearer");
     res.status = out.status;
     if (form) {
       res.set_header("Content-Security-Policy", pageSecurityPolicy());
-      const PageResult shown{out.status, out.reason, out.hasReport ? &out.report : nullptr,
-                             out.id,     out.copy,   out.marked};
+      PageResult shown;
+      shown.status = out.status;
+      shown.reason = out.reason;
+      shown.report = out.hasReport ? &out.report : nullptr;
+      shown.id = out.id;
+      shown.copy = out.copy;
+      shown.marked = out.marked;
+      if (out.copyFile) shown.copyInline = {out.copyFile->name, wordType(out.copyFile->name), out.copyBytes};
+      if (out.markedFile) shown.markedInline = {out.markedFile->name, wordType(out.markedFile->name), out.markedBytes};
       res.set_content(uploadPage(upload.language, !token_.empty(), &shown), "text/html; charset=utf-8");
+    } else if (upload.parts && out.hasReport) {
+      answerInParts(out, res);
     } else {
       res.set_content(out.json(options_.keepCopies), "application/json");
     }
@@ -419,6 +515,7 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
   }
   upload.bytes = std::move(body->bytes);
   upload.name = std::move(body->name);
+  current.bytesIn = upload.bytes.size();
   const auto& fields = body->fields;
 
   // Parameters from the query, or the form's fields.
@@ -442,6 +539,7 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
   }
   if (!flag("comments", &upload.comments)) return badRequest("comments must be 0 or 1");
   if (!flag("mark", &upload.mark)) return badRequest("mark must be 0 or 1");
+  if (!flag("copy", &upload.copy)) return badRequest("copy must be 0 or 1");
   if (const auto name = param("filename")) upload.name = *name;
   if (upload.name.size() > 1024) return badRequest("filename is longer than 1024 bytes");
   upload.name = shownName(upload.name);
@@ -467,6 +565,24 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
   answer();
 }
 
+// The answer in parts: the JSON first, then the copy, the marked proposal
+// and the run (for prodex-check --server), each with its type and name.
+void Service::answerInParts(const Outcome& out, httplib::Response& res) const {
+  const std::string boundary = "prodex-" + randomHex(12);
+  std::string body;
+  const auto part = [&](const std::string& type, const std::string& disposition, const std::string& bytes) {
+    body += "--" + boundary + "\r\nContent-Type: " + type + "\r\nContent-Disposition: " + disposition +
+            "\r\nContent-Length: " + std::to_string(bytes.size()) + "\r\n\r\n" + bytes + "\r\n";
+  };
+  part("application/json", "inline; name=\"result\"", out.json(options_.keepCopies));
+  if (out.copyFile) part(wordType(out.copyFile->name), disposition(out.copyFile->name, "copy"), out.copyBytes);
+  if (out.markedFile)
+    part(wordType(out.markedFile->name), disposition(out.markedFile->name, "marked"), out.markedBytes);
+  if (!out.run.empty()) part("application/vnd.prodex.run", "inline; name=\"run\"", out.run);
+  body += "--" + boundary + "--\r\n";
+  res.set_content(body, "multipart/mixed; boundary=" + boundary);
+}
+
 // A kept copy or marked file, to whoever may ask for it.
 void Service::serveResult(const httplib::Request& req, httplib::Response& res) {
   if (!authorised(req.get_header_value("Authorization"), "")) return answerJson(res, unauthorised());
@@ -475,14 +591,7 @@ void Service::serveResult(const httplib::Request& req, httplib::Response& res) {
   const std::string& name = kept->name;
   const std::string& bytes = kept->bytes;
   res.set_header("Content-Disposition", disposition(name));
-  const auto endsWith = [&](const char* tail) {
-    const std::string t = tail;
-    return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
-  };
-  res.set_content(bytes, endsWith(".rtf") ? "application/rtf"
-                          : endsWith(".docx")
-                              ? "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
-                              : "application/msword");
+  res.set_content(bytes, wordType(name));
 }
 
 void Service::install(Front& http) {
@@ -498,6 +607,28 @@ void Service::install(Front& http) {
         return errorJson(status, status == 413 ? tooLarge(options_.maxUpload).reason : reason) + "\n";
       });
   http.set_payload_max_length(options_.maxUpload);
+  http.set_pre_routing_handler([](const Request& req, Response& res) {
+    idFor(req, res);
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
+  // After the answer is written: one line, and the next request starts anew.
+  http.set_logger([this](const Request& req, const Response& res) {
+    if (!currentOpen) {
+      current = RequestRecord{};
+      current.id = res.get_header_value("X-Request-Id");
+      if (current.id.empty()) current.id = requestIdFrom("");
+      currentStarted = std::chrono::steady_clock::now();
+    }
+    current.method = req.method;
+    current.route = routeOf(req.path);
+    current.status = res.status;
+    if (current.bytesIn == 0) current.bytesIn = req.body.size();
+    current.bytesOut = res.body.size();
+    current.client = req.remote_addr;
+    current.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - currentStarted).count();
+    log_.request(current);
+    currentOpen = false;
+  });
 
   http.Post("/v1/validate", [this](const Request& req, Response& res, const httplib::ContentReader& reader) {
     serveUpload(req, res, reader, false);
@@ -525,7 +656,8 @@ void Service::install(Front& http) {
     if (!authorised(req.get_header_value("Authorization"), "")) return answerJson(res, unauthorised());
     res.set_content(metrics_.text(gauges()), "text/plain; version=0.0.4");
   });
-  http.set_error_handler([](const Request&, Response& res) {
+  http.set_error_handler([](const Request& req, Response& res) {
+    idFor(req, res);
     if (res.body.empty()) {
       const char* what = res.status == 404   ? "no such page"
                          : res.status == 413 ? "the document is too large"

@@ -10,6 +10,7 @@
 #include "server/metrics.h"
 #include "server/office_pool.h"
 #include "server/options.h"
+#include "server/request_log.h"
 #include "server/result_store.h"
 #include "word/result.h"
 
@@ -32,7 +33,7 @@ std::string shownName(const std::string& given);
 class Service {
  public:
   // token: "" when requests need none.
-  Service(const Options& options, OfficePool& pool, ResultStore& store, std::string token);
+  Service(const Options& options, OfficePool& pool, ResultStore& store, std::string token, RequestLog& log);
   // Installs the routes and limits on http.
   void install(Front& http);
   // From now on /readyz answers 503, so that balancers send nothing new;
@@ -44,6 +45,7 @@ class Service {
   struct Outcome;
   void serveUpload(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader,
                    bool form);
+  void answerInParts(const Outcome& out, httplib::Response& res) const;
   void serveResult(const httplib::Request& req, httplib::Response& res);
   // Why an upload got no report: Failed (500), NotWord (415), Busy (503,
   // come back later), Stopping (503).
@@ -57,6 +59,7 @@ class Service {
   OfficePool& pool_;
   ResultStore& store_;
   const std::string token_;
+  RequestLog& log_;
   Metrics metrics_;
   std::atomic<bool> draining_{false};
 };

@@ -1,5 +1,7 @@
 #include "server/upload_page.h"
 
+#include <cstdint>
+
 #include "catalogues/front_end_words.h"
 #include "report/batch_report.h"
 
@@ -59,6 +61,23 @@ std::string option(const char* value, const std::string& text, bool selected) {
   return std::string("<option value=\"") + value + "\"" + (selected ? " selected" : "") + ">" + text + "</option>";
 }
 
+std::string base64(const std::string& bytes) {
+  static const char* const digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::string out;
+  out.reserve((bytes.size() + 2) / 3 * 4);
+  for (size_t i = 0; i < bytes.size(); i += 3) {
+    const size_t left = bytes.size() - i;
+    std::uint32_t n = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << 16;
+    if (left > 1) n |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1])) << 8;
+    if (left > 2) n |= static_cast<unsigned char>(bytes[i + 2]);
+    out += digits[(n >> 18) & 63];
+    out += digits[(n >> 12) & 63];
+    out += left > 1 ? digits[(n >> 6) & 63] : '=';
+    out += left > 2 ? digits[n & 63] : '=';
+  }
+  return out;
+}
+
 std::string resultHtml(Language L, const PageResult* r) {
   std::string o = "<section class=\"result\" id=\"result\" aria-live=\"polite\">";
   if (!r) return o + "</section>\n";
@@ -75,6 +94,15 @@ std::string resultHtml(Language L, const PageResult* r) {
        say(L, Words::WarningCount) + "<b id=\"warnings\">" + std::to_string(f.warnings) +
        "</b></p>\n<p class=\"downloads\">";
   const std::string base = "/v1/results/" + r->id;
+  // Nothing kept for later: the files come in this very page.
+  const auto carried = [](const InlineFile& f) {
+    return "href=\"data:" + f.type + ";base64," + base64(f.bytes) + "\" download=\"" + html(f.name) + "\"";
+  };
+  if (r->copyInline)
+    o += "<a id=\"copy-link\" " + carried(*r->copyInline) + ">" + say(L, Words::CopyWithComments) + " (" +
+         html(f.copyPath) + ")</a>";
+  if (r->markedInline)
+    o += "<a id=\"marked-link\" " + carried(*r->markedInline) + ">" + say(L, Words::ProposalWithMark) + "</a>";
   if (r->copy)
     o += "<a id=\"copy-link\" href=\"" + base + "/copy\">" + say(L, Words::CopyWithComments) + " (" + html(f.copyPath) +
          ")</a>";

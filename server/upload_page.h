@@ -4,12 +4,18 @@
 // progress and the verdict replaces the result in place.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "catalogues/language.h"
 #include "report/json_text.h"
 
 namespace prodex::server {
+
+// A file carried in the page itself, for a service that keeps nothing.
+struct InlineFile {
+  std::string name, type, bytes;
+};
 
 // What the page shows after a post.
 struct PageResult {
@@ -18,6 +24,7 @@ struct PageResult {
   const FileReport* report = nullptr;  // the file's, findings included
   std::string id;                      // of the kept results, "" when none
   bool copy = false, marked = false;
+  std::optional<InlineFile> copyInline, markedInline;
 };
 
 std::string uploadPage(Language language, bool needsToken, const PageResult* result);

@@ -4,7 +4,7 @@ stopped at the end. Every answer through the balancer is compared with
 prodex-check --json on the same file; one replica is killed with SIGKILL under
 load, then the other is stopped with SIGTERM while it holds requests.
 
-Environment: PRODEX_SERVER, PRODEX_CHECK, HAPROXY, PRODEX_HAPROXY_CONFIG
+Environment: PRODEX_SERVER_PROGRAM, PRODEX_CHECK, HAPROXY, PRODEX_HAPROXY_CONFIG
 (default docs/deploy/haproxy.cfg)."""
 
 import http.client
@@ -21,7 +21,7 @@ import time
 import unittest
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-SERVER = os.environ.get("PRODEX_SERVER")
+SERVER = os.environ.get("PRODEX_SERVER_PROGRAM")
 CHECK = os.environ.get("PRODEX_CHECK")
 HAPROXY = os.environ.get("HAPROXY")
 CONFIG = os.environ.get("PRODEX_HAPROXY_CONFIG") or os.path.join(ROOT, "docs", "deploy", "haproxy.cfg")
@@ -214,7 +214,7 @@ class Load:
         return not any(t.is_alive() for t in self._threads)
 
 
-@unittest.skipUnless(SERVER and CHECK and HAPROXY, "PRODEX_SERVER, PRODEX_CHECK or HAPROXY not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK and HAPROXY, "PRODEX_SERVER_PROGRAM, PRODEX_CHECK or HAPROXY not set (run through ctest)")
 class Balancer2Replicas(unittest.TestCase):
     def setUp(self):
         self.expected = {(name, lang): comparable(check_json(name, lang)) for name, lang in CASES}

@@ -48,7 +48,11 @@ TEST(ServerOptions, ListenOutsideLoopbackNeedsAToken) {
       {{"--listen", "127.0.0.1:70000"}, false},
       {{"--offices", "0"}, false},
       {{"--offices", "2", "--keep-copies", "2s", "--max-upload", "1MB", "--queue", "0"}, true},
-      {{"--keep-copies", "0s"}, false},
+      {{"--keep-copies", "0s"}, true},  // nothing kept: the files come in the answer
+      {{"--keep-copies", "soon"}, false},
+      {{"--log-format", "text"}, true},
+      {{"--log-format", "json"}, true},
+      {{"--log-format", "xml"}, false},
       {{"--max-upload"}, false},
       {{"--document-timeout", "5s"}, true},
       {{"--document-timeout", "0s"}, false},

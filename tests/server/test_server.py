@@ -2,7 +2,8 @@
 and its own offices; nothing goes anywhere else. Verdicts are compared with
 prodex-check --json on the same files.
 
-Environment: PRODEX_SERVER, PRODEX_CHECK, PRODEX_JSON_SCHEMA, CHROMEDRIVER
+Environment: PRODEX_SERVER_PROGRAM (PRODEX_SERVER is the address prodex-check --server
+reads), PRODEX_CHECK, PRODEX_JSON_SCHEMA, CHROMEDRIVER
 (default /usr/bin/chromedriver), PRODEX_SERVER_SCREENSHOT (a path: the page
 with a verdict is photographed there, for the documentation)."""
 
@@ -22,7 +23,7 @@ import urllib.parse
 import uuid
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-SERVER = os.environ.get("PRODEX_SERVER")
+SERVER = os.environ.get("PRODEX_SERVER_PROGRAM")
 CHECK = os.environ.get("PRODEX_CHECK")
 SCHEMA = os.environ.get("PRODEX_JSON_SCHEMA")
 DRIVER = os.environ.get("CHROMEDRIVER", "/usr/bin/chromedriver")
@@ -219,7 +220,7 @@ def wait_until(predicate, seconds):
     return predicate()
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class Api(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -312,7 +313,7 @@ class Api(unittest.TestCase):
         self.assertEqual(self.server.metric("prodex_offices"), 2)
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class Refusals(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -385,7 +386,7 @@ class Refusals(unittest.TestCase):
         self.assertNothingKept()
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class Hostile(unittest.TestCase):
     """Clients that are slow, idle, many, or send requests that can be read two ways."""
 
@@ -506,7 +507,7 @@ class Hostile(unittest.TestCase):
         self.assertEqual(self.server.request("POST", "/", body, head)[0], 200)
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class Pool(unittest.TestCase):
     def test_a_full_queue_is_told_to_come_back(self):
         server = Server("--offices", "1", "--queue", "0")
@@ -633,7 +634,7 @@ class Pool(unittest.TestCase):
             self.assertTrue(server.stop())
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class Token(unittest.TestCase):
     def test_bearer_token(self):
         work = tempfile.mkdtemp(prefix="prodex-server-token-")
@@ -685,7 +686,7 @@ class Token(unittest.TestCase):
         self.assertIn(b"unknown option --no-such-option", run.stderr)
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class Kept(unittest.TestCase):
     def test_kept_results_stay_under_their_cap_oldest_first(self):
         cap = 4 * len(example("proposal_en_errors.doc"))
@@ -724,7 +725,7 @@ class Kept(unittest.TestCase):
         self.assertEqual(after - before, set())
 
 
-@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER or PRODEX_CHECK not set (run through ctest)")
+@unittest.skipUnless(SERVER and CHECK, "PRODEX_SERVER_PROGRAM or PRODEX_CHECK not set (run through ctest)")
 class UploadPage(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
