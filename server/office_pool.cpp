@@ -173,7 +173,7 @@ void OfficePool::release(size_t n, bool troubled, long startsBefore, const std::
 }
 
 OfficePool::Lease::~Lease() {
-void OfficePool::release(size_t n, bool troubled, long startsBefore, const std::pair<std::string, std::string>& why) {
+  if (pool_) pool_->release(slot_, troubled_, starts_, why_);
 }
 
 OfficeWordProcessor& OfficePool::Lease::office() const {

@@ -44,10 +44,10 @@ std::string requestIdFrom(const std::string& given) {
   bool fits = !given.empty() && given.size() <= 64;
   for (char c : given) fits = fits && idCharacter(c);
   if (fits) return given;
-  const std::string made = randomHex(16);
+  const auto made = randomHex(16);
   // Without /dev/urandom the id still tells requests apart in the log.
   static std::atomic<unsigned long> counter{0};
-  return made.empty() ? "r" + std::to_string(++counter) : made;
+  return made ? *made : "r" + std::to_string(++counter);
 }
 
 std::string routeOf(const std::string& path) {

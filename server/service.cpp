@@ -568,7 +568,11 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
 // The answer in parts: the JSON first, then the copy, the marked proposal
 // and the run (for prodex-check --server), each with its type and name.
 void Service::answerInParts(const Outcome& out, httplib::Response& res) const {
-  const std::string boundary = "prodex-" + randomHex(12);
+  // A boundary the parts cannot hold by chance; without random numbers the
+  // clock's nanoseconds still make one no document carries.
+  const auto random = randomHex(12);
+  const std::string boundary =
+      "prodex-" + (random ? *random : std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::string body;
   const auto part = [&](const std::string& type, const std::string& disposition, const std::string& bytes) {
     body += "--" + boundary + "\r\nContent-Type: " + type + "\r\nContent-Disposition: " + disposition +
