@@ -457,13 +457,14 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
   const fs::path linkedTo = folder_ / "linked-to";
   fs::create_directories(linkedTo);
   { std::ofstream(linkedTo / "mine.txt") << "mine"; }
-  std::vector<fs::path> theirFolders;
+  std::vector<fs::path> theirFolders, theirEmptyFolders;
   for (const long pid : nextPids(4000)) {
     const std::string name = "prodex-office-" + std::to_string(pid) + "-removing";
     const std::string taken = name + "-1";
     if (root) {
       fs::create_directory(tmp / taken);
       ASSERT_EQ(::lchown((tmp / taken).c_str(), 65534, 65534), 0);
+      theirEmptyFolders.push_back(tmp / taken);
     } else {
       fs::create_directory_symlink(linkedTo, tmp / taken);
     }
@@ -537,6 +538,10 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
     SCOPED_TRACE(f.filename());
     EXPECT_EQ(listing(f), (std::set<std::string>{"theirs.txt", mark}));
     EXPECT_EQ(slurp(f / "theirs.txt"), "theirs");
+  }
+  for (const fs::path& f : theirEmptyFolders) {
+    struct stat st {};
+    EXPECT_TRUE(::lstat(f.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == 65534u) << f.filename();
   }
   EXPECT_EQ(listing(linkedTo), std::set<std::string>{"mine.txt"});
   if (root) {
