@@ -66,9 +66,12 @@ std::vector<long> nextPids(int count) {
   std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
   long max = 32768;
   std::ifstream("/proc/sys/kernel/pid_max") >> max;
+  // Past the last id, the kernel starts again at 300.
   std::vector<long> pids;
-  for (long pid = last + 1; static_cast<int>(pids.size()) < count; ++pid)
-    pids.push_back(pid % max < 300 ? 300 + pid % max : pid % max);
+  for (long pid = last; static_cast<int>(pids.size()) < count && count < max - 300;) {
+    pid = pid + 1 < max ? pid + 1 : 300;
+    pids.push_back(pid);
+  }
   return pids;
 }
 
