@@ -66,9 +66,12 @@ std::vector<long> nextPids(int count) {
   std::ifstream("/proc/sys/kernel/ns_last_pid") >> last;
   long max = 32768;
   std::ifstream("/proc/sys/kernel/pid_max") >> max;
+  // Past the last id, the kernel starts again at 300.
   std::vector<long> pids;
-  for (long pid = last + 1; static_cast<int>(pids.size()) < count; ++pid)
-    pids.push_back(pid % max < 300 ? 300 + pid % max : pid % max);
+  for (long pid = last; static_cast<int>(pids.size()) < count && count < max - 300;) {
+    pid = pid + 1 < max ? pid + 1 : 300;
+    pids.push_back(pid);
+  }
   return pids;
 }
 
@@ -457,13 +460,14 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
   const fs::path linkedTo = folder_ / "linked-to";
   fs::create_directories(linkedTo);
   { std::ofstream(linkedTo / "mine.txt") << "mine"; }
-  std::vector<fs::path> theirFolders;
+  std::vector<fs::path> theirFolders, theirEmptyFolders;
   for (const long pid : nextPids(4000)) {
     const std::string name = "prodex-office-" + std::to_string(pid) + "-removing";
     const std::string taken = name + "-1";
     if (root) {
       fs::create_directory(tmp / taken);
       ASSERT_EQ(::lchown((tmp / taken).c_str(), 65534, 65534), 0);
+      theirEmptyFolders.push_back(tmp / taken);
     } else {
       fs::create_directory_symlink(linkedTo, tmp / taken);
     }
@@ -537,6 +541,10 @@ TEST_F(FileSafetyTest, ForeignEntriesNamedLikeOursAreLeftAlone) {
     SCOPED_TRACE(f.filename());
     EXPECT_EQ(listing(f), (std::set<std::string>{"theirs.txt", mark}));
     EXPECT_EQ(slurp(f / "theirs.txt"), "theirs");
+  }
+  for (const fs::path& f : theirEmptyFolders) {
+    struct stat st {};
+    EXPECT_TRUE(::lstat(f.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == 65534u) << f.filename();
   }
   EXPECT_EQ(listing(linkedTo), std::set<std::string>{"mine.txt"});
   if (root) {
