@@ -98,17 +98,24 @@ class Replica:
         self.proc = subprocess.Popen([SERVER, "--listen", f"127.0.0.1:{port}", "--offices", "1", "--queue", "64",
                                       "--keep-copies", "60s", "--drain", f"{DRAIN}s"],
                                      stdout=subprocess.DEVNULL, stderr=self.log)
-        self.port = None
-        if not wait_until(self._listening, 30):
-            raise RuntimeError("prodex-server did not start: " + self.text())
-        if not wait_until(lambda: status_of(self.port, "/readyz") == 200, 120, 0.2):
-            raise RuntimeError("the replica's office did not start: " + self.text())
+        self.port = self.folder = None
+        try:
+            if not wait_until(self._listening, 30):
+                raise RuntimeError("prodex-server did not start: " + self.text())
+            if not wait_until(lambda: status_of(self.port, "/readyz") == 200, 120, 0.2):
+                raise RuntimeError("the replica's office did not start: " + self.text())
+        except BaseException:
+            self.end()
+            raise
 
     def text(self):
         self.log.seek(0)
         return self.log.read().decode(errors="replace")
 
     def _listening(self):
+        m = re.search(r"private folder (\S+)", self.text())
+        if m:
+            self.folder = m.group(1)
         m = re.search(r"listening on http://127\.0\.0\.1:(\d+)/", self.text())
         if m:
             self.port = int(m.group(1))
@@ -131,7 +138,11 @@ class Replica:
         if self.proc.poll() is None:
             self.proc.kill()
         self.proc.wait()
-        self.log.close()
+        if not self.log.closed:
+            self.log.close()
+        # A killed replica leaves its private folder behind.
+        if self.folder and os.path.basename(self.folder).startswith("prodex-server-"):
+            shutil.rmtree(self.folder, ignore_errors=True)
 
 
 class Balancer:
@@ -143,7 +154,9 @@ class Balancer:
         # -db: in the foreground, its log on standard error.
         self.proc = subprocess.Popen([HAPROXY, "-db", "-f", CONFIG], env=env, stdout=self.log, stderr=self.log)
         if not wait_until(lambda: status_of(self.port, "/readyz") == 200, 20):
-            raise RuntimeError("HAProxy did not answer: " + self.text())
+            text = self.text()
+            self.end()
+            raise RuntimeError("HAProxy did not answer: " + text)
 
     def text(self):
         self.log.seek(0)
@@ -162,7 +175,8 @@ class Balancer:
             except subprocess.TimeoutExpired:
                 self.proc.kill()
         self.proc.wait()
-        self.log.close()
+        if not self.log.closed:
+            self.log.close()
 
 
 class Load:
@@ -175,7 +189,7 @@ class Load:
         self.done = threading.Semaphore(0)
         self._next = 0
         self._lock = threading.Lock()
-        self._threads = [threading.Thread(target=self._client, args=(port, count)) for _ in range(clients)]
+        self._threads = [threading.Thread(target=self._client, args=(port, count), daemon=True) for _ in range(clients)]
         for t in self._threads:
             t.start()
 
@@ -220,7 +234,8 @@ class Balancer2Replicas(unittest.TestCase):
         self.expected = {(name, lang): comparable(check_json(name, lang)) for name, lang in CASES}
         self.replicas = []
         self.addCleanup(self._end_all)
-        self.replicas = [Replica(), Replica()]
+        for _ in range(2):
+            self.replicas.append(Replica())
         self.balancer = Balancer(self.replicas)
 
     def _end_all(self):
