@@ -14,6 +14,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -219,6 +220,23 @@ class RequestLog(unittest.TestCase):
         finally:
             self.assertTrue(server.stop())
             shutil.rmtree(folder, ignore_errors=True)
+
+    def test_an_office_that_dies_is_told_with_its_reason(self):
+        server = Server("--offices", "1")
+        try:
+            started = [line for line in log_lines(server) if line.get("event") == "started"]
+            self.assertEqual(len(started), 1, started)
+            pid = int(re.fullmatch(r"pid (\d+)", started[0]["reason"]).group(1))
+            os.kill(pid, signal.SIGKILL)
+
+            def events():
+                return [(line["event"], line["reason"]) for line in log_lines(server) if "event" in line]
+
+            self.assertTrue(wait_until(lambda: ("replaced", "its process ended while it was idle") in events(), 90),
+                            events())
+            self.assertIn(("crashed", "its process ended while it was idle"), events())
+        finally:
+            self.assertTrue(server.stop())
 
     def test_text_format(self):
         server = Server("--offices", "1", "--log-format", "text")
