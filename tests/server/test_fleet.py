@@ -186,9 +186,15 @@ class RequestLog(unittest.TestCase):
                              404)
             body, head = multipart({"token": self.TOKEN}, "form.doc", data)
             self.assertEqual(server.request("POST", "/", body, dict(head, **{"X-Request-Id": "form-1"}))[0], 200)
+            # Each line is written once its answer has gone out.
+            def logged():
+                return {line["id"]: line for line in log_lines(server) if "route" in line}
+
+            wanted = {"req-42.a:b", "upload-1", "no-token", "lost", "form-1"}
+            self.assertTrue(wait_until(lambda: wanted <= set(logged()), 10), logged().keys())
+            lines = logged()
             server.log.seek(0)
             text = server.log.read().decode()
-            lines = {line["id"]: line for line in log_lines(server) if "route" in line}
             fields = {"time", "id", "method", "route", "status", "verdict", "errors", "warnings", "bytes_in",
                       "bytes_out", "queue_seconds", "office_seconds", "office", "seconds", "client"}
             up = lines["upload-1"]
@@ -242,8 +248,13 @@ class RequestLog(unittest.TestCase):
         server = Server("--offices", "1", "--log-format", "text")
         try:
             self.assertEqual(server.request("GET", "/readyz", headers={"X-Request-Id": "t-1"})[0], 200)
-            server.log.seek(0)
-            text = server.log.read().decode()
+
+            def text():
+                server.log.seek(0)
+                return server.log.read().decode()
+
+            wait_until(lambda: " t-1 " in text(), 10)
+            text = text()
             self.assertRegex(text, r"(?m)^\S+Z t-1 GET /readyz 200 - errors=null warnings=null in=0 out=\d+ "
                                    r"queue=null office_time=null office=null seconds=\S+ client=127\.0\.0\.1$")
             self.assertRegex(text, r"(?m)^\S+Z office 0 started: pid \d+$")
