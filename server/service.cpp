@@ -215,16 +215,18 @@ thread_local RequestRecord current;
 thread_local std::chrono::steady_clock::time_point currentStarted;
 thread_local bool currentOpen = false;
 
-// The request's id, taken or made once, and echoed in the answer.
-const std::string& idFor(const httplib::Request& req, httplib::Response& res) {
-  if (!currentOpen) {
+// The request's id, taken or made once, and echoed in the answer. fresh:
+// a new request starts here, whatever an earlier one on this thread left.
+void idFor(const httplib::Request& req, httplib::Response& res, bool fresh = false) {
+  if (!currentOpen || fresh) {
     current = RequestRecord{};
-    current.id = requestIdFrom(req.get_header_value("X-Request-Id"));
+    // Already answered with one (a refusal of Expect: 100-continue): the same.
+    current.id = res.has_header("X-Request-Id") ? res.get_header_value("X-Request-Id")
+                                                : requestIdFrom(req.get_header_value("X-Request-Id"));
     currentStarted = std::chrono::steady_clock::now();
     currentOpen = true;
   }
   if (!res.has_header("X-Request-Id")) res.set_header("X-Request-Id", current.id);
-  return current.id;
 }
 
 bool wantsParts(const httplib::Request& req) {
@@ -612,7 +614,7 @@ void Service::install(Front& http) {
       });
   http.set_payload_max_length(options_.maxUpload);
   http.set_pre_routing_handler([](const Request& req, Response& res) {
-    idFor(req, res);
+    idFor(req, res, true);
     return httplib::Server::HandlerResponse::Unhandled;
   });
   // After the answer is written: one line, and the next request starts anew.

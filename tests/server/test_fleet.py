@@ -14,6 +14,7 @@ import json
 import os
 import re
 import shutil
+import signal
 import subprocess
 import tempfile
 import unittest
@@ -185,9 +186,15 @@ class RequestLog(unittest.TestCase):
                              404)
             body, head = multipart({"token": self.TOKEN}, "form.doc", data)
             self.assertEqual(server.request("POST", "/", body, dict(head, **{"X-Request-Id": "form-1"}))[0], 200)
+            # Each line is written once its answer has gone out.
+            def logged():
+                return {line["id"]: line for line in log_lines(server) if "route" in line}
+
+            wanted = {"req-42.a:b", "upload-1", "no-token", "lost", "form-1"}
+            self.assertTrue(wait_until(lambda: wanted <= set(logged()), 10), logged().keys())
+            lines = logged()
             server.log.seek(0)
             text = server.log.read().decode()
-            lines = {line["id"]: line for line in log_lines(server) if "route" in line}
             fields = {"time", "id", "method", "route", "status", "verdict", "errors", "warnings", "bytes_in",
                       "bytes_out", "queue_seconds", "office_seconds", "office", "seconds", "client"}
             up = lines["upload-1"]
@@ -220,12 +227,34 @@ class RequestLog(unittest.TestCase):
             self.assertTrue(server.stop())
             shutil.rmtree(folder, ignore_errors=True)
 
+    def test_an_office_that_dies_is_told_with_its_reason(self):
+        server = Server("--offices", "1")
+        try:
+            started = [line for line in log_lines(server) if line.get("event") == "started"]
+            self.assertEqual(len(started), 1, started)
+            pid = int(re.fullmatch(r"pid (\d+)", started[0]["reason"]).group(1))
+            os.kill(pid, signal.SIGKILL)
+
+            def events():
+                return [(line["event"], line["reason"]) for line in log_lines(server) if "event" in line]
+
+            self.assertTrue(wait_until(lambda: ("replaced", "its process ended while it was idle") in events(), 90),
+                            events())
+            self.assertIn(("crashed", "its process ended while it was idle"), events())
+        finally:
+            self.assertTrue(server.stop())
+
     def test_text_format(self):
         server = Server("--offices", "1", "--log-format", "text")
         try:
             self.assertEqual(server.request("GET", "/readyz", headers={"X-Request-Id": "t-1"})[0], 200)
-            server.log.seek(0)
-            text = server.log.read().decode()
+
+            def text():
+                server.log.seek(0)
+                return server.log.read().decode()
+
+            wait_until(lambda: " t-1 " in text(), 10)
+            text = text()
             self.assertRegex(text, r"(?m)^\S+Z t-1 GET /readyz 200 - errors=null warnings=null in=0 out=\d+ "
                                    r"queue=null office_time=null office=null seconds=\S+ client=127\.0\.0\.1$")
             self.assertRegex(text, r"(?m)^\S+Z office 0 started: pid \d+$")
