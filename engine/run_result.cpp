@@ -4,8 +4,8 @@ namespace prodex {
 namespace {
 
 // "PRDX" and the version of each value's field list.
-constexpr std::int64_t kResultFormat = 0x50524458'00000006;
-constexpr std::int64_t kOptionsFormat = 0x50524458'4f500001;
+constexpr std::int64_t kResultFormat = 0x50524458'00000007;
+constexpr std::int64_t kOptionsFormat = 0x50524458'4f500002;
 
 // The options' fields, once, for the encoding and the decoding.
 template <class Visitor, class Options>
@@ -14,6 +14,15 @@ void optionsFields(Visitor& v, Options& o) {
   v.flag(o.reviewComments);
   v.text(o.copyFolder);
   v.flag(o.markFile);
+  v.list(o.folders, [](auto& visitor, auto& f) {
+    visitor.text(f.path);
+    visitor.number(f.device, 0, INT64_MAX);
+    visitor.number(f.inode, 0, INT64_MAX);
+  });
+  v.list(o.namedFiles, [](auto& visitor, auto& f) {
+    visitor.number(f.device, 0, INT64_MAX);
+    visitor.number(f.inode, 0, INT64_MAX);
+  });
 }
 
 }  // namespace
