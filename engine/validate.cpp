@@ -105,10 +105,11 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
     keepFolder(FolderId{f.path, static_cast<dev_t>(f.device), static_cast<ino_t>(f.inode), f.device || f.inode});
   // A folder that is no longer the one the call began with leads to a file
   // nobody named: it is not opened.
-  if (const WriteResult here = checkFolderOf(path); !here.ok()) {
+  if (const WriteResult here = checkFolderOf(path); here.problem == WriteProblem::FolderMoved) {
     result.openFailure = OpenFailure::CannotOpen;
     result.openDetail = here.detail;
     result.reportText = st.report.text;
+    ui.showErrorBox(cannotOpenText(st.options.language));
     return result;
   }
   try {
