@@ -459,8 +459,10 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     // A file kept at the copy's name is named, in the user's language.
     const WriteProblem why = r.copyWrite.problem;
     const std::string line =
-        why == WriteProblem::NotOurCopy  ? said(language, Words::CopyNotOurs) + r.copyPath + said(language, Words::CopyNotOursEnd)
-        : why == WriteProblem::NamedFile ? said(language, Words::CopyOverNamed) + r.copyPath + said(language, Words::CopyOverNamedEnd)
+        why == WriteProblem::NotOurCopy
+            ? said(language, Words::CopyNotOurs) + r.copyPath + said(language, Words::CopyNotOursEnd)
+        : why == WriteProblem::NamedFile
+            ? said(language, Words::CopyOverNamed) + r.copyPath + said(language, Words::CopyOverNamedEnd)
         : why == WriteProblem::FolderMoved
             ? said(language, Words::CopyNotSavedAs) + r.copyPath + ": " + said(language, Words::CopyFolderReplaced)
             : said(language, Words::CopyNotSavedAs) + r.copyPath + ": " + r.copyWrite.detail;

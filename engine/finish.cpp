@@ -53,8 +53,8 @@ WriteResult saveCopy(RunContext& run, const std::string& copyPath) {
   if (!there.known) return run.doc.saveDocumentAs(copyPath);
   for (const RunOptions::NamedFile& named : run.state.options.namedFiles)
     if (named.device == there.device && named.inode == there.inode)
-      return WriteResult::failure(P::NamedFile, "it would replace " + copyPath +
-                                                    ", a file given to validate; that file is kept as it is");
+      return WriteResult::failure(
+          P::NamedFile, "it would replace " + copyPath + ", a file given to validate; that file is kept as it is");
   std::string bytes;
   const FileState read = readFileWhole(copyPath, &bytes, kMaxCopyBytes);
   // A link, a folder or the like at the name: the save says so and leaves it.

@@ -174,8 +174,8 @@ TEST(ValidationRun, TheCopyReplacesOnlyACopyOfOurs) {
   } cases[] = {
       {"nothing", [](const std::string&) { return std::string(); }, false, WriteProblem::None},
       {"our copy", [](const std::string& copy) { return copy; }, false, WriteProblem::None},
-      {"an earlier version's copy",
-       [](const std::string& copy) { return copy.substr(copy.find('\n') + 1); }, false, WriteProblem::None},
+      {"an earlier version's copy", [](const std::string& copy) { return copy.substr(copy.find('\n') + 1); }, false,
+       WriteProblem::None},
       {"a person's proposal", [](const std::string& copy) { return copy.substr(copy.find("[table")); }, false,
        WriteProblem::NotOurCopy},
       {"the summary alone, not at the top",
@@ -202,7 +202,8 @@ TEST(ValidationRun, TheCopyReplacesOnlyACopyOfOurs) {
     session.app = &v->wp;
     struct stat st {};
     if (c.named && ::stat(copy.c_str(), &st) == 0)
-      v->state.options.namedFiles.push_back({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+      v->state.options.namedFiles.push_back(
+          {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
     v->result = validateProposal(v->state, session, v->ui, doc.path(), quietSchedule());
     EXPECT_EQ(v->result.copySaved, c.problem == WriteProblem::None);
     EXPECT_EQ(v->result.copyWrite.problem, c.problem);

@@ -568,8 +568,10 @@ void dropCopyMark(const fs::path& path) {
     fs::remove(py);
   } else {
     std::string bytes = slurp(path);
-    for (const std::string& from : {std::string("ProdexCopyOf"), std::string("P\0r\0o\0d\0e\0x\0C\0o\0p\0y\0O\0f\0", 24)}) {
-      const std::string to = from.size() == 12 ? "SomeoneElses" : std::string("S\0o\0m\0e\0o\0n\0e\0E\0l\0s\0e\0s\0", 24);
+    for (const std::string& from :
+         {std::string("ProdexCopyOf"), std::string("P\0r\0o\0d\0e\0x\0C\0o\0p\0y\0O\0f\0", 24)}) {
+      const std::string to =
+          from.size() == 12 ? "SomeoneElses" : std::string("S\0o\0m\0e\0o\0n\0e\0E\0l\0s\0e\0s\0", 24);
       for (size_t at; (at = bytes.find(from)) != std::string::npos;) bytes.replace(at, from.size(), to);
     }
     std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
@@ -651,7 +653,8 @@ TEST_F(FileSafetyTest, LookalikeInEachFormatIsKept) {
     fs::create_directories(folder / "out");
     const std::string p = (folder / c.name).string(), copy = (folder / c.copy).string();
     const std::string sample = slurp(writeSample((fs::path("case" + std::to_string(n - 1)) / c.name).string()));
-    const std::string received = slurp(writeModel(withErrors, (fs::path("case" + std::to_string(n - 1)) / c.copy).string()));
+    const std::string received =
+        slurp(writeModel(withErrors, (fs::path("case" + std::to_string(n - 1)) / c.copy).string()));
     std::vector<std::string> args = c.options;
     args.push_back(p);
     const CheckRun r = check(args);

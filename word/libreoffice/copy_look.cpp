@@ -26,8 +26,8 @@ std::optional<std::string> readPart(zip_t* zip, const char* name) {
   const zip_int64_t index = zip_name_locate(zip, name, ZIP_FL_NOCASE);
   zip_stat_t st;
   zip_stat_init(&st);
-  if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 ||
-      !(st.valid & ZIP_STAT_SIZE) || st.size > kMaxPartRead)
+  if (index < 0 || zip_stat_index(zip, static_cast<zip_uint64_t>(index), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+      st.size > kMaxPartRead)
     return std::nullopt;
   std::unique_ptr<zip_file_t, ZipFileCloser> part(zip_fopen_index(zip, static_cast<zip_uint64_t>(index), 0));
   std::string text(static_cast<size_t>(st.size), '\0');
@@ -95,11 +95,40 @@ std::string packageText(std::string_view xml) {
 // kept, destinations of their own (tables of fonts and styles, the info,
 // properties, pictures, anything marked \*) left out.
 std::string rtfText(std::string_view rtf) {
-  static constexpr std::string_view kSkipped[] = {
-      "fonttbl", "colortbl", "stylesheet", "info", "pict", "themedata", "colorschememapping", "latentstyles",
-      "datastore", "listtable", "listoverridetable", "rsidtbl", "xmlnstbl", "objdata", "generator", "filetbl",
-      "revtbl", "pgdsctbl", "userprops", "header", "footer", "headerl", "headerr", "headerf", "footerl", "footerr",
-      "footerf", "footnote", "annotation", "shp", "shpinst", "object", "field", "fldinst"};
+  static constexpr std::string_view kSkipped[] = {"fonttbl",
+                                                  "colortbl",
+                                                  "stylesheet",
+                                                  "info",
+                                                  "pict",
+                                                  "themedata",
+                                                  "colorschememapping",
+                                                  "latentstyles",
+                                                  "datastore",
+                                                  "listtable",
+                                                  "listoverridetable",
+                                                  "rsidtbl",
+                                                  "xmlnstbl",
+                                                  "objdata",
+                                                  "generator",
+                                                  "filetbl",
+                                                  "revtbl",
+                                                  "pgdsctbl",
+                                                  "userprops",
+                                                  "header",
+                                                  "footer",
+                                                  "headerl",
+                                                  "headerr",
+                                                  "headerf",
+                                                  "footerl",
+                                                  "footerr",
+                                                  "footerf",
+                                                  "footnote",
+                                                  "annotation",
+                                                  "shp",
+                                                  "shpinst",
+                                                  "object",
+                                                  "field",
+                                                  "fldinst"};
   std::string out;
   int depth = 0;
   int skipFrom = 0;  // the depth of the group being left out, 0 when none
@@ -235,7 +264,8 @@ Document::FileLook lookAtCopyBytes(std::string_view bytes) {
     if (const auto main = readPart(zip.get(), "word/document.xml")) look.leadingText = packageText(*main);
   } else if (bytes.substr(0, 5) == "{\\rtf") {
     const size_t props = bytes.find("\\userprops");
-    look.copyMark = props != std::string_view::npos && bytes.find("{\\propname " + name + "}", props) != std::string_view::npos;
+    look.copyMark =
+        props != std::string_view::npos && bytes.find("{\\propname " + name + "}", props) != std::string_view::npos;
     look.leadingText = rtfText(bytes);
   } else if (bytes.substr(0, 8) == std::string_view("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8)) {
     // The property's name in the summary information, in either width.
