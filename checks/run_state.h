@@ -6,6 +6,7 @@
 #include <array>
 #include <cassert>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
@@ -127,6 +128,22 @@ struct RunOptions {
   // Whether the report copy is saved at all: a service whose client wants
   // only the verdict spares the save.
   bool saveCopy = true;
+  // The folders the run may write into, as the call found them when it
+  // began (native path, device, inode; device and inode 0 when it could not
+  // be looked at). Empty: as the run finds them when it starts.
+  struct Folder {
+    std::string path;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+  };
+  std::vector<Folder> folders;
+  // Files given to validate in the same call, by device and inode: a copy
+  // never replaces one of them.
+  struct NamedFile {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+  };
+  std::vector<NamedFile> namedFiles;
 };
 
 // The report as raise() writes it and the findings it is made of.

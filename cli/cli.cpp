@@ -30,6 +30,8 @@
 #include "engine/validate.h"
 #include "inoffice/run_proposal.h"
 #include "text/cp1251.h"
+#include "word/libreoffice/copy_look.h"
+#include "word/libreoffice/document_kind.h"
 #include "word/libreoffice/office.h"
 #include "word/safe_write.h"
 
@@ -147,7 +149,34 @@ struct Settings {
   bool shortFormat = false;    // --format short: one line per finding, as compilers print them
   std::string report;          // --report FILE: the batch report, its kind by the extension
   ServerAccess server;         // --server URL: runs made by a service; url "" runs here
+  // Each folder the call writes into, as it was when the call began.
+  std::vector<RunOptions::Folder> folders;
 };
+
+// Fixes each folder the call may write into as it is now: every file's
+// folder, the copies' folder and the report's. A write goes only into the
+// very folder found here, in this process and in the office's.
+void fixFolders(Settings& settings, const std::vector<std::string>& files) {
+  std::vector<std::string> paths = files;
+  if (!settings.outDir.empty()) paths.push_back(settings.outDir + (settings.outDir.back() == '/' ? "copy" : "/copy"));
+  if (!settings.report.empty()) paths.push_back(settings.report);
+  for (const std::string& p : paths) {
+    const FolderId id = folderIdOf(p);
+    if (std::any_of(settings.folders.begin(), settings.folders.end(),
+                    [&](const RunOptions::Folder& f) { return f.path == id.folder; }))
+      continue;
+    keepFolder(id);
+    settings.folders.push_back({id.folder, id.known ? static_cast<std::uint64_t>(id.device) : 0,
+                                id.known ? static_cast<std::uint64_t>(id.inode) : 0});
+  }
+}
+
+// Whether the file at path is a copy this program made, by its bytes.
+bool copyOfOurs(const std::string& path) {
+  std::string bytes;
+  if (!readFileWhole(path, &bytes, office::kMaxDocumentBytes).known) return false;
+  return isCopyOfOurs(office::lookAtCopyBytes(bytes));
+}
 
 // Whether a file is named as a copy of ours: "_error", "_warns" or "_ready"
 // at the end of its name before the extension.
@@ -239,6 +268,12 @@ class Batch {
       plan_.push_back(std::move(p));
     }
     outcomes_.resize(files.size());
+    // The files validated: a copy never replaces one of them.
+    for (const Planned& p : plan_) {
+      struct stat st {};
+      if (!p.skip && !p.sameAs && ::stat(p.path.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+        namedFiles_.push_back({static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    }
   }
 
   size_t size() const { return plan_.size(); }
@@ -296,6 +331,7 @@ class Batch {
   // would take one of these names, by whatever path, is refused rather than
   // replacing it.
   std::map<std::string, std::string> copiesWritten_;
+  std::vector<RunOptions::NamedFile> namedFiles_;
   long remoteCalls_ = 0;
   long inOfficeCalls_ = 0;
 };
@@ -321,7 +357,9 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   report.language = settings_.language;
   if (plan.skip) {
     report.verdict = FileVerdict::Skipped;
-    return told(report, kExitClean, said(settings_.language, Words::SkippedAsCopy));
+    // Named as a copy, but a person's file: said, for it is never replaced.
+    return told(report, kExitClean,
+                said(settings_.language, copyOfOurs(path) ? Words::SkippedAsCopy : Words::SkippedNotOurCopy));
   }
   // Validated once: a second run would mark it again, and its copy would
   // replace the first one's.
@@ -342,6 +380,23 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
                         said(settings_.language, Words::CopyWouldReplaceEnd));
     }
   }
+  // A folder swapped since the call began leads to files nobody named:
+  // nothing is read or written through it. The run checks again as it
+  // opens the file.
+  const auto swappedFolder = [&]() -> std::optional<FileOutcome> {
+    for (const std::string& place : {path, settings_.outDir.empty() ? std::string() : settings_.outDir + "/copy"}) {
+      if (place.empty()) continue;
+      if (checkFolderOf(place).ok()) continue;
+      report.verdict = FileVerdict::NotValidated;
+      const size_t slash = place.find_last_of('/');
+      return told(report, kExitNotWritten,
+                  said(settings_.language, Words::FolderReplaced) +
+                      (slash == std::string::npos ? std::string(".") : place.substr(0, slash)) +
+                      said(settings_.language, Words::FolderReplacedEnd));
+    }
+    return std::nullopt;
+  };
+  if (auto swapped = swappedFolder()) return std::move(*swapped);
   const auto fileStarted = std::chrono::steady_clock::now();
   const Language language = settings_.language;
   RunResult r;
@@ -352,6 +407,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
     options.reviewComments = settings_.comments;
     options.copyFolder = settings_.outDir;
     options.markFile = settings_.mark;
+    options.folders = settings_.folders;
+    options.namedFiles = namedFiles_;
     CollectingUi ui(terminal,
                     "prodex-check: [" + std::to_string(n + 1) + "/" + std::to_string(plan_.size()) + "] " + path);
     // Steps are worth a call back from the office only to a terminal.
@@ -365,6 +422,8 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
   report = fileReport(path, language, r, settings_.mark);
   report.seconds = seconds;
   FileOutcome o;
+  if (r.outcome == RunOutcome::NotOpened)
+    if (auto swapped = swappedFolder()) return std::move(*swapped);
   if (!validated(report.verdict)) return told(report, kExitNotChecked, report.reason);
   if (r.copySaved) {
     std::lock_guard lock(mutex_);
@@ -375,9 +434,19 @@ FileOutcome Batch::check(size_t n, std::unique_ptr<OfficeWordProcessor>& wp,
           : settings_.shortFormat ? shortLines(report)
                                   : cp1251ToUtf8(r.reportText + "\n");
   const bool markTrouble = r.markDue && !r.markSaved;
-  if (!r.copySaved)
-    o.err += "prodex-check: " + path + ": " +
-             oneLineOf(said(language, Words::CopyNotSavedAs) + r.copyPath + ": " + r.copyWrite.detail) + "\n";
+  if (!r.copySaved) {
+    // A file kept at the copy's name is named, in the user's language.
+    const WriteProblem why = r.copyWrite.problem;
+    const std::string line =
+        why == WriteProblem::NotOurCopy
+            ? said(language, Words::CopyNotOurs) + r.copyPath + said(language, Words::CopyNotOursEnd)
+        : why == WriteProblem::NamedFile
+            ? said(language, Words::CopyOverNamed) + r.copyPath + said(language, Words::CopyOverNamedEnd)
+        : why == WriteProblem::FolderMoved
+            ? said(language, Words::CopyNotSavedAs) + r.copyPath + ": " + said(language, Words::CopyFolderReplaced)
+            : said(language, Words::CopyNotSavedAs) + r.copyPath + ": " + r.copyWrite.detail;
+    o.err += "prodex-check: " + path + ": " + oneLineOf(line) + "\n";
+  }
   if (markTrouble)
     o.err += "prodex-check: " + path + ": " +
              oneLineOf(said(language, Words::ValidationMarkNotSaved) + r.markWrite.detail +
@@ -439,8 +508,9 @@ Result<void, ReportNameProblem> checkReportName(const Settings& settings, const 
     const bool same =
         nameKey(f) == key || (id.known && input.known && id.device == input.device && id.inode == input.inode);
     if (same) return Usable::failure(P::AnInput, said(L, Words::ReportNameIsInput));
+    // By folder identity: a copy reached through a linked folder is the same.
     for (const std::string& copy : copyPathsFor(f, settings.outDir))
-      if (nameKey(copy) == key) return Usable::failure(P::ACopy, said(L, Words::ReportNameIsCopy));
+      if (placeKey(copy) == placeKey(report)) return Usable::failure(P::ACopy, said(L, Words::ReportNameIsCopy));
   }
   const WriteResult w = checkWritable(report, Replace::RegularFile);
   if (!w.ok()) return Usable::failure(P::NotWritable, said(L, Words::ReportNameNotWritable) + w.detail);
@@ -721,7 +791,9 @@ int runCheck(const std::vector<std::string>& args, CliStreams io,
       return kExitUsage;
     }
   }
-  return validateFiles(files, settings, io, office);
+  Settings fixed = settings;
+  fixFolders(fixed, files);
+  return validateFiles(files, fixed, io, office);
 }
 
 }  // namespace prodex

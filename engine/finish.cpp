@@ -22,6 +22,8 @@ std::string writeProblemText(Language language, const WriteResult& w) {
     case P::WriteProtected: return phrase(language, Phrase::WriteProtected);
     case P::FolderMoved: return phrase(language, Phrase::FolderMoved);
     case P::Changed: return phrase(language, Phrase::FileChanged);
+    case P::NotOurCopy: return phrase(language, Phrase::NotOurCopy);
+    case P::NamedFile: return phrase(language, Phrase::NamedFile);
     case P::FolderNotWritable:
       return phrase(language, Phrase::FolderNotWritable) +
              (language == Language::Russian ? utf8ToCp1251(w.detail) : w.detail) + ")";
@@ -33,8 +35,33 @@ std::string writeProblemText(Language language, const WriteResult& w) {
 std::string copyNotSavedText(Language language, const std::string& copyPath, const WriteResult& why) {
   const std::string path = utf8ToCp1251(copyPath);
   const std::string reason = writeProblemText(language, why);
+  // A file kept at the copy's name needs another advice than a folder.
+  const bool kept = why.problem == WriteResult::Problem::NotOurCopy || why.problem == WriteResult::Problem::NamedFile;
   return phrase(language, Phrase::CopyNotSaved) + path + "\r\n(" + reason +
-         phrase(language, Phrase::CopyNotSavedAdvice);
+         phrase(language, kept ? Phrase::CopyKeptAdvice : Phrase::CopyNotSavedAdvice);
+}
+
+// A file this large at the copy's name is no copy of a proposal.
+constexpr size_t kMaxCopyBytes = 64u << 20;
+
+// Saves the copy, replacing only an earlier copy of ours: never a file given
+// to validate in the same call, never a file that is not ours. What stands
+// at the name is read once; the copy replaces exactly that or nothing.
+WriteResult saveCopy(RunContext& run, const std::string& copyPath) {
+  using P = WriteResult::Problem;
+  const FileId there = fileIdOf(copyPath);
+  if (!there.known) return run.doc.saveDocumentAs(copyPath);
+  for (const RunOptions::NamedFile& named : run.state.options.namedFiles)
+    if (named.device == there.device && named.inode == there.inode)
+      return WriteResult::failure(
+          P::NamedFile, "it would replace " + copyPath + ", a file given to validate; that file is kept as it is");
+  std::string bytes;
+  const FileState read = readFileWhole(copyPath, &bytes, kMaxCopyBytes);
+  // A link, a folder or the like at the name: the save says so and leaves it.
+  if (!read.known) return run.doc.saveDocumentAs(copyPath);
+  if (!isCopyOfOurs(run.doc.lookAtFile(bytes)))
+    return WriteResult::failure(P::NotOurCopy, copyPath + " was not made by this program; that file is kept as it is");
+  return run.doc.saveDocumentAs(copyPath, read);
 }
 
 std::string markNotSavedText(Language language, const WriteResult& why) {
@@ -71,6 +98,29 @@ void appendSummary(RunState& st, UserInterface& ui) {
   r += "-----------\n";
   r += "\t\t\t--- " + verdict + " ---\n";
   ui.redrawMainWindow();
+}
+
+bool typedReportAtTop(std::string_view text) {
+  const std::string rule = "-----------\r";
+  const auto number = [&](size_t& at) {
+    const size_t start = at;
+    while (at < text.size() && std::string_view(" +-.0123456789").find(text[at]) != std::string_view::npos) ++at;
+    return at > start && at < text.size() && text[at++] == '\r';
+  };
+  for (const Language L : {Language::English, Language::Russian}) {
+    const std::string head = rule + errorPrefix(L);
+    for (size_t at = text.find(head); at != std::string_view::npos; at = text.find(head, at + 1)) {
+      size_t i = at + head.size();
+      if (!number(i) || text.substr(i, warningPrefix(L).size()) != warningPrefix(L)) continue;
+      i += warningPrefix(L).size();
+      if (number(i) && text.substr(i, rule.size() + 7) == rule + "\t\t\t--- ") return true;
+    }
+  }
+  return false;
+}
+
+bool isCopyOfOurs(const Document::FileLook& look) {
+  return look.copyMark || typedReportAtTop(look.leadingText);
 }
 
 std::array<std::string, kCopySuffixes.size()> copyPathsFor(const std::string& path, const std::string& folder) {
@@ -131,7 +181,7 @@ void finishRun(RunContext& run, WordSession& session, const std::string& path, R
   result.outcome = RunOutcome::Checked;
   result.copyPath = copyPathFor(path, copySuffix(verdict), st.options.copyFolder);
   if (st.options.saveCopy) {
-    result.copyWrite = doc.saveDocumentAs(result.copyPath);
+    result.copyWrite = saveCopy(run, result.copyPath);
     result.copySaved = result.copyWrite.ok();
   }
   const size_t slash = result.copyPath.find_last_of('/');

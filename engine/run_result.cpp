@@ -4,8 +4,8 @@ namespace prodex {
 namespace {
 
 // "PRDX" and the version of each value's field list.
-constexpr std::int64_t kResultFormat = 0x50524458'00000006;
-constexpr std::int64_t kOptionsFormat = 0x50524458'4f500002;
+constexpr std::int64_t kResultFormat = 0x50524458'00000008;
+constexpr std::int64_t kOptionsFormat = 0x50524458'4f500003;
 
 // The options' fields, once, for the encoding and the decoding.
 template <class Visitor, class Options>
@@ -16,6 +16,15 @@ void optionsFields(Visitor& v, Options& o) {
   v.flag(o.markFile);
   v.text(o.shownName);
   v.flag(o.saveCopy);
+  v.list(o.folders, [](auto& visitor, auto& f) {
+    visitor.text(f.path);
+    visitor.number(f.device, 0, INT64_MAX);
+    visitor.number(f.inode, 0, INT64_MAX);
+  });
+  v.list(o.namedFiles, [](auto& visitor, auto& f) {
+    visitor.number(f.device, 0, INT64_MAX);
+    visitor.number(f.inode, 0, INT64_MAX);
+  });
 }
 
 }  // namespace

@@ -94,10 +94,24 @@ RunResult validateProposal(RunState& st, WordSession& session, UserInterface& ui
   RunResult result;
   const std::string shownPath = utf8ToCp1251(st.options.shownName.empty() ? path : st.options.shownName);
   resetRunState(st, shownPath);
-  // The folders this run may write into, as they are now.
-  keepFolderOf(path);
-  if (!st.options.copyFolder.empty())
-    keepFolderOf(st.options.copyFolder + (st.options.copyFolder.back() == '/' ? "copy" : "/copy"));
+  // The folders this run may write into: as the call found them when it
+  // began, or, for a call that names none, as they are now.
+  if (st.options.folders.empty()) {
+    keepFolderOf(path);
+    if (!st.options.copyFolder.empty())
+      keepFolderOf(st.options.copyFolder + (st.options.copyFolder.back() == '/' ? "copy" : "/copy"));
+  }
+  for (const RunOptions::Folder& f : st.options.folders)
+    keepFolder(FolderId{f.path, static_cast<dev_t>(f.device), static_cast<ino_t>(f.inode), f.device || f.inode});
+  // A folder that is no longer the one the call began with leads to a file
+  // nobody named: it is not opened.
+  if (const WriteResult here = checkFolderOf(path); here.problem == WriteProblem::FolderMoved) {
+    result.openFailure = OpenFailure::CannotOpen;
+    result.openDetail = here.detail;
+    result.reportText = st.report.text;
+    ui.showErrorBox(cannotOpenText(st.options.language));
+    return result;
+  }
   try {
     runOn(st, session, ui, path, schedule, result);
   } catch (const DocumentLost& lost) {

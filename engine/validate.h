@@ -43,6 +43,12 @@ std::string copyPathFor(const std::string& path, const std::string& suffix, cons
 // Every name the copy of path may get, one for each of kCopySuffixes.
 std::array<std::string, kCopySuffixes.size()> copyPathsFor(const std::string& path, const std::string& folder = {});
 
+// Whether a file is a copy this program made: its mark of making, or, for a
+// copy of an earlier version, the report typed at its top as appendSummary
+// and finishRun type it (text as Document::FileLook gives it).
+bool typedReportAtTop(std::string_view text);
+bool isCopyOfOurs(const Document::FileLook& look);
+
 // Appends the counts and the verdict to the report (finish.cpp).
 void appendSummary(RunState& state, UserInterface& ui);
 

@@ -7,6 +7,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "word/safe_write.h"
 
@@ -91,7 +92,22 @@ class Document {
   // The file already holds the validation mark where its text cannot show
   // it (an office that drops a blank ending a paragraph).
   virtual bool fileHoldsMark() { return false; }
-  virtual WriteResult saveDocumentAs(const std::string& path) = 0;
+  // The copy carries a mark of its making that a person does not see (a
+  // document property naming the program and the document's own file). It
+  // replaces only the file `replaces` describes, exactly as it was read;
+  // with that unknown, the name must be free.
+  virtual WriteResult saveDocumentAs(const std::string& path, const FileState& replaces = {}) = 0;
+  // What a file's bytes tell of its making, read without opening it: whether
+  // it carries that mark, and its text up to its first table (cp1251, a CR
+  // between paragraphs) where its format lets it be told.
+  struct FileLook {
+    bool copyMark = false;
+    std::string leadingText;
+  };
+  virtual FileLook lookAtFile(std::string_view bytes) const = 0;
 };
+
+// The name of the document property that marks a copy of ours.
+inline constexpr const char* kCopyMarkProperty = "ProdexCopyOf";
 
 }  // namespace prodex

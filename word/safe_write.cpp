@@ -327,6 +327,50 @@ FileState fileStateOf(const std::string& path) {
   return FileState{st.st_dev, st.st_ino, st.st_size, mtimeNsOf(st), *h, true};
 }
 
+FolderId folderIdOf(const std::string& path) {
+  FolderId id;
+  std::string name;
+  splitPath(path, &id.folder, &name);
+  struct stat st {};
+  if (::stat(id.folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+    id.device = st.st_dev;
+    id.inode = st.st_ino;
+    id.known = true;
+  }
+  return id;
+}
+
+void keepFolder(const FolderId& id) {
+  std::lock_guard<std::mutex> lock(gKeptMutex);
+  // A folder that could not be looked at is kept as none: nothing is
+  // written through its name.
+  gKeptFolders[id.folder] = id.known ? std::pair<dev_t, ino_t>{id.device, id.inode} : std::pair<dev_t, ino_t>{0, 0};
+}
+
+FileState readFileWhole(const std::string& path, std::string* bytes, size_t limit) {
+  bytes->clear();
+  Fd in(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
+  struct stat st {};
+  if (in.fd < 0 || ::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<size_t>(st.st_size) > limit)
+    return {};
+  bytes->resize(static_cast<size_t>(st.st_size));
+  size_t done = 0;
+  while (done < bytes->size()) {
+    const ssize_t n = ::pread(in.fd, bytes->data() + done, bytes->size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  struct stat after {};
+  char more = 0;
+  if (done != bytes->size() || ::pread(in.fd, &more, 1, static_cast<off_t>(done)) != 0 || ::fstat(in.fd, &after) != 0 ||
+      after.st_size != st.st_size || mtimeNsOf(after) != mtimeNsOf(st)) {
+    bytes->clear();
+    return {};
+  }
+  return FileState{st.st_dev, st.st_ino, st.st_size, mtimeNsOf(st), hashOfBytes(*bytes), true};
+}
+
 void keepFolderOf(const std::string& path) {
   std::string folder, name;
   splitPath(path, &folder, &name);

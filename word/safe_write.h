@@ -28,6 +28,8 @@ enum class WriteProblem {
   Incomplete,         // what was to be put in place was not whole
   Changed,            // the file at the name is no longer the one that was read
   FolderMoved,        // the folder is no longer the one the run started with
+  NotOurCopy,         // a file at the copy's name that this program did not make
+  NamedFile,          // the copy's name holds a file given to validate
   Other,
 };
 using WriteResult = Result<void, WriteProblem>;
@@ -61,6 +63,11 @@ FileState fileStateOf(const std::string& path);  // unknown for anything but a r
 // The hash of a file's bytes as fileStateOf takes it.
 std::uint64_t hashOfBytes(std::string_view bytes);
 
+// The regular file at path (a link at the name is never followed), read
+// whole into bytes when it holds at most limit bytes: its state then, or
+// unknown when nothing such is there or it changed while it was read.
+FileState readFileWhole(const std::string& path, std::string* bytes, size_t limit);
+
 // Would writing path under the policy fail before any byte is written?
 // Catches a taken or protected name and an unwritable folder at once.
 WriteResult checkWritable(const std::string& path, Replace policy, FileId keep = {});
@@ -81,6 +88,17 @@ WriteResult copyFileWhole(const std::string& from, const std::string& path, Repl
 // very folder: one moved away and replaced, by a link or another folder,
 // is never written through.
 void keepFolderOf(const std::string& path);
+// A folder as it was when a call began: the folder of a path, by its name
+// and by device and inode. known is false when it could not be looked at.
+struct FolderId {
+  std::string folder;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool known = false;
+};
+FolderId folderIdOf(const std::string& path);
+// Records a folder as it was found earlier, not as it is now.
+void keepFolder(const FolderId& id);
 // Whether the folder of path is still the one recorded (FolderMoved if not).
 WriteResult checkFolderOf(const std::string& path);
 

@@ -2,7 +2,10 @@
 // The section checks are quiet here; their own tests live under tests/checks.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "catalogues/messages.h"
@@ -13,6 +16,11 @@ namespace prodex::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string slurpFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 class TempDir {
  public:
@@ -151,6 +159,63 @@ TEST(ValidationRun, FolderNamesAreNeverChangedAndAFailedSaveIsReported) {
   EXPECT_EQ(cp1251ToUtf8(f->result.message)
                 .rfind("The copy with the report could not be saved:\r\n" + dir.file("f_ready.doc"), 0),
             0u);
+}
+
+// What stands at the copy's name decides whether the copy is written: only
+// a copy of ours is replaced (one with the mark of its making, or one of an
+// earlier version, known by the report at its top); a person's file and a
+// file given to validate in the same call are kept, with the reason.
+TEST(ValidationRun, TheCopyReplacesOnlyACopyOfOurs) {
+  const struct {
+    const char* name;
+    std::function<std::string(const std::string& copy)> plant;  // the bytes at the copy's name, "" none
+    bool named;
+    WriteProblem problem;
+  } cases[] = {
+      {"nothing", [](const std::string&) { return std::string(); }, false, WriteProblem::None},
+      {"our copy", [](const std::string& copy) { return copy; }, false, WriteProblem::None},
+      {"an earlier version's copy", [](const std::string& copy) { return copy.substr(copy.find('\n') + 1); }, false,
+       WriteProblem::None},
+      {"a person's proposal", [](const std::string& copy) { return copy.substr(copy.find("[table")); }, false,
+       WriteProblem::NotOurCopy},
+      {"the summary alone, not at the top",
+       [](const std::string& copy) {
+         const std::string body = copy.substr(copy.find('\n') + 1);
+         return body.substr(body.find("[table")) + body.substr(0, body.find("[table"));
+       },
+       false, WriteProblem::NotOurCopy},
+      {"our copy, given to validate", [](const std::string& copy) { return copy; }, true, WriteProblem::NamedFile},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string copy = dir.file("p_ready.doc");
+    validate(sampleProposal(kEnglishForm, dir.file("p.doc")));
+    const std::string ours = slurpFile(copy);
+    fs::remove(copy);
+    const std::string planted = c.plant(ours);
+    if (!planted.empty()) std::ofstream(copy, std::ios::binary) << planted;
+    auto v = std::make_unique<Validation>();
+    const ModelDocument doc = sampleProposal(kEnglishForm, dir.file("p.doc"));
+    v->wp.add(doc.path(), doc, 1000);
+    WordSession session;
+    session.app = &v->wp;
+    struct stat st {};
+    if (c.named && ::stat(copy.c_str(), &st) == 0)
+      v->state.options.namedFiles.push_back(
+          {static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)});
+    v->result = validateProposal(v->state, session, v->ui, doc.path(), quietSchedule());
+    EXPECT_EQ(v->result.copySaved, c.problem == WriteProblem::None);
+    EXPECT_EQ(v->result.copyWrite.problem, c.problem);
+    if (c.problem == WriteProblem::None) {
+      EXPECT_EQ(slurpFile(copy), ours);
+    } else {
+      EXPECT_EQ(slurpFile(copy), planted) << "the file at the copy's name was replaced";
+      const std::string message = cp1251ToUtf8(v->result.message);
+      EXPECT_TRUE(message.find(copy) != std::string::npos) << message;
+      EXPECT_TRUE(message.find("is kept as it is") != std::string::npos) << message;
+    }
+  }
 }
 
 // The copy never takes the proposal's own name: without ".doc" the

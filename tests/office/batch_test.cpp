@@ -308,11 +308,17 @@ TEST_F(BatchTest, RussianMessages) {
   fs::copy_file(p, file("p_ready.doc"));
   const CheckRun r = check({"--lang", "ru", "--no-mark", p, file("missing.doc"), file("p_ready.doc")});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "prodex-check: " + file("missing.doc") +
+  // p_ready.doc is the proposal under a copy's name, not a copy of ours:
+  // it is kept, and both lines say so.
+  EXPECT_EQ(r.err, "prodex-check: " + p + ": копия не сохранена: " + file("p_ready.doc") +
+                       " уже есть и сделан не prodex-check; этот файл сохранен как есть\n"
+                       "prodex-check: " +
+                       file("missing.doc") +
                        ": нет такого файла\n"
                        "prodex-check: " +
                        file("p_ready.doc") +
-                       ": пропущен: назван как копия, сделанная prodex-check (--include-copies проверит и его)\n"
+                       ": пропущен: назван как копия, но сделан не prodex-check; он никогда не заменяется "
+                       "(--include-copies проверит и его)\n"
                        "prodex-check: файлов: 3; готовы: 1; готовы с предупреждениями: 0; с ошибками: 0; "
                        "не проверены: 1; пропущены: 1\n");
   const struct {

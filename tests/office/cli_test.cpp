@@ -352,7 +352,9 @@ TEST_F(CliTest, CopiesAreSkippedUnlessIncluded) {
             "prodex-check: 5 files: 2 ready, 0 ready with warnings, 0 with errors, 0 not validated, 3 skipped");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string said = "prodex-check: " + file(c.name) + ": skipped: named as a copy made by prodex-check";
+    // Each is a person's file named like a copy, never a copy of ours.
+    const std::string said =
+        "prodex-check: " + file(c.name) + ": skipped: named as a copy, but not one prodex-check made";
     EXPECT_EQ(r.err.find(said) != std::string::npos, c.skipped) << r.err;
     EXPECT_EQ(fs::exists(file(c.copy)), !c.skipped);
     const std::string object = "{\"kind\":\"file\",\"path\":\"" + file(c.name) + "\",\"verdict\":\"";

@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "tests/office/check_process.h"
+#include "word/libreoffice/copy_look.h"
 #include "word/libreoffice/office_process.h"
 #include "word/libreoffice/stored_file.h"
 
@@ -619,6 +620,246 @@ TEST_F(FileSafetyTest, StaleTemporaryFileGoesWithTheNextRunInItsFolder) {
     for (const std::string& name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(folder / name))) << name;
     EXPECT_TRUE(slurp(folder / "P.doc") == c.proposal) << "the proposal changed";
   }
+}
+
+// The line of file `path` in a --json output, "" when there is none.
+std::string jsonLineOf(const std::string& out, const std::string& path) {
+  const std::string key = "\"path\":\"" + path + "\"";
+  for (size_t at = 0; at < out.size();) {
+    const size_t end = std::min(out.find('\n', at), out.size());
+    const std::string line = out.substr(at, end - at);
+    if (has(line, key)) return line;
+    at = end + 1;
+  }
+  return {};
+}
+
+bool carriesCopyMark(const std::string& path) {
+  return office::lookAtCopyBytes(slurp(path)).copyMark;
+}
+
+// The copy's mark taken out, as a copy of an earlier version had none: the
+// property's name made another of the same length in a Word binary or RTF,
+// the package rewritten without its custom properties.
+void dropCopyMark(const fs::path& path) {
+  if (path.extension() == ".docx") {
+    const std::string script =
+        "import sys, zipfile\n"
+        "src = sys.argv[1]\n"
+        "items = [(i, zipfile.ZipFile(src).read(i.filename)) for i in zipfile.ZipFile(src).infolist()]\n"
+        "with zipfile.ZipFile(src, 'w', zipfile.ZIP_DEFLATED) as z:\n"
+        "    for i, data in items:\n"
+        "        if i.filename == 'docProps/custom.xml': data = data.replace(b'ProdexCopyOf', b'SomeoneElses')\n"
+        "        z.writestr(i, data)\n";
+    const fs::path py = path.parent_path() / "drop.py";
+    { std::ofstream(py) << script; }
+    ASSERT_EQ(std::system(("python3 '" + py.string() + "' '" + path.string() + "'").c_str()), 0);
+    fs::remove(py);
+  } else {
+    std::string bytes = slurp(path);
+    for (const std::string& from :
+         {std::string("ProdexCopyOf"), std::string("P\0r\0o\0d\0e\0x\0C\0o\0p\0y\0O\0f\0", 24)}) {
+      const std::string to =
+          from.size() == 12 ? "SomeoneElses" : std::string("S\0o\0m\0e\0o\0n\0e\0E\0l\0s\0e\0s\0", 24);
+      for (size_t at; (at = bytes.find(from)) != std::string::npos;) bytes.replace(at, from.size(), to);
+    }
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  }
+  ASSERT_FALSE(carriesCopyMark(path.string()));
+}
+
+// A file named like a copy that is another person's proposal, received
+// beside one of ours: a.doc is ready, a_ready.doc has errors. In every order,
+// with one office or two, with and without --include-copies and --no-mark,
+// a_ready.doc stays byte for byte, a.doc's copy is not written over it, and
+// each verdict is that of the file's own content.
+TEST_F(FileSafetyTest, ReceivedLookalikeIsNeverReplaced) {
+  const std::string sample = slurp(writeSample("sample.doc"));
+  ModelDocument withErrors = sampleProposal(kEnglishForm);
+  withErrors.setCellText(sampleTableNumber(kEnglishForm, 2), 1, 2, "");
+  const std::string received = slurp(writeModel(withErrors, "errors.doc"));
+  int n = 0;
+  for (const bool lookalikeFirst : {false, true})
+    for (const char* jobs : {"1", "2"})
+      for (const bool include : {false, true})
+        for (const bool noMark : {false, true}) {
+          const fs::path folder = folder_ / ("case" + std::to_string(n++));
+          SCOPED_TRACE(std::string(lookalikeFirst ? "a_ready.doc first" : "a.doc first") + ", -j " + jobs +
+                       (include ? ", --include-copies" : "") + (noMark ? ", --no-mark" : ""));
+          fs::create_directories(folder);
+          const std::string a = (folder / "a.doc").string(), lookalike = (folder / "a_ready.doc").string();
+          { std::ofstream(a, std::ios::binary) << sample; }
+          { std::ofstream(lookalike, std::ios::binary) << received; }
+          std::vector<std::string> args = {"--json", "-j", jobs};
+          if (include) args.push_back("--include-copies");
+          if (noMark) args.push_back("--no-mark");
+          if (lookalikeFirst) args.push_back(lookalike);
+          args.push_back(a);
+          if (!lookalikeFirst) args.push_back(lookalike);
+          const CheckRun r = check(args);
+          EXPECT_EQ(r.status, 3) << r.err;
+          EXPECT_TRUE(slurp(lookalike) == received) << "the received proposal was replaced";
+          EXPECT_EQ(slurp(a) == sample, noMark) << "the mark";
+          const std::string aLine = jsonLineOf(r.out, a), otherLine = jsonLineOf(r.out, lookalike);
+          EXPECT_TRUE(has(aLine, "\"verdict\":\"ready\"")) << r.out;
+          EXPECT_TRUE(has(aLine, "\"copy_saved\":false")) << r.out;
+          if (include) {
+            EXPECT_TRUE(has(otherLine, "\"verdict\":\"errors\"")) << r.out;
+            EXPECT_TRUE(has(r.err, a + ": the copy was not saved: it would replace " + lookalike +
+                                       ", a file given to validate; that file is kept as it is"))
+                << r.err;
+            EXPECT_EQ(listing(folder), (std::set<std::string>{"a.doc", "a_ready.doc", "a_ready_error.doc"}));
+          } else {
+            EXPECT_TRUE(has(otherLine, "\"verdict\":\"skipped\"")) << r.out;
+            EXPECT_TRUE(has(r.err, lookalike + ": skipped: named as a copy, but not one prodex-check made")) << r.err;
+            EXPECT_TRUE(has(r.err, a + ": the copy was not saved: " + lookalike +
+                                       " is there and was not made by prodex-check; that file is kept as it is"))
+                << r.err;
+            EXPECT_EQ(listing(folder), (std::set<std::string>{"a.doc", "a_ready.doc"}));
+          }
+        }
+}
+
+// The same in each format, the message in Russian too; with --out-dir the
+// copy goes there.
+TEST_F(FileSafetyTest, LookalikeInEachFormatIsKept) {
+  ModelDocument withErrors = sampleProposal(kEnglishForm);
+  withErrors.setCellText(sampleTableNumber(kEnglishForm, 2), 1, 2, "");
+  const struct {
+    const char* name;
+    const char* copy;
+    std::vector<std::string> options;
+    const char* says;
+  } cases[] = {
+      {"p.docx", "p_ready.docx", {"--no-mark"}, "is there and was not made by prodex-check"},
+      {"p.rtf", "p_ready.rtf", {"--no-mark"}, "is there and was not made by prodex-check"},
+      {"p.doc", "p_ready.doc", {"--no-mark", "--lang", "ru"}, "\xd1\x81\xd0\xb4\xd0\xb5\xd0\xbb\xd0\xb0\xd0\xbd"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = folder_ / ("case" + std::to_string(n++));
+    fs::create_directories(folder / "out");
+    const std::string p = (folder / c.name).string(), copy = (folder / c.copy).string();
+    const std::string sample = slurp(writeSample((fs::path("case" + std::to_string(n - 1)) / c.name).string()));
+    const std::string received =
+        slurp(writeModel(withErrors, (fs::path("case" + std::to_string(n - 1)) / c.copy).string()));
+    std::vector<std::string> args = c.options;
+    args.push_back(p);
+    const CheckRun r = check(args);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(has(r.err, copy)) << r.err;
+    EXPECT_TRUE(has(r.err, c.says)) << r.err;
+    EXPECT_TRUE(slurp(copy) == received);
+    EXPECT_TRUE(slurp(p) == sample);
+    // Elsewhere, the copy is written.
+    args.insert(args.begin(), {"--out-dir", (folder / "out").string()});
+    const CheckRun there = check(args);
+    EXPECT_EQ(there.status, 0) << there.err;
+    EXPECT_TRUE(carriesCopyMark((folder / "out" / c.copy).string()));
+    EXPECT_TRUE(slurp(copy) == received);
+  }
+}
+
+// A copy of ours at the name is replaced: one this version made (with its
+// property), and one an earlier version made (without it, known by the
+// report at its top), in each format; also when the copy is named on the
+// command line and skipped, as a second run over "*.doc" names it.
+TEST_F(FileSafetyTest, OurEarlierCopiesAreReplaced) {
+  int n = 0;
+  for (const char* ext : {".doc", ".docx", ".rtf"})
+    for (const bool earlierVersion : {false, true})
+      for (const bool copyNamed : {false, true}) {
+        const fs::path folder = folder_ / ("case" + std::to_string(n));
+        SCOPED_TRACE(std::string(ext) + (earlierVersion ? ", a copy without the property" : ", our copy") +
+                     (copyNamed ? ", named and skipped" : ""));
+        fs::create_directories(folder);
+        ModelDocument warned = sampleProposal(kEnglishForm);
+        const std::string p = writeModel(warned, "case" + std::to_string(n++) + "/p" + ext);
+        const std::string copy = (folder / (std::string("p_ready") + ext)).string();
+        ASSERT_EQ(check({"--no-mark", p}).status, 0);
+        ASSERT_TRUE(carriesCopyMark(copy)) << "the copy has no mark of its making";
+        if (earlierVersion) dropCopyMark(copy);
+        // Replaced is a new file at the name: a run over the same proposal
+        // may write the same bytes.
+        const auto inodeOf = [](const std::string& f) {
+          struct stat st {};
+          return ::stat(f.c_str(), &st) == 0 ? st.st_ino : 0;
+        };
+        const auto first = inodeOf(copy);
+        std::vector<std::string> args = {"--no-mark", p};
+        if (copyNamed) args.push_back(copy);
+        const CheckRun r = check(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        if (copyNamed) {
+          EXPECT_TRUE(has(r.err, copy + ": skipped: named as a copy made by prodex-check")) << r.err;
+        }
+        EXPECT_TRUE(carriesCopyMark(copy)) << "not replaced";
+        EXPECT_NE(inodeOf(copy), first);
+        EXPECT_EQ(listing(folder), (std::set<std::string>{fs::path(p).filename(), fs::path(copy).filename()}));
+      }
+}
+
+// A folder swapped for a link between two files of one call: nothing is
+// read or written through it, the files after it are status 3, and the
+// folder the link leads to is untouched.
+TEST_F(FileSafetyTest, FolderSwappedBetweenFilesGetsNothing) {
+  const std::string sample = slurp(writeSample("sample.doc"));
+  fs::remove(file("sample.doc"));
+  for (const bool outDir : {true, false}) {
+    SCOPED_TRACE(outDir ? "--out-dir" : "the input folder");
+    const fs::path root = folder_ / (outDir ? "out" : "in");
+    const fs::path d = root / "D", o = root / "O", x = root / "X";
+    fs::create_directories(d);
+    fs::create_directories(o);
+    fs::create_directories(x);
+    for (const char* name : {"a.doc", "b.doc", "c.doc"}) std::ofstream(d / name, std::ios::binary) << sample;
+    // What a swapped input folder would lead to: files never named.
+    for (const char* name : {"b.doc", "c.doc"}) std::ofstream(x / name, std::ios::binary) << sample;
+    std::vector<std::string> args = {"--json", "-j", "1"};
+    if (outDir) args.insert(args.end(), {"--no-mark", "--out-dir", o.string()});
+    for (const char* name : {"a.doc", "b.doc", "c.doc"}) args.push_back((d / name).string());
+    const int pid = spawnCheck(args, outPath(), errPath());
+    ASSERT_GT(pid, 0);
+    // Swapped the moment a's copy is there.
+    const fs::path swapped = outDir ? o : d;
+    const fs::path firstCopy = (outDir ? o : d) / "a_ready.doc";
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    while (!fs::exists(firstCopy) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(2ms);
+    ASSERT_TRUE(fs::exists(firstCopy));
+    fs::rename(swapped, root / "moved");
+    fs::create_directory_symlink(x, swapped);
+    const CheckRun r = finish(pid);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_TRUE(has(jsonLineOf(r.out, (d / "a.doc").string()), "\"verdict\":\"ready\"")) << r.out;
+    for (const char* name : {"b.doc", "c.doc"}) {
+      const std::string line = jsonLineOf(r.out, (d / name).string());
+      EXPECT_TRUE(has(line, "\"verdict\":\"not validated\"")) << r.out;
+      EXPECT_TRUE(has(line, "is no longer the one it was when the call began")) << r.out;
+      EXPECT_TRUE(slurp(x / name) == sample) << "a file never named was touched";
+    }
+    EXPECT_EQ(listing(x), (std::set<std::string>{"b.doc", "c.doc"}));
+    if (outDir) {
+      EXPECT_EQ(listing(root / "moved"), std::set<std::string>{"a_ready.doc"});
+      for (const char* name : {"a.doc", "b.doc", "c.doc"}) EXPECT_TRUE(slurp(d / name) == sample);
+    } else {
+      EXPECT_EQ(listing(root / "moved"), (std::set<std::string>{"a.doc", "a_ready.doc", "b.doc", "c.doc"}));
+      EXPECT_TRUE(slurp(root / "moved" / "b.doc") == sample);
+    }
+  }
+}
+
+// The report's name is compared with the copies' by folder: through a
+// linked folder it is still the copy's name, and the call is refused.
+TEST_F(FileSafetyTest, ReportOverACopyThroughALinkedFolderIsRefused) {
+  fs::create_directories(folder_ / "d");
+  const std::string sample = slurp(writeSample("d/in.html"));
+  fs::create_directory_symlink("d", folder_ / "L");
+  const CheckRun r = check({"--no-mark", "--report", file("L/in_ready.html"), file("d/in.html")});
+  EXPECT_EQ(r.status, 64) << r.err;
+  EXPECT_TRUE(has(r.err, "the name of a copy this call may write")) << r.err;
+  EXPECT_EQ(listing(folder_ / "d"), std::set<std::string>{"in.html"});
+  EXPECT_TRUE(slurp(file("d/in.html")) == sample);
 }
 
 }  // namespace

@@ -145,14 +145,27 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
   ASSERT_TRUE(c);
   expectSameResult(failed, *c);
 
-  for (const RunOptions& o : {RunOptions{}, RunOptions{Language::Russian, false, "/out/\xd0\xb8 \xff", false},
-                              RunOptions{Language::English, true, std::string("a\0b", 3), false}}) {
+  const std::vector<RunOptions::Folder> folders = {{"/d/\xd0\xb8", 2049, 1234567}, {".", 0, 0}};
+  const std::vector<RunOptions::NamedFile> named = {{2049, 7}, {std::uint64_t{1} << 40, 8}};
+  for (const RunOptions& o : {RunOptions{}, RunOptions{Language::Russian, false, "/out/\xd0\xb8 \xff", false, {}, {}},
+                              RunOptions{Language::English, true, std::string("a\0b", 3), false, folders, named}}) {
     const auto d = decodeOptions(encodeOptions(o));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->language, o.language);
     EXPECT_EQ(d->reviewComments, o.reviewComments);
     EXPECT_EQ(d->copyFolder, o.copyFolder);
     EXPECT_EQ(d->markFile, o.markFile);
+    ASSERT_EQ(d->folders.size(), o.folders.size());
+    for (size_t i = 0; i < o.folders.size(); ++i) {
+      EXPECT_EQ(d->folders[i].path, o.folders[i].path);
+      EXPECT_EQ(d->folders[i].device, o.folders[i].device);
+      EXPECT_EQ(d->folders[i].inode, o.folders[i].inode);
+    }
+    ASSERT_EQ(d->namedFiles.size(), o.namedFiles.size());
+    for (size_t i = 0; i < o.namedFiles.size(); ++i) {
+      EXPECT_EQ(d->namedFiles[i].device, o.namedFiles[i].device);
+      EXPECT_EQ(d->namedFiles[i].inode, o.namedFiles[i].inode);
+    }
   }
 }
 

@@ -39,6 +39,9 @@ using ::rtl::OUString;
 
 // The same run on the in-memory document: what the engine expects.
 RunOutput modelRun(const ModelDocument& model, const std::string& path, Language language = Language::English) {
+  // The office's copy is not one the model could tell as ours: it goes, so
+  // that the model's run writes its own.
+  for (const std::string& copy : copyPathsFor(path)) std::filesystem::remove(copy);
   ModelWordProcessor wp;
   wp.add(path, model);
   return runOn(wp, path, language);

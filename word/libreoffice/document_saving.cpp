@@ -1,6 +1,11 @@
 #include "word/libreoffice/document_saving.h"
 
+#include <com/sun/star/beans/PropertyAttribute.hpp>
+#include <com/sun/star/beans/XPropertyContainer.hpp>
+#include <com/sun/star/beans/XPropertySet.hpp>
 #include <com/sun/star/container/XNameAccess.hpp>
+#include <com/sun/star/document/XDocumentProperties.hpp>
+#include <com/sun/star/document/XDocumentPropertiesSupplier.hpp>
 #include <com/sun/star/frame/XStorable.hpp>
 #include <com/sun/star/lang/DisposedException.hpp>
 #include <com/sun/star/text/XTextEmbeddedObjectsSupplier.hpp>
@@ -38,9 +43,9 @@ struct PrivateFolder {
 }  // namespace
 
 WriteResult DocumentSaving::storeThroughPrivateFile(const std::string& target, const OUString& filter, FileId keep,
-                                                    const FileState& expect) {
+                                                    const FileState& expect, Replace policy) {
   using P = WriteResult::Problem;
-  if (WriteResult r = checkWritable(target, Replace::RegularFile, keep); !r.ok()) return r;
+  if (WriteResult r = checkWritable(target, policy, keep); !r.ok()) return r;
   PrivateFolder folder;
   if (!folder.made) return WriteResult::failure(P::Other, folder.made.detail());
   const std::string stored = *folder.made + "/stored";
@@ -56,7 +61,7 @@ WriteResult DocumentSaving::storeThroughPrivateFile(const std::string& target, c
       result = WriteResult::failure(
           P::Incomplete, "the office could not save it completely, perhaps the disk is full (" + whole.detail + ")");
     else
-      result = copyFileWhole(stored, target, Replace::RegularFile, keep, expect);
+      result = copyFileWhole(stored, target, policy, keep, expect);
   } catch (const css::lang::DisposedException&) {
     // A save tells its own failure, the office's end included.
     result = WriteResult::failure(P::Other, "the office ended while saving it");
@@ -131,10 +136,28 @@ WriteResult DocumentSaving::save() {
   }
   if (filter.isEmpty())
     return WriteResult::failure(WriteResult::Problem::Other, "the office does not say the document's format");
-  return storeThroughPrivateFile(ownPath_, filter, {}, loaded_);
+  return storeThroughPrivateFile(ownPath_, filter, {}, loaded_, Replace::RegularFile);
 }
 
-WriteResult DocumentSaving::saveAs(const std::string& path) {
+// The copy's mark of its making: a custom document property, which the
+// office keeps in .doc, .docx and RTF and a reader of the copy never sees.
+void DocumentSaving::markAsCopy() {
+  const size_t slash = ownPath_.find_last_of('/');
+  const std::string source = slash == std::string::npos ? ownPath_ : ownPath_.substr(slash + 1);
+  const OUString name = OUString::createFromAscii(kCopyMarkProperty);
+  const OUString value = utf8ToOUString("prodex-check: " + source);
+  const auto properties = link_.queryThrow<css::document::XDocumentPropertiesSupplier>(link_.model)
+                              ->getDocumentProperties()
+                              ->getUserDefinedProperties();
+  const auto set = link_.queryThrow<css::beans::XPropertySet>(properties);
+  if (set->getPropertySetInfo()->hasPropertyByName(name))
+    set->setPropertyValue(name, uno::Any(value));
+  else
+    link_.queryThrow<css::beans::XPropertyContainer>(properties)
+        ->addProperty(name, css::beans::PropertyAttribute::REMOVABLE, uno::Any(value));
+}
+
+WriteResult DocumentSaving::saveAs(const std::string& path, const FileState& replaces) {
   std::string ext;
   const size_t dot = path.find_last_of('.');
   const size_t slash = path.find_last_of('/');
@@ -147,8 +170,19 @@ WriteResult DocumentSaving::saveAs(const std::string& path) {
     filter = "Rich Text Format";
   else if (ext == ".odt")
     filter = "writer8";
+  // A copy without its mark could never be told from a person's file
+  // again: none is written.
+  try {
+    markAsCopy();
+  } catch (const css::lang::DisposedException&) {
+    return WriteResult::failure(WriteResult::Problem::Other, "the office ended while saving it");
+  } catch (const uno::Exception& e) {
+    return WriteResult::failure(WriteResult::Problem::Other,
+                                "the office could not mark it as a copy: " + oneLine(e.Message));
+  }
   return storeThroughPrivateFile(path, OUString::createFromAscii(filter),
-                                 ownPath_.empty() ? FileId{} : fileIdOf(ownPath_));
+                                 ownPath_.empty() ? FileId{} : fileIdOf(ownPath_), replaces,
+                                 replaces.known ? Replace::RegularFile : Replace::Never);
 }
 
 }  // namespace prodex::office

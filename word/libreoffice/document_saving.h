@@ -28,12 +28,13 @@ class DocumentSaving {
   void setTrackedChangesAccepted() { trackedChangesAccepted_ = true; }
 
   WriteResult save();
-  WriteResult saveAs(const std::string& path);
+  WriteResult saveAs(const std::string& path, const FileState& replaces);
   bool fileHoldsMark() const;
 
  private:
   WriteResult storeThroughPrivateFile(const std::string& target, const OUString& filter, FileId keep,
-                                      const FileState& expect = {});
+                                      const FileState& expect, Replace policy);
+  void markAsCopy();
   WriteResult savePackageMark();
   std::optional<std::string> whyNotResaved();
 

@@ -4,6 +4,8 @@
 #include <com/sun/star/lang/XMultiServiceFactory.hpp>
 #include <com/sun/star/text/XTextDocument.hpp>
 
+#include "word/libreoffice/copy_look.h"
+
 namespace prodex::office {
 
 OfficeDocument::OfficeDocument(const Reference<css::lang::XComponent>& component, CallCounter& calls, bool canStore)
@@ -39,6 +41,10 @@ void OfficeDocument::acceptTrackedChanges() {
   text_.acceptTrackedChanges();
   if (text_.trackedChangesAccepted()) saving_.setTrackedChangesAccepted();
   cursor_.textChanged();
+}
+
+Document::FileLook OfficeDocument::lookAtFile(std::string_view bytes) const {
+  return lookAtCopyBytes(bytes);
 }
 
 }  // namespace prodex::office

@@ -57,7 +57,10 @@ class OfficeDocument : public Document {
   bool addComment(const CommentAnchor& at, const std::string& author, const std::string& text) override;
   WriteResult saveDocument() override { return saving_.save(); }
   bool fileHoldsMark() override { return saving_.fileHoldsMark(); }
-  WriteResult saveDocumentAs(const std::string& path) override { return saving_.saveAs(path); }
+  WriteResult saveDocumentAs(const std::string& path, const FileState& replaces) override {
+    return saving_.saveAs(path, replaces);
+  }
+  FileLook lookAtFile(std::string_view bytes) const override;
 
   // The native path the document was opened from, where the mark is saved,
   // its format and the file as it was before the office read it.

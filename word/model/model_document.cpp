@@ -787,11 +787,32 @@ WriteResult ModelDocument::saveDocument() {
   return writeBytesWhole(path_, render(), Replace::RegularFile);
 }
 
-WriteResult ModelDocument::saveDocumentAs(const std::string& path) {
+namespace {
+// The line a model copy starts with: its mark of making.
+std::string copyMarkLine() {
+  return std::string("[property ") + kCopyMarkProperty + ": prodex-check]\n";
+}
+}  // namespace
+
+WriteResult ModelDocument::saveDocumentAs(const std::string& path, const FileState& replaces) {
   savedAs_.push_back(path);
   if (failSaveAs_) return WriteResult::failure(WriteResult::Problem::Other, "made to fail");
   return writeFileWhole(
-      path, Replace::RegularFile, [&](int fd) { return writeAll(fd, render()); }, fileIdOf(path_));
+      path, replaces.known ? Replace::RegularFile : Replace::Never,
+      [&](int fd) { return writeAll(fd, copyMarkLine() + render()); }, fileIdOf(path_), replaces);
+}
+
+Document::FileLook ModelDocument::lookAtFile(std::string_view bytes) const {
+  FileLook look;
+  look.copyMark = bytes.substr(0, copyMarkLine().size()) == copyMarkLine();
+  for (size_t at = 0; at < bytes.size();) {
+    const size_t end = std::min(bytes.find('\n', at), bytes.size());
+    const std::string_view line = bytes.substr(at, end - at);
+    if (line.substr(0, 6) == "[table") break;
+    if (line.substr(0, 10) != "[property ") look.leadingText.append(line).append("\r");
+    at = end + 1;
+  }
+  return look;
 }
 
 }  // namespace prodex

@@ -136,7 +136,8 @@ class ModelDocument : public Document {
   int keepPlace() override;
   bool addComment(const CommentAnchor& at, const std::string& author, const std::string& text) override;
   WriteResult saveDocument() override;
-  WriteResult saveDocumentAs(const std::string& path) override;
+  WriteResult saveDocumentAs(const std::string& path, const FileState& replaces) override;
+  FileLook lookAtFile(std::string_view bytes) const override;
 
  private:
   struct ParaRef {
