@@ -203,7 +203,9 @@ void Front::stopServing() {
   [[maybe_unused]] const ssize_t w = ::write(wake_[1], &byte, 1);
 }
 
-bool Front::bodyLate() { return current && current->late(); }
+bool Front::bodyLate() {
+  return current && current->late();
+}
 
 unsigned Front::open() const {
   std::lock_guard lock(mutex_);
@@ -285,7 +287,8 @@ void Front::run() {
           ++serving_;
         }
         try {
-          std::thread([this, fd = w.fd, received = std::move(w.received), address = w.address, port = w.port]() mutable {
+          std::thread([this, fd = w.fd, received = std::move(w.received), address = w.address,
+                       port = w.port]() mutable {
             serve(fd, std::move(received), std::move(address), port);
           }).detach();
         } catch (const std::system_error&) {

@@ -199,7 +199,8 @@ Result<Body, BodyProblem> readBody(const httplib::Request& req, const httplib::C
       return true;
     });
   }
-  if (problem == BodyProblem::None && !read) problem = Front::bodyLate() ? BodyProblem::TooSlow : BodyProblem::Unreadable;
+  if (problem == BodyProblem::None && !read)
+    problem = Front::bodyLate() ? BodyProblem::TooSlow : BodyProblem::Unreadable;
   if (problem != BodyProblem::None) return R::failure(problem, detail);
   return body;
 }
@@ -460,9 +461,7 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
   if (!validated) {
     switch (validated.problem()) {
       case Refused::NotWord: return refuse({415, "not_word", validated.detail()});
-      case Refused::Busy:
-        out.retryAfter = retryAfter();
-        return refuse({503, "busy", validated.detail()});
+      case Refused::Busy: out.retryAfter = retryAfter(); return refuse({503, "busy", validated.detail()});
       case Refused::Stopping: return refuse({503, "failed", validated.detail()});
       case Refused::None:
       case Refused::Failed: break;
@@ -487,10 +486,9 @@ void Service::serveResult(const httplib::Request& req, httplib::Response& res) {
     const std::string t = tail;
     return name.size() > t.size() && name.compare(name.size() - t.size(), t.size(), t) == 0;
   };
-  res.set_content(bytes, endsWith(".rtf") ? "application/rtf"
-                          : endsWith(".docx")
-                              ? "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
-                              : "application/msword");
+  res.set_content(bytes, endsWith(".rtf")    ? "application/rtf"
+                         : endsWith(".docx") ? "application/vnd.openxmlformats-officedocument.wordprocessingml.document"
+                                             : "application/msword");
 }
 
 void Service::install(Front& http) {
