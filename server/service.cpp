@@ -4,7 +4,6 @@
 #include <stdio.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <functional>
 #include <map>
