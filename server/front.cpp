@@ -25,7 +25,8 @@ using std::chrono::milliseconds;
 constexpr size_t kMaxHead = 64 * 1024;
 
 int millisecondsUntil(Clock::time_point t) {
-  const auto left = std::chrono::duration_cast<milliseconds>(t - Clock::now()).count();
+  // Rounded up: a wait that ends before its deadline would not count as late.
+  const auto left = std::chrono::ceil<milliseconds>(t - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
 }
 
