@@ -22,7 +22,7 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // A head longer than this is no request of ours.
-constexpr size_t kMaxHead = 64 * 1024;
+constexpr size_t kMaxHead = size_t{64} * 1024;
 
 int millisecondsUntil(Clock::time_point t) {
   // Rounded up: a wait that ends before its deadline would not count as late.
@@ -290,7 +290,7 @@ void Front::run() {
         try {
           std::thread([this, fd = w.fd, received = std::move(w.received), address = w.address,
                        port = w.port]() mutable {
-            serve(fd, std::move(received), std::move(address), port);
+            serve(fd, std::move(received), address, port);
           }).detach();
         } catch (const std::system_error&) {
           {
@@ -357,7 +357,7 @@ void Front::run() {
   done_.wait(lock, [&] { return serving_ == 0; });
 }
 
-void Front::serve(int fd, std::string received, std::string address, int port) {
+void Front::serve(int fd, std::string received, const std::string& address, int port) {
   {
     Connection connection(fd, std::move(received), address, port, Clock::now() + limits_.bodyTimeout,
                           limits_.ioTimeout);

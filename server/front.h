@@ -60,7 +60,7 @@ class Front : public httplib::Server {
 
  private:
   struct Waiting;
-  void serve(int fd, std::string received, std::string address, int port);
+  void serve(int fd, std::string received, const std::string& address, int port);
   void release(const std::string& address);
   void refuse(int fd, int status, const std::string& reason);
 

@@ -85,7 +85,7 @@ Result<ResultStore::Slot, StoreProblem> ResultStore::open() {
   // 128 bits: not to be guessed, and a clash is not worth a retry loop.
   const auto random = randomHex(16);
   if (!random) return R::failure(StoreProblem::Failed, random.detail());
-  const std::string id = *random;
+  const std::string& id = *random;
   const std::string dir = folder_ + "/" + id;
   if (::mkdir(dir.c_str(), 0700) != 0)
     return R::failure(StoreProblem::Failed, std::string("cannot make the request's folder: ") + std::strerror(errno));
