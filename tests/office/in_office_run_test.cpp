@@ -145,14 +145,16 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
   ASSERT_TRUE(c);
   expectSameResult(failed, *c);
 
-  for (const RunOptions& o : {RunOptions{}, RunOptions{Language::Russian, false, "/out/\xd0\xb8 \xff", false},
-                              RunOptions{Language::English, true, std::string("a\0b", 3), false}}) {
+  for (const RunOptions& o :
+       {RunOptions{}, RunOptions{Language::Russian, false, "/out/\xd0\xb8 \xff", false, "\xd0\x97.doc"},
+        RunOptions{Language::English, true, std::string("a\0b", 3), false, std::string("x\0.doc", 6)}}) {
     const auto d = decodeOptions(encodeOptions(o));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->language, o.language);
     EXPECT_EQ(d->reviewComments, o.reviewComments);
     EXPECT_EQ(d->copyFolder, o.copyFolder);
     EXPECT_EQ(d->markFile, o.markFile);
+    EXPECT_EQ(d->shownName, o.shownName);
   }
 }
 
