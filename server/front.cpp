@@ -22,10 +22,11 @@ using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
 // A head longer than this is no request of ours.
-constexpr size_t kMaxHead = 64 * 1024;
+constexpr size_t kMaxHead = size_t{64} * 1024;
 
 int millisecondsUntil(Clock::time_point t) {
-  const auto left = std::chrono::duration_cast<milliseconds>(t - Clock::now()).count();
+  // Rounded up: a wait that ends before its deadline would not count as late.
+  const auto left = std::chrono::ceil<milliseconds>(t - Clock::now()).count();
   return left <= 0 ? 0 : static_cast<int>(std::min<long long>(left, 60'000));
 }
 
@@ -203,7 +204,9 @@ void Front::stopServing() {
   [[maybe_unused]] const ssize_t w = ::write(wake_[1], &byte, 1);
 }
 
-bool Front::bodyLate() { return current && current->late(); }
+bool Front::bodyLate() {
+  return current && current->late();
+}
 
 unsigned Front::open() const {
   std::lock_guard lock(mutex_);
@@ -285,8 +288,9 @@ void Front::run() {
           ++serving_;
         }
         try {
-          std::thread([this, fd = w.fd, received = std::move(w.received), address = w.address, port = w.port]() mutable {
-            serve(fd, std::move(received), std::move(address), port);
+          std::thread([this, fd = w.fd, received = std::move(w.received), address = w.address,
+                       port = w.port]() mutable {
+            serve(fd, std::move(received), address, port);
           }).detach();
         } catch (const std::system_error&) {
           {
@@ -353,7 +357,7 @@ void Front::run() {
   done_.wait(lock, [&] { return serving_ == 0; });
 }
 
-void Front::serve(int fd, std::string received, std::string address, int port) {
+void Front::serve(int fd, std::string received, const std::string& address, int port) {
   {
     Connection connection(fd, std::move(received), address, port, Clock::now() + limits_.bodyTimeout,
                           limits_.ioTimeout);

@@ -25,9 +25,9 @@
 namespace prodex::server {
 
 struct FrontLimits {
-  std::chrono::milliseconds headTimeout{10000};  // request line and headers, all of them
+  std::chrono::milliseconds headTimeout{10000};   // request line and headers, all of them
   std::chrono::milliseconds bodyTimeout{120000};  // the whole body
-  std::chrono::milliseconds ioTimeout{20000};    // any one read or write
+  std::chrono::milliseconds ioTimeout{20000};     // any one read or write
   unsigned maxConnections = 256;
   unsigned maxPerClient = 32;
   std::uint64_t maxBody = 64ull << 20;
@@ -60,7 +60,7 @@ class Front : public httplib::Server {
 
  private:
   struct Waiting;
-  void serve(int fd, std::string received, std::string address, int port);
+  void serve(int fd, std::string received, const std::string& address, int port);
   void release(const std::string& address);
   void refuse(int fd, int status, const std::string& reason);
 

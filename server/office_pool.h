@@ -78,10 +78,10 @@ class OfficePool {
   bool queueFull() const;
 
   unsigned size() const { return static_cast<unsigned>(slots_.size()); }
-  bool ready() const;                          // every office runs
-  unsigned running() const;                    // offices running, free or busy
-  unsigned busy() const;                       // offices serving a request
-  unsigned waiting() const;                    // requests waiting for an office
+  bool ready() const;        // every office runs
+  unsigned running() const;  // offices running, free or busy
+  unsigned busy() const;     // offices serving a request
+  unsigned waiting() const;  // requests waiting for an office
   // Offices replaced since the start, those a run restarted itself included.
   long restarts() const { return restarts_; }
 

@@ -59,10 +59,9 @@ Result<void, HeadProblem> checkHead(std::string_view head, std::uint64_t maxBody
       continue;
     }
     if (line.empty()) break;
-    // A folded line continues the header above it: read one way here and
-    // another behind a balancer.
-    if (line.front() == ' ' || line.front() == '\t')
-      return R::failure(HeadProblem::Malformed, "a header is folded over two lines");
+    // A name is a token: a folded line (one that starts with a blank and
+    // continues the header above) or a blank before the colon, read one
+    // way here and another behind a balancer, has none.
     const size_t colon = line.find(':');
     if (colon == 0 || colon == std::string_view::npos ||
         !std::all_of(line.begin(), line.begin() + static_cast<long>(colon), tokenChar))

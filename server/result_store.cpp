@@ -48,8 +48,7 @@ Result<std::string, StoreProblem> randomHex(size_t n) {
   return hex;
 }
 
-Result<std::unique_ptr<ResultStore>, StoreProblem> ResultStore::create(std::chrono::seconds keep,
-                                                                       std::uint64_t keepMax,
+Result<std::unique_ptr<ResultStore>, StoreProblem> ResultStore::create(std::chrono::seconds keep, std::uint64_t keepMax,
                                                                        const std::string& base) {
   using R = Result<std::unique_ptr<ResultStore>, StoreProblem>;
   std::string parent = base;
@@ -86,7 +85,7 @@ Result<ResultStore::Slot, StoreProblem> ResultStore::open() {
   // 128 bits: not to be guessed, and a clash is not worth a retry loop.
   const auto random = randomHex(16);
   if (!random) return R::failure(StoreProblem::Failed, random.detail());
-  const std::string id = *random;
+  const std::string& id = *random;
   const std::string dir = folder_ + "/" + id;
   if (::mkdir(dir.c_str(), 0700) != 0)
     return R::failure(StoreProblem::Failed, std::string("cannot make the request's folder: ") + std::strerror(errno));
@@ -127,8 +126,7 @@ Result<void, StoreProblem> ResultStore::keep(const std::string& id, std::optiona
       entries_.erase(oldest);
     }
     keptBytes_ += bytes;
-    entries_[id] =
-        Entry{dir, std::move(copy), std::move(marked), std::chrono::steady_clock::now() + keep_, bytes};
+    entries_[id] = Entry{dir, std::move(copy), std::move(marked), std::chrono::steady_clock::now() + keep_, bytes};
   }
   for (const std::string& d : dropped) removeTree(d);
   return {};

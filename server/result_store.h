@@ -30,8 +30,7 @@ class ResultStore {
  public:
   // Makes the private folder under base ("" for $TMPDIR or /tmp). Kept
   // results take at most keepMax bytes (0: no cap); the oldest go first.
-  static Result<std::unique_ptr<ResultStore>, StoreProblem> create(std::chrono::seconds keep,
-                                                                   std::uint64_t keepMax = 0,
+  static Result<std::unique_ptr<ResultStore>, StoreProblem> create(std::chrono::seconds keep, std::uint64_t keepMax = 0,
                                                                    const std::string& base = {});
   ~ResultStore();
   ResultStore(const ResultStore&) = delete;
@@ -48,8 +47,7 @@ class ResultStore {
   // Keeps what a run made for the keeping time; files not listed are
   // removed. Older results go to make room under the cap; NoRoom (and
   // nothing kept) when this one alone is larger.
-  Result<void, StoreProblem> keep(const std::string& id, std::optional<KeptFile> copy,
-                                  std::optional<KeptFile> marked);
+  Result<void, StoreProblem> keep(const std::string& id, std::optional<KeptFile> copy, std::optional<KeptFile> marked);
   // Drops a request's folder now.
   void discard(const std::string& id);
 

@@ -4,7 +4,6 @@
 #include <stdio.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <functional>
 #include <fstream>
@@ -204,7 +203,8 @@ Result<Body, BodyProblem> readBody(const httplib::Request& req, const httplib::C
       return true;
     });
   }
-  if (problem == BodyProblem::None && !read) problem = Front::bodyLate() ? BodyProblem::TooSlow : BodyProblem::Unreadable;
+  if (problem == BodyProblem::None && !read)
+    problem = Front::bodyLate() ? BodyProblem::TooSlow : BodyProblem::Unreadable;
   if (problem != BodyProblem::None) return R::failure(problem, detail);
   return body;
 }
@@ -552,9 +552,7 @@ void Service::serveUpload(const httplib::Request& req, httplib::Response& res, c
   if (!validated) {
     switch (validated.problem()) {
       case Refused::NotWord: return refuse({415, "not_word", validated.detail()});
-      case Refused::Busy:
-        out.retryAfter = retryAfter();
-        return refuse({503, "busy", validated.detail()});
+      case Refused::Busy: out.retryAfter = retryAfter(); return refuse({503, "busy", validated.detail()});
       case Refused::Stopping: return refuse({503, "failed", validated.detail()});
       case Refused::None:
       case Refused::Failed: break;

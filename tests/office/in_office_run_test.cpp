@@ -147,14 +147,18 @@ TEST(InOfficeRunEncoding, RoundTripKeepsEveryField) {
 
   const std::vector<RunOptions::Folder> folders = {{"/d/\xd0\xb8", 2049, 1234567}, {".", 0, 0}};
   const std::vector<RunOptions::NamedFile> named = {{2049, 7}, {std::uint64_t{1} << 40, 8}};
-  for (const RunOptions& o : {RunOptions{}, RunOptions{Language::Russian, false, "/out/\xd0\xb8 \xff", false, {}, {}},
-                              RunOptions{Language::English, true, std::string("a\0b", 3), false, folders, named}}) {
+  for (const RunOptions& o :
+       {RunOptions{}, RunOptions{Language::Russian, false, "/out/\xd0\xb8 \xff", false, "\xd0\x97.doc", true, {}, {}},
+        RunOptions{Language::English, true, std::string("a\0b", 3), false, std::string("x\0.doc", 6), false, folders,
+                   named}}) {
     const auto d = decodeOptions(encodeOptions(o));
     ASSERT_TRUE(d);
     EXPECT_EQ(d->language, o.language);
     EXPECT_EQ(d->reviewComments, o.reviewComments);
     EXPECT_EQ(d->copyFolder, o.copyFolder);
     EXPECT_EQ(d->markFile, o.markFile);
+    EXPECT_EQ(d->shownName, o.shownName);
+    EXPECT_EQ(d->saveCopy, o.saveCopy);
     ASSERT_EQ(d->folders.size(), o.folders.size());
     for (size_t i = 0; i < o.folders.size(); ++i) {
       EXPECT_EQ(d->folders[i].path, o.folders[i].path);

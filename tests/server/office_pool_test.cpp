@@ -17,10 +17,10 @@ using namespace std::chrono_literals;
 // What each scripted office does; shared with the test, which changes it
 // while the pool runs.
 struct Script {
-  std::atomic<bool> answers{true};    // whether the next office made answers the probe
-  std::atomic<int> made{0};           // offices made by the factory
-  std::atomic<int> probes{0};         // probes made, all offices together
-  std::atomic<int> startsInRun{0};    // restarts the next run makes (as after a crash)
+  std::atomic<bool> answers{true};  // whether the next office made answers the probe
+  std::atomic<int> made{0};         // offices made by the factory
+  std::atomic<int> probes{0};       // probes made, all offices together
+  std::atomic<int> startsInRun{0};  // restarts the next run makes (as after a crash)
 };
 
 class ScriptedOffice : public OfficeWordProcessor {

@@ -37,13 +37,13 @@ TEST(RequestHead, OneReadingOfTheBody) {
        HeadProblem::Ambiguous},
       {"another coding", "POST / HTTP/1.1\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", HeadProblem::Ambiguous},
       {"a folded header", "POST / HTTP/1.1\r\nX-A: 1\r\n Content-Length: 5\r\n\r\n", HeadProblem::Malformed},
+      {"a folded value", "POST / HTTP/1.1\r\nX-A: 1\r\n\tcontinued\r\n\r\n", HeadProblem::Malformed},
       {"a blank before the colon", "POST / HTTP/1.1\r\nContent-Length : 5\r\n\r\n", HeadProblem::Malformed},
       {"no colon", "POST / HTTP/1.1\r\nContent-Length 5\r\n\r\n", HeadProblem::Malformed},
       {"no request line", "\r\n\r\n", HeadProblem::Malformed},
       {"one past the limit", "POST / HTTP/1.1\r\nContent-Length: 1001\r\n\r\n", HeadProblem::TooLarge},
       {"10^23", "POST / HTTP/1.1\r\nContent-Length: 100000000000000000000000\r\n\r\n", HeadProblem::TooLarge},
-      {"leading zeros", "POST / HTTP/1.1\r\nContent-Length: 0000000000000000000000001000\r\n\r\n",
-       HeadProblem::None},
+      {"leading zeros", "POST / HTTP/1.1\r\nContent-Length: 0000000000000000000000001000\r\n\r\n", HeadProblem::None},
   };
   for (const auto& c : cases) {
     const auto r = checkHead(c.head, limit);

@@ -392,7 +392,7 @@ class Hostile(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.server = Server("--offices", "1", "--head-timeout", "4s", "--max-upload", "1MB",
+        cls.server = Server("--offices", "1", "--head-timeout", "4s", "--body-timeout", "3s", "--max-upload", "1MB",
                             "--max-connections", "250", "--max-connections-per-client", "32")
 
     @classmethod
@@ -423,6 +423,30 @@ class Hostile(unittest.TestCase):
         finally:
             crowd.stop()
         self.assertEqual(self.server.validate(example("proposal_en.doc"))[0], 200)
+
+    def test_a_body_sent_slowly_is_cut_at_its_deadline(self):
+        s = socket.create_connection(("127.0.0.1", self.server.port), timeout=15)
+        try:
+            s.sendall(b"POST /v1/validate HTTP/1.1\r\nHost: x\r\nContent-Length: 100000\r\n\r\n")
+            got = b""
+            deadline = time.monotonic() + 12
+            s.settimeout(0.5)
+            # A byte every half second, never silent long enough for the
+            # time-out of one read: only the body's own deadline ends it.
+            while time.monotonic() < deadline:
+                try:
+                    s.send(b"x")
+                    chunk = s.recv(4096)
+                    if not chunk:
+                        break
+                    got += chunk
+                except socket.timeout:
+                    continue
+                except (ConnectionResetError, BrokenPipeError):
+                    break
+            self.assertEqual(status_of(got), 408, got)
+        finally:
+            s.close()
 
     def test_connections_are_bounded_per_client_and_in_all(self):
         held = []
