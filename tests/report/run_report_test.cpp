@@ -1,5 +1,6 @@
-// The short lines of prodex-check --format short: one line per finding, all
-// in the user's language but the rule's name.
+// A file's report from a run, and its short lines (prodex-check --format
+// short): one line per finding, all in the user's language but the rule's
+// name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +47,38 @@ TEST(ShortLines, WordedInTheUsersLanguage) {
     line.text = "Font";
     r.findings = {cell, line};
     EXPECT_EQ(shortLines(r), c.expected);
+  }
+}
+
+// A run validated its file only when it checked it and the office did not
+// give it up on the way; anything else is "not validated" with the reason,
+// and the report owns its findings.
+TEST(FileReport, ValidatedOnlyWhenCheckedWithoutTrouble) {
+  RunResult checked;
+  checked.outcome = RunOutcome::Checked;
+  checked.errorCount = 1;
+  checked.findings.resize(2);
+  RunResult crashed = checked;
+  crashed.trouble = RunTrouble::Crashed;
+  crashed.troubleDetail = "the office stopped";
+  RunResult notOpened;
+  notOpened.openDetail = "no such file";
+  const struct {
+    const RunResult* run;
+    FileVerdict verdict;
+    std::string reason;
+    size_t findings;
+  } cases[] = {
+      {&checked, FileVerdict::Errors, "", 2},
+      {&crashed, FileVerdict::NotValidated, "the office stopped", 0},
+      {&notOpened, FileVerdict::NotValidated, "no such file", 0},
+  };
+  for (const auto& c : cases) {
+    const FileReport r = fileReport("a.doc", Language::English, *c.run, true);
+    EXPECT_EQ(r.verdict, c.verdict) << c.reason;
+    EXPECT_EQ(r.reason, c.reason);
+    EXPECT_EQ(r.findings.size(), c.findings);
+    EXPECT_EQ(validated(r.verdict), c.verdict != FileVerdict::NotValidated);
   }
 }
 
