@@ -121,10 +121,6 @@ const std::string& titleOf(const RunState& st, Title title, SectionId section) {
 
 void recordFinding(RunState& st, Finding finding, bool prefixed) {
   if (finding.rule.empty()) finding.rule = ruleName(finding.entry);
-  const SectionName& form = sectionName(st.formLanguage, finding.section);
-  finding.sectionNumber = form.number;
-  finding.sectionTitle = form.title;
-  finding.sectionTitleEnglish = sectionName(Language::English, finding.section).title;
   if (prefixed && finding.severity == Severity::Error) st.report.text += errorPrefix(st.options.language);
   if (prefixed && finding.severity == Severity::Warning) st.report.text += warningPrefix(st.options.language);
   st.report.text += finding.text;

@@ -53,11 +53,6 @@ struct Finding {
 
   // The rule's stable name ("daily-rate-range", as ruleName gives it).
   std::string rule{};
-  // The section as the form numbers it ("II.8.1") and its title without the
-  // number, in the form's language and in English (cp1251).
-  std::string sectionNumber{};
-  std::string sectionTitle{};
-  std::string sectionTitleEnglish{};
   // The table in the form's terms. institution: its place in the proposal's
   // list of institutions (II.8.1), 1 the leading institution, k + 1
   // participant k; for a table with a row per institution, the row's.

@@ -5,6 +5,7 @@
 
 #include "catalogues/phrases.h"
 #include "checks/findings.h"
+#include "engine/finding_place.h"
 #include "text/numbers.h"
 #include "word/document.h"
 
@@ -68,20 +69,22 @@ std::string commentText(Language L, const Finding& f, const std::string& reportL
 }
 
 std::string placeText(Language L, const Finding& f) {
+  const FindingPlace p = placeOf(L, f);
   std::string text;
   const auto add = [&text](const std::string& part) {
     if (part.empty()) return;
     if (!text.empty()) text += ", ";
     text += part;
   };
-  const auto n = [](int v) { return std::to_string(v); };
-  if (!f.caption.empty())
-    add(f.caption);
-  else if (f.table > 0)
-    add(phrase(L, Phrase::PlaceTable) + n(f.table));
-  if (f.table > 0 && f.row > 0)
-    add(phrase(L, Phrase::PlaceRow) + n(f.row) + phrase(L, Phrase::PlaceColumn) + n(f.column));
-  if (f.page > 0) add(phrase(L, Phrase::PlacePage) + n(f.page) + phrase(L, Phrase::PlaceLine) + n(f.line));
+  add(p.caption.empty() ? p.table : p.caption);
+  if (f.table > 0 && f.row > 0) {
+    add(p.row);
+    add(p.column);
+  }
+  if (f.page > 0) {
+    add(p.page);
+    add(p.line);
+  }
   return text;
 }
 

@@ -112,9 +112,7 @@ struct RunResult {
       v.number(*n, -wire::kMaxCount, wire::kMaxCount);
     v.choice(f.category, PersonnelCategory::Supporting);
     v.number(f.occurrence, 0, wire::kMaxCount);
-    for (auto* t : {&f.cellText, &f.rule, &f.sectionNumber, &f.sectionTitle, &f.sectionTitleEnglish, &f.institutionName,
-                    &f.caption, &f.basis})
-      v.text(*t);
+    for (auto* t : {&f.cellText, &f.rule, &f.institutionName, &f.caption, &f.basis}) v.text(*t);
     v.real(f.expected);
     v.real(f.found);
   }

@@ -7,7 +7,7 @@
 
 #include "catalogues/front_end_words.h"
 #include "catalogues/messages.h"
-#include "catalogues/sections.h"
+#include "engine/finding_place.h"
 #include "text/cp1251.h"
 
 namespace prodex {
@@ -67,8 +67,6 @@ std::string verdictClass(FileVerdict v) {
   return name;
 }
 
-namespace {
-
 std::string severityText(Language language, Severity s) {
   switch (s) {
     case Severity::Error: return say(language, Words::SeverityError);
@@ -77,6 +75,8 @@ std::string severityText(Language language, Severity s) {
   }
   return {};
 }
+
+namespace {
 
 std::string fileNameOf(const std::string& path) {
   const size_t slash = path.find_last_of('/');
@@ -107,26 +107,17 @@ std::string linkTo(const std::string& path, const std::string& reportPath) {
 
 // Where a finding points, in the report's words: the table in the form's
 // terms, the cell and what it held, or the page and line.
-std::string placeHtml(Language language, const Finding& f) {
-  std::vector<std::string> parts;
-  if (!f.caption.empty()) parts.push_back(htmlOf1251(f.caption));
-  if (!f.institutionName.empty() && f.caption.find(f.institutionName) == std::string::npos)
-    parts.push_back(htmlOf1251(f.institutionName));
-  if (f.row > 0) parts.push_back(say(language, Words::WhereRow) + std::to_string(f.row));
-  if (f.column > 0) parts.push_back(say(language, Words::WhereColumn) + std::to_string(f.column));
-  if (f.page > 0) parts.push_back(say(language, Words::WherePage) + std::to_string(f.page));
-  if (f.line > 0) parts.push_back(say(language, Words::WhereLine) + std::to_string(f.line));
+std::string placeHtml(const FindingPlace& p) {
   std::string out;
-  for (size_t i = 0; i < parts.size(); ++i) out += (i ? ", " : "") + parts[i];
-  if (f.table > 0 && f.row > 0 && f.column > 0 && !f.cellText.empty())
-    out += "<div class=\"cell\">" + say(language, Words::WhereCell) + "«" + htmlOf1251(f.cellText) + "»</div>";
+  for (const std::string* part : {&p.caption, &p.institution, &p.row, &p.column, &p.page, &p.line})
+    if (!part->empty()) out += (out.empty() ? "" : ", ") + htmlOf1251(*part);
+  if (!p.cell.empty()) out += "<div class=\"cell\">" + htmlOf1251(p.cell) + "</div>";
   return out;
 }
 
-std::string sectionHtml(Language language, const Finding& f) {
-  if (f.section == SectionId::None) return {};
-  const SectionName& name = sectionName(language, f.section);
-  return "<span class=\"secno\">" + htmlOf1251(name.number) + "</span> " + htmlOf1251(name.title);
+std::string sectionHtml(const FindingPlace& p) {
+  if (p.section.empty()) return {};
+  return "<span class=\"secno\">" + htmlOf1251(p.section) + "</span> " + htmlOf1251(p.sectionTitle);
 }
 
 std::string comparisonHtml(Language language, const Finding& f) {
@@ -269,8 +260,9 @@ std::string findingsTableHtml(const std::vector<Finding>& findings, Language lan
        "</th><th>" + say(L, Words::HeadFoundExpected) + "</th></tr></thead>\n<tbody>\n";
   for (const Finding& x : findings) {
     const std::string sev = severityName(x.severity);
+    const FindingPlace place = placeOf(L, x);
     o += "<tr class=\"" + sev + "\"><td><span class=\"badge " + sev + "\">" + severityText(L, x.severity) +
-         "</span></td><td>" + sectionHtml(L, x) + "</td><td>" + placeHtml(L, x) + "</td><td>" + htmlOf1251(x.text) +
+         "</span></td><td>" + sectionHtml(place) + "</td><td>" + placeHtml(place) + "</td><td>" + htmlOf1251(x.text) +
          "<span class=\"rule\">" + html(ruleOf(x)) + "</span></td><td>" + comparisonHtml(L, x) + "</td></tr>\n";
   }
   return o + "</tbody>\n</table>\n";
@@ -406,8 +398,7 @@ std::string csvReport(const std::vector<FileReport>& files, Language language) {
       continue;
     }
     for (const Finding& x : f.findings) {
-      const std::string section =
-          x.section == SectionId::None ? std::string() : cp1251ToUtf8(sectionName(language, x.section).number);
+      const std::string section = cp1251ToUtf8(placeOf(language, x).section);
       o += head + csvField(ruleOf(x)) + "," + severityName(x.severity) + "," + csvField(section) + "," +
            text(cp1251ToUtf8(x.caption)) + "," + known(x.row) + "," + known(x.column) + "," + number(x.found) + "," +
            number(x.expected) + "," + text(cp1251ToUtf8(x.text)) + "," + text(cp1251ToUtf8(x.basis)) + "," +

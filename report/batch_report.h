@@ -36,6 +36,7 @@ std::string csvReport(const std::vector<FileReport>& files, Language language);
 std::string html(const std::string& utf8);
 std::string verdictText(Language language, FileVerdict v);
 std::string verdictClass(FileVerdict v);
+std::string severityText(Language language, Severity s);  // "error", "ошибка"
 std::string findingsTableHtml(const std::vector<Finding>& findings, Language language);
 // The table, or the line that says there are no findings.
 std::string findingsHtml(const std::vector<Finding>& findings, Language language);

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "catalogues/messages.h"
-#include "catalogues/sections.h"
+#include "engine/finding_place.h"
 #include "text/cp1251.h"
 
 namespace prodex {
@@ -175,12 +175,10 @@ std::string findingJson(const Finding& f, Language language) {
   std::string o = "{\"rule\":" + orNull(rule);
   o += ",\"entry\":" + known(number(f.entry));
   o += ",\"severity\":\"" + std::string(severityName(f.severity)) + "\"";
-  if (f.section == SectionId::None) {
+  if (const FindingPlace place = placeOf(language, f); place.section.empty())
     o += ",\"section\":null";
-  } else {
-    const SectionName& name = sectionName(language, f.section);
-    o += ",\"section\":{\"number\":" + text(name.number) + ",\"title\":" + text(name.title) + "}";
-  }
+  else
+    o += ",\"section\":{\"number\":" + text(place.section) + ",\"title\":" + text(place.sectionTitle) + "}";
   o += ",\"text\":" + text(f.text);
   // Where it points: the table in the form's terms, the cell in it (and
   // what the cell held), a line of the walk.

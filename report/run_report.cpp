@@ -4,6 +4,8 @@
 
 #include "catalogues/front_end_words.h"
 #include "catalogues/messages.h"
+#include "engine/finding_place.h"
+#include "report/batch_report.h"
 #include "engine/review_comments.h"
 #include "text/cp1251.h"
 
@@ -81,16 +83,14 @@ FileReport fileReport(const std::string& path, Language language, const RunResul
 std::string shortLines(const FileReport& r) {
   std::string out;
   for (const Finding& f : r.findings) {
-    std::string place = f.sectionNumber;
-    if (!f.caption.empty()) place += (place.empty() ? "" : " ") + cp1251ToUtf8(f.caption);
-    if (f.row > 0) place += ", row " + std::to_string(f.row);
-    if (f.column > 0) place += ", column " + std::to_string(f.column);
-    if (f.row == 0 && f.line > 0) place += ", line " + std::to_string(f.line);
-    const char* severity = f.severity == Severity::Error     ? "error"
-                           : f.severity == Severity::Warning ? "warning"
-                                                             : "note";
-    out += r.path + ": " + (place.empty() ? "" : place + ": ") + severity + ": " + oneLineOf(cp1251ToUtf8(f.text)) +
-           (f.rule.empty() ? "" : " [" + f.rule + "]") + "\n";
+    const FindingPlace p = placeOf(r.language, f);
+    std::string place = p.section;
+    if (!p.caption.empty()) place += (place.empty() ? "" : " ") + p.caption;
+    if (!p.row.empty()) place += ", " + p.row;
+    if (!p.column.empty()) place += ", " + p.column;
+    if (p.row.empty() && !p.line.empty()) place += ", " + p.line;
+    out += r.path + ": " + (place.empty() ? "" : cp1251ToUtf8(place) + ": ") + severityText(r.language, f.severity) +
+           ": " + oneLineOf(cp1251ToUtf8(f.text)) + (f.rule.empty() ? "" : " [" + f.rule + "]") + "\n";
   }
   return out;
 }

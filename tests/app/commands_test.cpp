@@ -192,11 +192,12 @@ class CommandsTest : public QObject {
     const RunResult& st = window_->lastRun();
     QCOMPARE(st.formLanguage, formLanguage);
     // The result message in the window's language, naming the copy.
-    const std::string copy = copyPathFor(QFile::encodeName(path).toStdString(), st.errorCount     ? "_error.doc"
-                                                                                : st.warningCount ? "_warns.doc"
-                                                                                                  : "_ready.doc");
-    const QString copyName = QFileInfo(QFile::decodeName(QByteArray::fromStdString(copy))).fileName();
     const int entry = st.errorCount ? 54 : st.warningCount ? 53 : 52;
+    const QString copyName =
+        (formLanguage == Language::Russian ? QStringLiteral("образец") : QStringLiteral("sample proposal")) +
+        (entry == 54   ? QStringLiteral("_error.doc")
+         : entry == 53 ? QStringLiteral("_warns.doc")
+                       : QStringLiteral("_ready.doc"));
     QVERIFY2(messages.first().startsWith(fromCp1251(messageText(uiLanguage, Entry{entry}))),
              qPrintable(messages.first()));
     if (entry != 52) QVERIFY(messages.first().contains(copyName));
@@ -264,8 +265,8 @@ class CommandsTest : public QObject {
     const RunResult& st = window_->lastRun();
     QCOMPARE(st.warningCount, 2);
     QVERIFY(window_->findingsShown());
-    const QString copy = QFile::decodeName(
-        QByteArray::fromStdString(copyPathFor(QFile::encodeName(findingsPath()).toStdString(), "_warns.doc")));
+    // The copy's name is lower-cased, as the word processor's code page does it.
+    const QString copy = samples_.filePath(QStringLiteral("findings_warns.doc"));
     const QStringList lines = window_->panelText().split(QLatin1Char('\n'));
     QCOMPARE(lines.value(0), counts);
     QCOMPARE(lines.value(1), copyLabel + copy);

@@ -209,7 +209,8 @@ TEST(FrontEndWords, EachHasBothLanguagesWritableInTheCodePage) {
 
 // Every text and code the catalogues hold, byte for byte, against a
 // reference kept apart from them (tests/catalogues/catalogue_texts.txt): the
-// form's own texts, and the front ends' words as the user sees them. The
+// form's own texts as the organisation publishes them. The program's own
+// words are not there: a copy of them would only restate the tables. The
 // in-memory sample builds its headers from the catalogue, so a slip in a
 // title would pass every run; only this reference notices it.
 TEST(CatalogueTexts, EqualTheReferenceByteForByte) {
@@ -245,21 +246,18 @@ TEST(CatalogueTexts, EqualTheReferenceByteForByte) {
   }
 
   size_t compared = 0;
-  // The engine's texts are compared in cp1251, the front ends' words in UTF-8.
-  const auto expectText = [&](const std::string& kind, const std::string& id, int language, const std::string& actual,
-                              bool cp1251) {
+  // The engine's texts are compared in cp1251.
+  const auto expect = [&](const std::string& kind, int number, int language, const std::string& actual) {
+    const std::string id = std::to_string(number);
     const auto it = reference.find({kind, id, language});
     if (it == reference.end()) {
       ADD_FAILURE() << kind << " " << id << " (" << language << ") is not in the reference";
       return;
     }
     ++compared;
-    EXPECT_EQ(actual, cp1251 ? utf8ToCp1251(it->second) : it->second)
-        << kind << " " << id << " (" << language << ")\n  catalogue: " << (cp1251 ? cp1251ToUtf8(actual) : actual)
+    EXPECT_EQ(actual, utf8ToCp1251(it->second))
+        << kind << " " << id << " (" << language << ")\n  catalogue: " << cp1251ToUtf8(actual)
         << "\n  reference: " << it->second;
-  };
-  const auto expect = [&](const std::string& kind, int number, int language, const std::string& actual) {
-    expectText(kind, std::to_string(number), language, actual, true);
   };
   for (const Entry e : catalogueEntries())
     for (Language language : {Language::English, Language::Russian})
@@ -269,9 +267,6 @@ TEST(CatalogueTexts, EqualTheReferenceByteForByte) {
       expect("section", number(id), static_cast<int>(languageIndex(language)), sectionTitle(language, id));
   for (int i = 1; i <= technologyAreaCount; ++i) expect("technology-area", i, -1, technologyAreaCodes()[i]);
   for (int i = 1; i <= weaponExpertiseCount; ++i) expect("weapon-expertise", i, -1, weaponExpertiseCodes()[i]);
-  for (const auto& [w, name] : kWordsNames)
-    for (Language language : {Language::English, Language::Russian})
-      expectText("words", name, static_cast<int>(languageIndex(language)), std::string(words(language, w)), false);
   // Nothing in the reference that the catalogues lack.
   EXPECT_EQ(compared, reference.size());
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/finding_place.h"
 #include "tests/checks/detailed_test_support.h"
 
 namespace prodex::test {
@@ -387,9 +388,9 @@ TEST(FindingPlace, FindingsCarryTheirPlaceInTheDocumentAndTheForm) {
     const Expected& w = c.want;
     EXPECT_EQ(f->rule, w.rule);
     EXPECT_EQ(f->section, w.section);
-    EXPECT_EQ(f->sectionNumber, w.sectionNumber);
-    EXPECT_EQ(f->sectionTitle, w.sectionTitle);
-    EXPECT_EQ(f->sectionTitleEnglish, w.sectionTitle);
+    const FindingPlace place = placeOf(Language::English, *f);
+    EXPECT_EQ(place.section, w.sectionNumber);
+    EXPECT_EQ(place.sectionTitle, w.sectionTitle);
     const int table = w.tableOf == SectionId::None ? 0 : r.table(w.tableOf, w.tableN);
     EXPECT_EQ(f->table, table);
     EXPECT_EQ(f->institution, w.institution);
@@ -408,7 +409,7 @@ TEST(FindingPlace, FindingsCarryTheirPlaceInTheDocumentAndTheForm) {
 }
 
 // In the Russian form with the Russian user interface: the section's title in
-// the form's language and in English, the caption and the institution's name
+// either language, the caption and the institution's name
 // in Russian (cp1251).
 TEST(FindingPlace, RussianFormNamesThePlaceInRussian) {
   DetailedRun r(kRussianForm, Language::Russian);
@@ -416,9 +417,9 @@ TEST(FindingPlace, RussianFormNamesThePlaceInRussian) {
   r.validate();
   const Finding* f = firstOf(r.state(), Entry::EmptyCell);
   ASSERT_NE(f, nullptr) << r.state().report.text;
-  EXPECT_EQ(f->sectionNumber, "II.8.1");
-  EXPECT_EQ(f->sectionTitle, cp(u8"Категория II (другие ученые и специалисты)"));
-  EXPECT_EQ(f->sectionTitleEnglish, "Category II (other scientific and technical personnel)");
+  EXPECT_EQ(placeOf(Language::Russian, *f).section, "II.8.1");
+  EXPECT_EQ(placeOf(Language::Russian, *f).sectionTitle, cp(u8"Категория II (другие ученые и специалисты)"));
+  EXPECT_EQ(placeOf(Language::English, *f).sectionTitle, "Category II (other scientific and technical personnel)");
   EXPECT_EQ(f->institutionName, cp(u8"ЦНИ"));
   EXPECT_EQ(f->caption, cp(u8"Таблица II.8.1, институт 2 (ЦНИ), Категория II"));
 }
@@ -461,7 +462,7 @@ TEST(FindingPlace, WalkFindingsCarryThePageAndLine) {
   const Finding moved = fontFinding(true);
   EXPECT_EQ(plain.section, SectionId::ManagerialResponsibilities);
   EXPECT_EQ(plain.rule, "line-font");
-  EXPECT_EQ(plain.sectionNumber, "II.8.2");
+  EXPECT_EQ(placeOf(Language::English, plain).section, "II.8.2");
   EXPECT_EQ(plain.table, 0);
   EXPECT_EQ(plain.caption, "");
   EXPECT_GT(plain.page, 0);

@@ -26,9 +26,6 @@ Finding placedFinding() {
   f.expected = 0.1 + 0.2;
   f.found = -1e300;
   f.rule = "daily-rate-range";
-  f.sectionNumber = "II.8.1";
-  f.sectionTitle = "\xca\xe0\xf2\xe5\xe3\xee\xf0\xe8\xff II";
-  f.sectionTitleEnglish = "Category II (other scientific and technical personnel)";
   f.institution = 3;
   f.institutionName = "\xd6\xcd\xc8";
   f.category = PersonnelCategory::Supporting;
@@ -85,9 +82,6 @@ void expectSameFindings(const std::vector<Finding>& a, const std::vector<Finding
     EXPECT_EQ(y.expected, x.expected);
     EXPECT_EQ(y.found, x.found);
     EXPECT_EQ(y.rule, x.rule);
-    EXPECT_EQ(y.sectionNumber, x.sectionNumber);
-    EXPECT_EQ(y.sectionTitle, x.sectionTitle);
-    EXPECT_EQ(y.sectionTitleEnglish, x.sectionTitleEnglish);
     EXPECT_EQ(y.institution, x.institution);
     EXPECT_EQ(y.institutionName, x.institutionName);
     EXPECT_EQ(y.category, x.category);
