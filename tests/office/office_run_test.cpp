@@ -214,6 +214,9 @@ TEST_F(OfficeRunTest, ChangesAreReportedAsOnTheInMemoryDocument) {
       ModelDocument model = sampleProposal(kEnglishForm, file(c.name));
       c.change(model);
       const std::string path = writeModel(model, c.name);
+      // The model's copy of the route before is not one the office could
+      // tell as ours.
+      for (const std::string& copy : copyPathsFor(path)) std::filesystem::remove(copy);
       const RunOutput got = runBy(route, path);
       const RunOutput expected = modelRun(model, path);
       ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;
