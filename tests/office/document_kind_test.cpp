@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "cli/run_report.h"
 #include "word/libreoffice/document_kind.h"
 #include "word/libreoffice/import_repair.h"
 #include "word/libreoffice/office_open.h"
@@ -286,6 +287,28 @@ TEST_F(DocumentKindTest, RefusalsNameTheirKind) {
     const WordFileResult checked = checkDocumentFile(c.path);
     EXPECT_EQ(checked.problem(), c.problem);
     EXPECT_EQ(checked.detail().rfind(c.says, 0), 0u) << checked.detail();
+  }
+}
+
+// Under --lang ru the refusal says what the file seems to be in Russian
+// too, whatever it seems to be.
+TEST_F(DocumentKindTest, TheKindIsSaidInTheUsersLanguage) {
+  const std::string kinds[] = {
+      "%PDF-1.4\n",         "\x89PNG\r\n\x1A\n....", "\xFF\xD8\xFF\xE0", "GIF89a", "<!DOCTYPE html><p>x",
+      "<?xml version=\"1.0\"?><a/>", "just some words\n",   std::string("\x01\x02\x03\x04", 4),
+      std::string("PK\x05\x06", 4) + std::string(18, '\0'),
+  };
+  int n = 0;
+  for (const std::string& bytes : kinds) {
+    const std::string path = (folder_ / ("kind" + std::to_string(++n) + ".doc")).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    const WordFileResult checked = checkDocumentFile(path);
+    ASSERT_FALSE(checked) << path;
+    const std::string russian = failureInLanguage(Language::Russian, checked.detail());
+    SCOPED_TRACE(checked.detail() + " -> " + russian);
+    EXPECT_EQ(russian.rfind("не документ Word (", 0), 0u);
+    for (const char* english : {"(it", "(its", "(a ", "(an "}) EXPECT_EQ(russian.find(english), std::string::npos);
+    EXPECT_EQ(failureInLanguage(Language::English, checked.detail()), checked.detail());
   }
 }
 
