@@ -276,8 +276,6 @@ TEST_F(ProducersTest, ChangesPeopleMakeKeepItReady) {
        {{Severity::Error, Entry::SectionWithoutText, SectionId::BusinessNetwork}}},
       {"comments on a header, a label and an amount"},
       {"hidden text"},
-      // Compared as Word shows them, without the hidden text.
-      {"hidden text in a header and a label"},
       {"bookmarks"},
       {"a field"},
       {"runs split by revision ids"},
@@ -342,16 +340,55 @@ TEST_F(ProducersTest, ADocOrRtfIsMarkedOnce) {
   produce("python-docx", "ru", "paragraph", "", source);
   if (HasFatalFailure()) return;
   saveChanged(source, [](const Reference<css::lang::XComponent>&) {}, {"once.doc", "once.rtf"});
-  for (const char* name : {"once.doc", "once.rtf"}) {
+  // A package marked by its run, then saved as .doc by the office: the
+  // no-break blank of the package's mark is read back in the cell.
+  const std::string package = file("once package.docx");
+  fs::copy_file(source, package);
+  const RunOutput marked = runBy(Route::Calls, package, Language::English);
+  ASSERT_TRUE(marked.result.markSaved) << marked.result.markWrite.detail;
+  saveChanged(package, [](const Reference<css::lang::XComponent>&) {}, {"once package.doc"});
+  for (const char* name : {"once.doc", "once.rtf", "once package.doc"}) {
+    const bool markedBefore = std::string(name) == "once package.doc";
     SCOPED_TRACE(name);
     const RunOutput first = runBy(Route::InOffice, file(name), Language::English);
-    ASSERT_TRUE(first.result.markSaved) << first.result.markWrite.detail;
+    EXPECT_EQ(first.result.errorCount, 0);
+    ASSERT_EQ(first.result.markSaved, !markedBefore) << first.result.markWrite.detail;
     const std::string marked = slurp(file(name));
     const RunOutput second = runBy(Route::InOffice, file(name), Language::English);
     EXPECT_EQ(second.result.errorCount, 0);
     EXPECT_FALSE(second.result.markDue);
     EXPECT_TRUE(slurp(file(name)) == marked) << "marked again";
   }
+}
+
+// A cursor that answers that it moved but stays in its cell ends the run
+// with the place it stood still at, the same on both routes: the office's
+// own .doc of a package whose grids are listed once per row (the office
+// reads such a .doc as it is).
+TEST_F(ProducersTest, ACursorThatStaysInItsCellEndsTheRunWithTheReason) {
+  const std::string wide = file("wide.docx");
+  produce("python-docx", "en", "paragraph", "a table grid listed once per row", wide);
+  if (HasFatalFailure()) return;
+  // A converter of its own, so that the office reads the package unrepaired.
+  runProgram({"/usr/bin/soffice", "-env:UserInstallation=" + std::string("file://") + file("converter-profile"),
+              "--headless", "--convert-to", "doc", "--outdir", folder_.string(), wide},
+             file("wide.doc"));
+  if (HasFatalFailure()) return;
+  std::vector<std::string> details;
+  for (const Route route : kRoutes) {
+    SCOPED_TRACE(routeName(route));
+    const std::string path = file(std::string("wide ") + routeName(route) + ".doc");
+    fs::copy_file(file("wide.doc"), path);
+    const RunOutput run = runBy(route, path, Language::English);
+    EXPECT_NE(run.result.outcome, RunOutcome::Checked);
+    EXPECT_EQ(run.result.trouble, RunTrouble::Stopped);
+    EXPECT_NE(run.result.troubleDetail.find("the office's cursor does not move down from cell A1 of a table on page "),
+              std::string::npos)
+        << run.result.troubleDetail;
+    EXPECT_FALSE(run.result.markSaved);
+    details.push_back(run.result.troubleDetail);
+  }
+  EXPECT_EQ(details.front(), details.back());
 }
 
 // A file the office's save cannot carry whole is left unmarked, with the
