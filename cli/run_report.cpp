@@ -29,8 +29,8 @@ std::string failureInLanguage(Language language, const std::string& why) {
   };
   // What the file seems to be follows in parentheses.
   static constexpr Words kinds[] = {
-      Words::KindHtml, Words::KindXml,     Words::KindPdf, Words::KindPng,          Words::KindJpeg,
-      Words::KindGif,  Words::KindText,    Words::KindUnknown, Words::KindZip,      Words::KindOtherPackage,
+      Words::KindHtml, Words::KindXml,  Words::KindPdf,     Words::KindPng, Words::KindJpeg,
+      Words::KindGif,  Words::KindText, Words::KindUnknown, Words::KindZip, Words::KindOtherPackage,
   };
   for (const Words k : known) {
     const std::string_view english = words(Language::English, k);

@@ -194,7 +194,7 @@ struct Producer {
   const char* producer;
   const char* lang;
   const char* partTwo;
-  const char* officeSave;  // the office saves it again in this format; "" keeps the producer's file
+  const char* officeSave;    // the office saves it again in this format; "" keeps the producer's file
   const char* abiword = "";  // AbiWord writes the office's .doc in this format
   const char* change = "";   // a change of docx_producers.py
   std::string (*shape)(std::string) = nullptr;  // a change of the file AbiWord wrote
@@ -223,7 +223,8 @@ TEST_F(ProducersTest, EveryValidProposalIsReady) {
       {"AbiWord's .docx", "python-docx", "en", "paragraph", "", ".docx"},
       {"AbiWord's .docx, Russian", "python-docx", "ru", "paragraph", "", ".docx"},
       // The shapes the office misreads, each in the smallest change of the sample.
-      {"a table grid listed once per row", "python-docx", "en", "paragraph", "", "", "a table grid listed once per row"},
+      {"a table grid listed once per row", "python-docx", "en", "paragraph", "", "",
+       "a table grid listed once per row"},
       {"table paragraphs in an undefined style", "python-docx", "ru", "paragraph", "", "",
        "table paragraphs in a style the styles part does not define"},
       {"RTF page break inside I.9's text group", "python-docx", "en", "paragraph", "", ".rtf", "",
