@@ -12,8 +12,6 @@
 #include <com/sun/star/text/XFootnotesSupplier.hpp>
 #include <com/sun/star/text/XTextContent.hpp>
 #include <com/sun/star/text/XTextFieldsSupplier.hpp>
-#include <com/sun/star/util/XPropertyReplace.hpp>
-#include <com/sun/star/util/XSearchable.hpp>
 
 #include <rtl/ustrbuf.hxx>
 
@@ -123,11 +121,8 @@ OUString WordText::paragraphString(const Counted<XTextRange>& paragraph, bool wi
     const auto portion = link_.queryThrow<XPropertySet>(portions->nextElement());
     OUString type;
     portion->getPropertyValue("TextPortionType") >>= type;
-    if (type == "Footnote" || type == "AnnotationEnd" || type == "Annotation") continue;
-    // Hidden text is not laid out while it is not shown: Word's walk never meets it.
-    bool hidden = false;
-    if (hiddenText_) portion->getPropertyValue("CharHidden") >>= hidden;
-    if (!hidden) out.append(link_.queryThrow<XTextRange>(portion)->getString());
+    if (type != "Footnote" && type != "AnnotationEnd" && type != "Annotation")
+      out.append(link_.queryThrow<XTextRange>(portion)->getString());
   }
   return out.makeStringAndClear();
 }
@@ -179,29 +174,6 @@ void WordText::findMarks() {
       // The mark follows the commented text.
       anchors.push_back(anchor->getString().isEmpty() ? anchor : link_.counted(anchor->getEnd()));
     }
-  }
-  // Hidden text, found by its attribute alone: text that holds some is read
-  // part by part, as text with a mark is.
-  try {
-    const auto searchable = link_.query<css::util::XSearchable>(link_.model);
-    if (searchable.is()) {
-      const auto search = link_.counted(searchable->createSearchDescriptor());
-      search->setSearchString(OUString());
-      css::beans::PropertyValue hidden;
-      hidden.Name = "CharHidden";
-      hidden.Value <<= true;
-      link_.queryThrow<css::util::XPropertyReplace>(search)->setSearchAttributes(
-          uno::Sequence<css::beans::PropertyValue>(&hidden, 1));
-      const auto found = link_.counted(searchable->findAll(search.ref()));
-      const sal_Int32 n = found.is() ? found->getCount() : 0;
-      for (sal_Int32 i = 0; i < n; ++i) {
-        const auto range = link_.query<XTextRange>(found->getByIndex(i));
-        if (range.is()) anchors.push_back(range);
-      }
-      hiddenText_ = n > 0;
-    }
-  } catch (const uno::Exception&) {
-    link_.throwIfLost();  // refused: hidden text is read as the rest
   }
   for (const auto& anchor : anchors) {
     if (anchor->getText() == link_.body.ref()) {

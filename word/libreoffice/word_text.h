@@ -58,7 +58,6 @@ class WordText {
   bool trackedChangesAccepted_ = false;
   // Where the office's text holds a note's number or a comment.
   bool marksRead_ = false;
-  bool hiddenText_ = false;                                  // the document holds hidden text
   std::vector<Reference<css::text::XTextRange>> bodyMarks_;  // in document order
   std::vector<CellMark> cellMarks_;
 };
