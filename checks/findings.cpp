@@ -140,8 +140,14 @@ void raise(CheckContext& ctx, const Raise& r) {
   f.table = r.at.table;
   f.row = r.at.row;
   f.column = r.at.column;
-  const CellRead& last = ctx.lastRead;
-  if (f.row != 0 && last.table == f.table && last.row == f.row && last.column == f.column) f.cellText = last.text;
+  if (f.row != 0) {
+    for (auto read = ctx.cellsRead.rbegin(); read != ctx.cellsRead.rend(); ++read) {
+      if (read->table == f.table && read->row == f.row && read->column == f.column) {
+        f.cellText = read->text;
+        break;
+      }
+    }
+  }
   f.page = r.at.page;
   f.line = r.at.line;
   f.expected = r.expected;

@@ -312,9 +312,10 @@ struct InstitutionRows {
 struct CheckContext {
   RunState& state;
   Document& doc;
-  // Kept by the cell readers, so that a finding on the cell just read
+  // Kept by the cell readers, so that a finding on a cell the check read
   // carries its text without reading the document again.
   CellRead lastRead{};
+  std::vector<CellRead> cellsRead{};  // by the check under way, the latest last
   // Set by a check whose table has a row per institution, so that a finding
   // on one of its cells names the institution (and category).
   InstitutionRows institutionRows{};

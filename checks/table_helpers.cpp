@@ -17,11 +17,16 @@ bool isAllowedFont(const std::string& font) {
   return false;
 }
 
+void noteCellRead(CheckContext& run, CellRead read) {
+  run.lastRead = read;
+  run.cellsRead.push_back(std::move(read));
+}
+
 std::string readCellText(CheckContext& run, int table, int row, int column) {
   std::string text;
   if (run.doc.selectCell(table, row, column))
     text = trimChars(run.doc.selectionText(), std::string_view(" \r\n\x07", 4));
-  run.lastRead = CellRead{table, row, column, text};
+  noteCellRead(run, CellRead{table, row, column, text});
   return text;
 }
 
@@ -62,7 +67,7 @@ void checkTableFonts(CheckContext& run, int table, SectionId section, int& rows,
     for (int c = 1; c <= columns; ++c) {
       if (!run.doc.selectCell(table, r, c)) continue;
       const std::string text = removeChars(run.doc.selectionText(), std::string_view("\r\t\x07", 3));
-      run.lastRead = CellRead{table, r, c, text};
+      noteCellRead(run, CellRead{table, r, c, text});
       const std::string font = run.doc.selectionFontName();
       if (font.empty() || isAllowedFont(font)) continue;
       const std::string& label = phrase(st.options.language, Phrase::FontLabel);

@@ -32,6 +32,8 @@ using CellList = std::vector<std::pair<int, int>>;  // (row, column), 1-based
 // The cell's text without leading and trailing blanks, CR, LF and chr(7);
 // "" when the cell cannot be selected.
 std::string readCellText(CheckContext& run, int table, int row, int column);
+// A cell's text as a check read it, for the findings on that cell.
+void noteCellRead(CheckContext& run, CellRead read);
 // Whether a cell's text counts as empty: nothing but blanks, non-breaking
 // spaces, TABs and paragraph marks.
 bool isEmptyCellText(std::string_view text);

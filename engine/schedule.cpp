@@ -140,6 +140,7 @@ int sectionTableNumber(const RunState& st, SectionId section, int n) {
 
 void callCheck(RunContext& run, const ScheduleEntry& e, int table, int occurrence) {
   run.lastRead = CellRead{};
+  run.cellsRead.clear();
   run.institutionRows = InstitutionRows{};
   const Reached reached = e.check(
       run, {.table = table, .section = e.section, .rows = e.rows, .columns = e.columns, .occurrence = occurrence});

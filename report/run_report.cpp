@@ -30,9 +30,18 @@ std::string failureInLanguage(Language language, const std::string& why) {
       Words::OpenNoSuchFile,   Words::OpenAFolder,        Words::OpenNotRegularFile,  Words::OpenEmptyFile,
       Words::OpenCannotBeRead, Words::OpenCannotBeOpened, Words::OpenNotWordDocument, Words::OpenOfficeRefused,
   };
+  // What the file seems to be follows in parentheses.
+  static constexpr Words kinds[] = {
+      Words::KindHtml, Words::KindXml,  Words::KindPdf,     Words::KindPng, Words::KindJpeg,
+      Words::KindGif,  Words::KindText, Words::KindUnknown, Words::KindZip, Words::KindOtherPackage,
+  };
   for (const Words k : known) {
     const std::string_view english = words(Language::English, k);
-    if (why.rfind(english, 0) == 0) return std::string(words(language, k)) + why.substr(english.size());
+    if (why.rfind(english, 0) != 0) continue;
+    std::string rest = why.substr(english.size());
+    for (const Words kind : kinds)
+      if (rest == " " + std::string(words(Language::English, kind))) rest = " " + std::string(words(language, kind));
+    return std::string(words(language, k)) + rest;
   }
   return why;
 }

@@ -350,11 +350,13 @@ TEST_F(TableHelpers, CheckTableFontsSpeaksTheInterfaceLanguage) {
                                 messageText(Language::Russian, Entry::TableFontCellText) + "x\n");
 }
 
-// A finding carries the text of its cell only when that cell was read last:
-// the document is never read again for it.
-TEST_F(TableHelpers, RaiseTakesTheCellTextFromTheCellReadLast) {
+// A finding carries the text of its cell as the check read it, even when
+// other cells were read since (a total checked after its addends): the
+// document is never read again for it. A cell not read gives none.
+TEST_F(TableHelpers, RaiseTakesTheCellTextFromTheCellsTheCheckRead) {
   auto r = run();
   readCellText(r, 1, 2, 2);
+  readCellText(r, 1, 2, 1);
   raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1, 2, 2}});
   raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1, 3, 2}});
   raise(r, {.entry = Entry::NotANumber, .at = {kSection, 1}});

@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 
+#include "cli/run_report.h"
 #include "word/libreoffice/document_kind.h"
 #include "word/libreoffice/import_repair.h"
 #include "word/libreoffice/office_open.h"
@@ -367,6 +368,34 @@ TEST_F(DocumentKindTest, RefusalsNameTheirKind) {
   }
 }
 
+// Under --lang ru the refusal says what the file seems to be in Russian
+// too, whatever it seems to be.
+TEST_F(DocumentKindTest, TheKindIsSaidInTheUsersLanguage) {
+  const std::string kinds[] = {
+      "%PDF-1.4\n",
+      "\x89PNG\r\n\x1A\n....",
+      "\xFF\xD8\xFF\xE0",
+      "GIF89a",
+      "<!DOCTYPE html><p>x",
+      "<?xml version=\"1.0\"?><a/>",
+      "just some words\n",
+      std::string("\x01\x02\x03\x04", 4),
+      std::string("PK\x05\x06", 4) + std::string(18, '\0'),
+  };
+  int n = 0;
+  for (const std::string& bytes : kinds) {
+    const std::string path = (folder_ / ("kind" + std::to_string(++n) + ".doc")).string();
+    std::ofstream(path, std::ios::binary) << bytes;
+    const WordFileResult checked = checkDocumentFile(path);
+    ASSERT_FALSE(checked) << path;
+    const std::string russian = failureInLanguage(Language::Russian, checked.detail());
+    SCOPED_TRACE(checked.detail() + " -> " + russian);
+    EXPECT_EQ(russian.rfind("не документ Word (", 0), 0u);
+    for (const char* english : {"(it", "(its", "(a ", "(an "}) EXPECT_EQ(russian.find(english), std::string::npos);
+    EXPECT_EQ(failureInLanguage(Language::English, checked.detail()), checked.detail());
+  }
+}
+
 // The mark goes into the first paragraph of the third cell in the first
 // row of the body's first table, after its first character (at the start
 // of an empty cell), and nowhere else.
@@ -425,8 +454,9 @@ TEST(PackageMark, GoesIntoTheTitleTablesThirdCell) {
       {"a first character written as an entity or in two bytes",
        doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) + cell("<w:p><w:r><w:t>&amp;\u0416</w:t></w:r></w:p>") +
            "</w:tr></w:tbl>"),
-       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) + cell("<w:p><w:r><w:t>&amp;</w:t></w:r>" + run +
-                                                         "<w:r><w:t xml:space=\"preserve\">\u0416</w:t></w:r></w:p>") +
+       doc("<w:tbl><w:tr>" + cell(p1) + cell(p2) +
+           cell("<w:p><w:r><w:t>&amp;</w:t></w:r>" + run +
+                "<w:r><w:t xml:space=\"preserve\">\u0416</w:t></w:r></w:p>") +
            "</w:tr></w:tbl>")},
       // A white character that is not a blank is the author's text, not the mark.
       {"a white x",
@@ -463,7 +493,8 @@ TEST(ImportRepair, PackagesAreSetRightAndOtherwiseKept) {
     std::string in;
     std::optional<std::string> out;
   } grids[] = {
-      {"a grid listed once per row", "<w:tbl>" + grid(4) + "<w:tr>" + c + c + "</w:tr><w:tr>" + c + c + "</w:tr></w:tbl>",
+      {"a grid listed once per row",
+       "<w:tbl>" + grid(4) + "<w:tr>" + c + c + "</w:tr><w:tr>" + c + c + "</w:tr></w:tbl>",
        "<w:tbl>" + grid(2) + "<w:tr>" + c + c + "</w:tr><w:tr>" + c + c + "</w:tr></w:tbl>"},
       {"a row with a span uses its columns",
        "<w:tbl>" + grid(6) + "<w:tr>" + span + c + "</w:tr><w:tr>" + c + c + "</w:tr></w:tbl>",
@@ -504,13 +535,11 @@ TEST(ImportRepair, RtfIsSetRightAndOtherwiseKept) {
        "{\\rtf1\\pard\\plain\\s48{\\s48\\f4 Summary.}\\page {\\s48\\f4\\par}\\pard x\\par}", std::nullopt},
       {"a page break with text after it in the group", "{\\rtf1\\pard{\\f4 A\\page B}\\par}", std::nullopt,
        std::nullopt},
-      {"escaped braces and binary data are text",
-       "{\\rtf1{\\f4 \\{\\}\\bin3 \\}}\\page }\\par}",
+      {"escaped braces and binary data are text", "{\\rtf1{\\f4 \\{\\}\\bin3 \\}}\\page }\\par}",
        "{\\rtf1{\\f4 \\{\\}\\bin3 \\}}}\\page \\par}", std::nullopt},
       {"an empty last paragraph", "{\\rtf1\\pard{\\f0 x}\\par\\pard\\plain{\\f0{\\*\\listtag0}\\par}}", std::nullopt,
        "{\\rtf1\\pard{\\f0 x}\\par\\pard\\plain{\\f0{\\*\\listtag0}}}"},
-      {"a last paragraph with text", "{\\rtf1\\pard{\\f0 x}\\par\\pard{\\f0 \\'e0}\\par}", std::nullopt,
-       std::nullopt},
+      {"a last paragraph with text", "{\\rtf1\\pard{\\f0 x}\\par\\pard{\\f0 \\'e0}\\par}", std::nullopt, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -72,17 +72,8 @@ std::string slurp(const fs::path& p) {
   return s.str();
 }
 
-// Writes the example proposal with a producer of tools/forms.
-void produce(const std::string& producer, const std::string& lang, const std::string& partTwo,
-             const std::string& change, const std::string& out) {
-  const std::string script = std::string(PRODEX_SOURCE_DIR) + "/tools/forms/docx_producers.py";
-  std::vector<std::string> args = {"/usr/bin/python3", script, "--producer", producer,
-                                   "--lang",           lang,   "--part-two", partTwo};
-  if (!change.empty()) {
-    args.push_back("--change");
-    args.push_back(change);
-  }
-  args.push_back(out);
+// Runs a program to its end; a failure when it does not exit with 0.
+void runProgram(std::vector<std::string> args, const std::string& out) {
   const pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -94,7 +85,57 @@ void produce(const std::string& producer, const std::string& lang, const std::st
   }
   int status = 0;
   waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the producer failed for " << out;
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << args[0] << " failed for " << out;
+  ASSERT_TRUE(fs::exists(out)) << args[0] << " wrote no " << out;
+}
+
+// Writes the example proposal with a producer of tools/forms.
+void produce(const std::string& producer, const std::string& lang, const std::string& partTwo,
+             const std::string& change, const std::string& out) {
+  const std::string script = std::string(PRODEX_SOURCE_DIR) + "/tools/forms/docx_producers.py";
+  std::vector<std::string> args = {"/usr/bin/python3", script, "--producer", producer,
+                                   "--lang",           lang,   "--part-two", partTwo};
+  if (!change.empty()) {
+    args.push_back("--change");
+    args.push_back(change);
+  }
+  args.push_back(out);
+  runProgram(std::move(args), out);
+}
+
+// AbiWord turns a document into .doc (its RTF), .rtf or .docx.
+void abiword(const std::string& from, const std::string& to) {
+  runProgram({"/usr/bin/abiword", "--to=" + fs::path(to).extension().string().substr(1), "-o", to, from}, to);
+}
+
+// AbiWord's RTF with the page break before part II put at the end of the
+// I.9 paragraph's text group, and a Normal style in another font, as
+// AbiWord writes other proposals.
+std::string pageBreakInTextGroup(std::string rtf) {
+  const size_t page = rtf.find("\\page }");
+  if (page == std::string::npos) return {};
+  const size_t lineStart = rtf.rfind('\n', page) + 1, lineEnd = rtf.find('\n', page) + 1;
+  rtf.erase(lineStart, lineEnd - lineStart);
+  // The nearest paragraph before it that holds text.
+  for (size_t at = lineStart - 1; at > 0;) {
+    const size_t start = rtf.rfind('\n', at - 1) + 1;
+    const std::string line = rtf.substr(start, at - start);
+    const size_t tag = line.find("{\\*\\listtag0}");
+    if (tag != std::string::npos && line.compare(tag + 13, 4, "\\par") != 0) {
+      const size_t groupEnd = line.find("}{", tag + 13);
+      if (groupEnd == std::string::npos) return {};
+      rtf.insert(start + groupEnd, "\\page ");
+      break;
+    }
+    at = start - 1;
+  }
+  const size_t fonts = rtf.find("}}", rtf.find("{\\fonttbl"));
+  rtf.insert(fonts + 1, "\n{\\f90\\fnil\\fcharset0\\fprq0\\fttruetype Liberation Serif;}");
+  const size_t normal = rtf.find(" Normal;}");
+  const size_t font = rtf.rfind("\\f", normal);
+  const size_t fontEnd = rtf.find_first_not_of("0123456789", font + 2);
+  rtf.replace(font, fontEnd - font, "\\f90");
+  return rtf;
 }
 
 // The parts of a package, by name.
@@ -153,7 +194,10 @@ struct Producer {
   const char* producer;
   const char* lang;
   const char* partTwo;
-  const char* officeSave;  // the office saves it again in this format; "" keeps the producer's file
+  const char* officeSave;    // the office saves it again in this format; "" keeps the producer's file
+  const char* abiword = "";  // AbiWord writes the office's .doc in this format
+  const char* change = "";   // a change of docx_producers.py
+  std::string (*shape)(std::string) = nullptr;  // a change of the file AbiWord wrote
 };
 
 TEST_F(ProducersTest, EveryValidProposalIsReady) {
@@ -172,18 +216,42 @@ TEST_F(ProducersTest, EveryValidProposalIsReady) {
       {"part II by page break before", "python-docx", "ru", "before", ""},
       {"part II by page break before, hand-written", "plain", "en", "before", ""},
       {"part II by page break before, office's .doc", "python-docx", "en", "before", ".doc"},
+      {"AbiWord's .doc", "python-docx", "en", "paragraph", "", ".doc"},
+      {"AbiWord's .doc, Russian", "python-docx", "ru", "paragraph", "", ".doc"},
+      {"AbiWord's .rtf", "python-docx", "en", "paragraph", "", ".rtf"},
+      {"AbiWord's .rtf, Russian", "python-docx", "ru", "paragraph", "", ".rtf"},
+      {"AbiWord's .docx", "python-docx", "en", "paragraph", "", ".docx"},
+      {"AbiWord's .docx, Russian", "python-docx", "ru", "paragraph", "", ".docx"},
+      // The shapes the office misreads, each in the smallest change of the sample.
+      {"a table grid listed once per row", "python-docx", "en", "paragraph", "", "",
+       "a table grid listed once per row"},
+      {"table paragraphs in an undefined style", "python-docx", "ru", "paragraph", "", "",
+       "table paragraphs in a style the styles part does not define"},
+      {"RTF page break inside I.9's text group", "python-docx", "en", "paragraph", "", ".rtf", "",
+       pageBreakInTextGroup},
   };
   int n = 0;
   for (const Producer& p : producers) {
     SCOPED_TRACE(p.name);
     const std::string stem = "p" + std::to_string(++n);
     const std::string produced = file(stem + " source.docx");
-    produce(p.producer, p.lang, p.partTwo, "", produced);
+    produce(p.producer, p.lang, p.partTwo, p.change, produced);
     if (HasFatalFailure()) return;
-    const std::string ext = *p.officeSave ? p.officeSave : ".docx";
+    const std::string ext = *p.abiword ? p.abiword : *p.officeSave ? p.officeSave : ".docx";
     std::vector<std::string> names;
     for (const Route route : kRoutes) names.push_back(stem + " " + routeName(route) + ext);
-    if (*p.officeSave) {
+    if (*p.abiword) {
+      const std::string doc = stem + " office.doc";
+      saveChanged(produced, [](const Reference<css::lang::XComponent>&) {}, {doc});
+      abiword(file(doc), file(names[0]));
+      if (HasFatalFailure()) return;
+      if (p.shape) {
+        const std::string shaped = p.shape(slurp(file(names[0])));
+        ASSERT_FALSE(shaped.empty()) << "no place for the shape";
+        std::ofstream(file(names[0]), std::ios::binary) << shaped;
+      }
+      fs::copy_file(file(names[0]), file(names[1]));
+    } else if (*p.officeSave) {
       saveChanged(
           produced, [](const Reference<css::lang::XComponent>&) {}, names);
     } else {
@@ -282,6 +350,33 @@ TEST_F(ProducersTest, ADocOrRtfIsMarkedOnce) {
     EXPECT_EQ(second.result.errorCount, 0);
     EXPECT_FALSE(second.result.markDue);
     EXPECT_TRUE(slurp(file(name)) == marked) << "marked again";
+  }
+}
+
+// A cursor that answers that it moved but stays in its cell ends the run
+// with the place it stood still at, on both routes alike: the office's
+// own .doc of a package whose grids are listed once per row (the office
+// reads such a .doc as it is).
+TEST_F(ProducersTest, ACursorThatStaysInItsCellEndsTheRunWithTheReason) {
+  const std::string wide = file("wide.docx");
+  produce("python-docx", "en", "paragraph", "a table grid listed once per row", wide);
+  if (HasFatalFailure()) return;
+  // A converter of its own, so that the office reads the package unrepaired.
+  runProgram({"/usr/bin/soffice", "-env:UserInstallation=" + std::string("file://") + file("converter-profile"),
+              "--headless", "--convert-to", "doc", "--outdir", folder_.string(), wide},
+             file("wide.doc"));
+  if (HasFatalFailure()) return;
+  for (const Route route : kRoutes) {
+    SCOPED_TRACE(routeName(route));
+    const std::string path = file(std::string("wide ") + routeName(route) + ".doc");
+    fs::copy_file(file("wide.doc"), path);
+    const RunOutput run = runBy(route, path, Language::English);
+    EXPECT_NE(run.result.outcome, RunOutcome::Checked);
+    EXPECT_EQ(run.result.trouble, RunTrouble::Stopped);
+    EXPECT_EQ(run.result.troubleDetail.rfind("the office's cursor does not move down from cell ", 0), 0u)
+        << run.result.troubleDetail;
+    EXPECT_NE(run.result.troubleDetail.find(", so the document cannot be read to its end"), std::string::npos);
+    EXPECT_FALSE(run.result.markSaved);
   }
 }
 

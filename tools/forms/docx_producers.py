@@ -359,6 +359,16 @@ def change_xml(xml, change, lang, comments):
         needle = "at great cost" if en else "дорого"
         return _split_run(xml, needle, lambda rpr, a, n, b: _r(rpr, a + n) + "<w:r><w:rPr><w:vanish/></w:rPr>"
                           '<w:t xml:space="preserve"> (see the annex)</w:t></w:r>' + _r(rpr, b))
+    if change == "hidden text in a header and a label":
+        def hide(rpr, a, n, b):
+            half = len(n) // 2
+            # w:vanish stands before the colour and size in the schema's order.
+            at = min(i for i in (rpr.find(t) for t in ("<w:color", "<w:sz", "<w:lang", "</w:rPr>")) if i >= 0)
+            return (_r(rpr, a + n[:half]) + "<w:r>" + rpr[:at] + "<w:vanish/>" + rpr[at:]
+                    + '<w:t xml:space="preserve">zz </w:t></w:r>' + _r(rpr, n[half:] + b))
+        for needle in (header, label):
+            xml = _split_run(xml, needle, lambda rpr, a, n, b: hide(rpr or "<w:rPr></w:rPr>", a, n, b))
+        return xml
     if change == "bookmarks":
         for needle, name in ((header, "funding"), (label, "title"), (amount, "payments")):
             bid = ids()
@@ -408,7 +418,8 @@ PACKAGE_CHANGES = ["variables, custom XML and a glossary"]
 
 CHANGES = PACKAGE_CHANGES + ["tracked insertion", "tracked deletion", "tracked replacement of an amount",
            "tracked replacement of the placeholder", "tracked deletion of a section's text",
-           "comments on a header, a label and an amount", "hidden text", "bookmarks", "a field",
+           "comments on a header, a label and an amount", "hidden text", "hidden text in a header and a label",
+           "bookmarks", "a field",
            "runs split by revision ids", "proofing marks", "a table grid listed once per row",
            "table paragraphs in a style the styles part does not define"]
 

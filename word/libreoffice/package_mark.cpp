@@ -235,8 +235,9 @@ std::optional<std::string> mainPartWithMark(std::string_view xml) {
     }
   }
   // The blank takes the font and size the cell's text has, in white.
-  const std::string_view from =
-      !firstRPr.empty() ? firstRPr : placed->runRPr.empty() ? placed->markRPr : placed->runRPr;
+  const std::string_view from = !firstRPr.empty()        ? firstRPr
+                                : placed->runRPr.empty() ? placed->markRPr
+                                                         : placed->runRPr;
   const std::string w = prefix->empty() ? "w" : *prefix;
   const std::string declare =
       prefix->empty() ? std::string(" xmlns:w=\"") + std::string(kMainNamespaces[0]) + "\"" : std::string();
