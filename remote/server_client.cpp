@@ -1,4 +1,4 @@
-#include "cli/server_client.h"
+#include "remote/server_client.h"
 
 #include <httplib.h>
 
@@ -125,16 +125,13 @@ WriteResult writeHere(const std::string& target, const std::string& bytes, FileI
 
 }  // namespace
 
-std::string readTokenFile(const std::string& file, std::string* problem) {
+TokenResult readTokenFile(const std::string& file) {
   std::ifstream in(file);
   std::string token;
-  if (!in) {
-    *problem = "it cannot be read";
-    return {};
-  }
+  if (!in) return TokenResult::failure(TokenProblem::Unreadable, "it cannot be read");
   std::getline(in, token);
   while (!token.empty() && (token.back() == '\r' || token.back() == ' ')) token.pop_back();
-  if (token.empty()) *problem = "its first line holds no token";
+  if (token.empty()) return TokenResult::failure(TokenProblem::Empty, "its first line holds no token");
   return token;
 }
 
