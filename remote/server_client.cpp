@@ -229,6 +229,16 @@ RunResult runThroughServer(const ServerAccess& server, const RunOptions& options
     r.markSaved = false;
   }
   r.copyPath = copyPathFor(path, copySuffix(r.verdict()), options.copyFolder);
+  // The service ran on a file of its own, "proposal" with the extension of
+  // its kind, and its message names that file's copy: it names ours here.
+  const std::string ours = utf8ToCp1251(r.copyPath.substr(r.copyPath.find_last_of('/') + 1));
+  for (const char* extension : {".docx", ".rtf", ".doc"}) {
+    const std::string theirs = copyPathFor(std::string("proposal") + extension, copySuffix(r.verdict()));
+    if (const size_t at = r.message.find(theirs); at != std::string::npos) {
+      r.message.replace(at, theirs.size(), ours);
+      break;
+    }
+  }
   if (const auto copy = parts->find("copy"); copy != parts->end()) {
     r.copyWrite = writeHere(r.copyPath, copy->second.bytes, fileIdOf(path), {});
     r.copySaved = r.copyWrite.ok();
