@@ -107,8 +107,7 @@ class ServerRunTest : public QObject {
     const QString copy = work_.filePath(QStringLiteral("proposal_en_errors_error.doc"));
     test::ScriptedDialogs dialogs;
 
-    MainWindow local([] { return std::unique_ptr<WordProcessor>(makeOfficeProcessor()); }, dialogs,
-                     titleFont_.font());
+    MainWindow local([] { return std::unique_ptr<WordProcessor>(makeOfficeProcessor()); }, dialogs, titleFont_.font());
     QVERIFY(local.serverAddress().isEmpty());
     local.show();
     QVERIFY(QTest::qWaitForWindowExposed(&local));
