@@ -3,15 +3,18 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -20,6 +23,7 @@
 #include <QStyleOptionButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSettings>
 #include <QUrl>
 #include <algorithm>
 
@@ -32,9 +36,13 @@
 #include "engine/validate.h"
 #include "inoffice/run_proposal.h"
 #include "report/run_report.h"
+#include "text/cp1251.h"
 
 #ifdef PRODEX_HAVE_EMBEDDED
 #include "embedded/embedded_documents.h"
+#endif
+#ifdef PRODEX_HAVE_REMOTE
+#include "remote/server_client.h"
 #endif
 
 namespace prodex::app {
@@ -76,6 +84,13 @@ QString notWrittenText(Language language, const QString& name, const QString& wh
   return text + QLatin1Char('.');
 }
 #endif
+
+// Where the window's settings are remembered, for this user.
+QSettings windowSettings() {
+  return QSettings(QStringLiteral("KELM"), QStringLiteral("Prodex"));
+}
+const QString kServerKey = QStringLiteral("server/address");
+const QString kTokenFileKey = QStringLiteral("server/tokenFile");
 
 bool isUserInput(QEvent::Type type) {
   switch (type) {
@@ -210,6 +225,21 @@ MainWindow::MainWindow(WordProcessorFactory wordProcessor, FileDialogs& dialogs,
   });
   openDocument_ = [](const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
 
+  // Above the language buttons, where the title leaves room.
+  throughServer_ = new QCheckBox(this);
+  place(throughServer_, kThroughServer, 6, 4, 130, 10);
+  {
+    const QSettings settings = windowSettings();
+    serverAddress_ = settings.value(kServerKey).toString();
+    serverTokenFile_ = settings.value(kTokenFileKey).toString();
+  }
+  throughServer_->setChecked(!serverAddress_.isEmpty());
+  throughServer_->setToolTip(serverAddress_);
+  connect(throughServer_, &QCheckBox::clicked, this, [this](bool on) { askServer(on); });
+#ifndef PRODEX_HAVE_REMOTE
+  throughServer_->hide();
+#endif
+
   installFocusKeeper(this);
   applyLanguageCaptions();
   showInstructions();
@@ -278,6 +308,31 @@ void MainWindow::applyLanguageCaptions() {
     else
       findChild<QPushButton*>(idName(c.id))->setText(text);
   }
+  throughServer_->setText(wordsText(state_.options.language, Words::CaptionThroughServer));
+}
+
+void MainWindow::setServer(const QString& address, const QString& tokenFile) {
+  serverAddress_ = address.trimmed();
+  serverTokenFile_ = serverAddress_.isEmpty() ? QString() : tokenFile;
+  QSettings settings = windowSettings();
+  settings.setValue(kServerKey, serverAddress_);
+  settings.setValue(kTokenFileKey, serverTokenFile_);
+  throughServer_->setChecked(!serverAddress_.isEmpty());
+  throughServer_->setToolTip(serverAddress_);
+}
+
+// Ticked: the address, offered as last given; untick or no address: this
+// computer's office again.
+void MainWindow::askServer(bool on) {
+  if (!on) {
+    setServer({});
+    return;
+  }
+  bool given = false;
+  const QString address = QInputDialog::getText(this, wordsText(state_.options.language, Words::CaptionThroughServer),
+                                                wordsText(state_.options.language, Words::ServerAddressAsk),
+                                                QLineEdit::Normal, serverAddress_, &given);
+  setServer(given && address.trimmed().startsWith(QStringLiteral("http")) ? address : QString(), serverTokenFile_);
 }
 
 void MainWindow::showTechnologyAreas() {
@@ -381,10 +436,13 @@ void MainWindow::runValidation(const QString& path) {
   running_ = true;
   qApp->installEventFilter(this);
   setBusy(true);
-  if (!wordProcessor_ && makeWordProcessor_) wordProcessor_ = makeWordProcessor_();
+  if (serverAddress_.isEmpty() && !wordProcessor_ && makeWordProcessor_) wordProcessor_ = makeWordProcessor_();
   lastRun_ = RunResult{};
   try {
-    lastRun_ = runProposal(wordProcessor_.get(), state_.options, *this, QFile::encodeName(path).toStdString());
+    if (!serverAddress_.isEmpty())
+      lastRun_ = runThroughServer(QFile::encodeName(path).toStdString());
+    else
+      lastRun_ = runProposal(wordProcessor_.get(), state_.options, *this, QFile::encodeName(path).toStdString());
   } catch (const std::exception& e) {
     // The window must come back whatever a backend does (the run has closed
     // its document).
@@ -401,6 +459,53 @@ void MainWindow::runValidation(const QString& path) {
   running_ = false;
   if (checkedItsFile(lastRun_) && lastRun_.errorCount + lastRun_.warningCount > 0) showFindings(lastRun_);
   if (closeAfterRun_) close();
+}
+
+// The run made by the service, told as a local run tells it. The service
+// sends no steps: the bar stands still until the answer comes.
+RunResult MainWindow::runThroughServer(const std::string& path) {
+  const Language L = state_.options.language;
+#ifdef PRODEX_HAVE_REMOTE
+  showStatus(utf8ToCp1251(path));
+  ServerAccess access{serverAddress_.toStdString(), {}};
+  if (!serverTokenFile_.isEmpty()) {
+    TokenResult token = readTokenFile(QFile::encodeName(serverTokenFile_).toStdString());
+    if (!token) {
+      RunResult r;
+      r.trouble = RunTrouble::Failed;
+      r.troubleDetail = "the token file " + serverTokenFile_.toStdString() + ": " + token.detail();
+      showErrorBox(toCp1251(wordsText(L, Words::ServerRunFailed) + QString::fromStdString(r.troubleDetail) +
+                            wordsText(L, Words::ServerNothingWritten)));
+      showInstructions();
+      return r;
+    }
+    access.token = token.take();
+  }
+  RunResult r = prodex::runThroughServer(access, state_.options, path);
+  resetProgress();
+  if (r.trouble != RunTrouble::None) {
+    // Nothing was written: the copy and the mark come only with a result.
+    showErrorBox(toCp1251(wordsText(L, Words::ServerRunFailed) + QString::fromUtf8(r.troubleDetail) +
+                          wordsText(L, Words::ServerNothingWritten)));
+  } else if (r.openFailure != OpenFailure::None) {
+    showErrorBox(cannotOpenText(L));
+  } else {
+    // The service's message tells what it wrote; what was written here may differ.
+    std::string message = r.message;
+    if (r.outcome == RunOutcome::Checked && !r.copySaved)
+      message += toCp1251(wordsText(L, Words::ServerCopyNotWritten) + QString::fromUtf8(r.copyWrite.detail));
+    if (r.markDue && state_.options.markFile && !r.markSaved &&
+        message.find(utf8ToCp1251(r.markWrite.detail)) == std::string::npos)
+      message += toCp1251(wordsText(L, Words::ServerMarkNotWritten) + QString::fromUtf8(r.markWrite.detail));
+    showMessage(message);
+  }
+  showInstructions();
+  return r;
+#else
+  (void)path;
+  showErrorBox(noWordProcessorText(L));
+  return RunResult{};
+#endif
 }
 
 // The findings with where each points, and the marked copy to open.

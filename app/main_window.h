@@ -15,6 +15,7 @@
 #include "word/word_session.h"
 
 class QAbstractButton;
+class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -47,6 +48,7 @@ enum ControlId {
   kInstructionsLabel = 1019,
   kVersion = 1020,
   kProgressBar = 1201,
+  kThroughServer = 1202,
 };
 
 inline constexpr int kProgressMaximum = 900;
@@ -71,6 +73,12 @@ class MainWindow : public QWidget, public UserInterface {
   // Opens a document as the desktop would (the office); tests replace it.
   using DocumentOpener = std::function<void(const QString& path)>;
   void setDocumentOpener(DocumentOpener opener) { openDocument_ = std::move(opener); }
+
+  // "Validate through a server": the service's address, "" for this
+  // computer's office. Remembered for the next window, with the token file
+  // the service may want ("" when it wants none).
+  QString serverAddress() const { return serverAddress_; }
+  void setServer(const QString& address, const QString& tokenFile = {});
 
   // UserInterface: what a validation run calls. Texts are cp1251.
   void showStatus(const std::string& text) override;
@@ -103,6 +111,8 @@ class MainWindow : public QWidget, public UserInterface {
   void writeGuide(int which);
   void validate();
   void runValidation(const QString& path);
+  RunResult runThroughServer(const std::string& path);
+  void askServer(bool on);
   void confirmWritten(bool written, const QString& path, const QString& why);
   void setPanelText(const QString& text);
   void showFindings(const RunResult& run);
@@ -119,6 +129,7 @@ class MainWindow : public QWidget, public UserInterface {
   bool busy_ = false;
   bool findingsShown_ = false;
   QString copyPath_;  // the marked copy the panel offers to open
+  QString serverAddress_, serverTokenFile_;
   DocumentOpener openDocument_;
   QTranslator qtRussian_;
   bool qtRussianInstalled_ = false;
@@ -130,6 +141,7 @@ class MainWindow : public QWidget, public UserInterface {
   QPushButton* russian_ = nullptr;
   QLabel* instructionsLabel_ = nullptr;
   QPushButton* openCopy_ = nullptr;  // inside the panel, while it lists findings
+  QCheckBox* throughServer_ = nullptr;
   QPushButton* captioned_[7] = {};
 };
 

@@ -25,7 +25,7 @@
 #include "report/batch_report.h"
 #include "report/json_text.h"
 #include "report/run_report.h"
-#include "cli/server_client.h"
+#include "remote/server_client.h"
 #include "engine/user_interface.h"
 #include "engine/validate.h"
 #include "inoffice/run_proposal.h"
@@ -717,12 +717,12 @@ std::optional<int> readArguments(const std::vector<std::string>& args, CliStream
       settings.server.url = value;
     } else if (valued(arg, "--token-file")) {
       if (missing || value.empty()) return usageError(io.err, L0, "--token-file needs a file");
-      std::string problem;
-      settings.server.token = readTokenFile(value, &problem);
-      if (settings.server.token.empty()) {
-        io.err << "prodex-check: --token-file " << value << ": " << problem << "\n";
+      TokenResult token = readTokenFile(value);
+      if (!token) {
+        io.err << "prodex-check: --token-file " << value << ": " << token.detail() << "\n";
         return kExitUsage;
       }
+      settings.server.token = token.take();
     } else if (valued(arg, "--report")) {
       if (missing || value.empty()) return usageError(io.err, L0, said(L0, Words::ReportNeedsName));
       settings.report = value;

@@ -44,24 +44,39 @@ std::string copyNotSavedText(Language language, const std::string& copyPath, con
 // A file this large at the copy's name is no copy of a proposal.
 constexpr size_t kMaxCopyBytes = 64u << 20;
 
-// Saves the copy, replacing only an earlier copy of ours: never a file given
-// to validate in the same call, never a file that is not ours. What stands
-// at the name is read once; the copy replaces exactly that or nothing.
-WriteResult saveCopy(RunContext& run, const std::string& copyPath) {
+}  // namespace
+
+WriteResult mayReplaceWithCopy(const std::string& copyPath, const std::vector<RunOptions::NamedFile>& named,
+                               const std::function<Document::FileLook(std::string_view)>& look, FileState& there) {
   using P = WriteResult::Problem;
-  const FileId there = fileIdOf(copyPath);
-  if (!there.known) return run.doc.saveDocumentAs(copyPath);
-  for (const RunOptions::NamedFile& named : run.state.options.namedFiles)
-    if (named.device == there.device && named.inode == there.inode)
+  there = FileState{};
+  const FileId id = fileIdOf(copyPath);
+  if (!id.known) return {};
+  for (const RunOptions::NamedFile& n : named)
+    if (n.device == id.device && n.inode == id.inode)
       return WriteResult::failure(
           P::NamedFile, "it would replace " + copyPath + ", a file given to validate; that file is kept as it is");
   std::string bytes;
   const FileState read = readFileWhole(copyPath, &bytes, kMaxCopyBytes);
   // A link, a folder or the like at the name: the save says so and leaves it.
-  if (!read.known) return run.doc.saveDocumentAs(copyPath);
-  if (!isCopyOfOurs(run.doc.lookAtFile(bytes)))
+  if (!read.known) return {};
+  if (!isCopyOfOurs(look(bytes)))
     return WriteResult::failure(P::NotOurCopy, copyPath + " was not made by this program; that file is kept as it is");
-  return run.doc.saveDocumentAs(copyPath, read);
+  there = read;
+  return {};
+}
+
+namespace {
+
+// Saves the copy, replacing only an earlier copy of ours: never a file given
+// to validate in the same call, never a file that is not ours. What stands
+// at the name is read once; the copy replaces exactly that or nothing.
+WriteResult saveCopy(RunContext& run, const std::string& copyPath) {
+  FileState there;
+  const WriteResult may = mayReplaceWithCopy(
+      copyPath, run.state.options.namedFiles, [&](std::string_view bytes) { return run.doc.lookAtFile(bytes); }, there);
+  if (!may.ok()) return may;
+  return there.known ? run.doc.saveDocumentAs(copyPath, there) : run.doc.saveDocumentAs(copyPath);
 }
 
 std::string markNotSavedText(Language language, const WriteResult& why) {

@@ -1,13 +1,16 @@
 // One whole validation run over a proposal document.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "checks/run_state.h"
 #include "engine/run_result.h"
 #include "engine/schedule.h"
 #include "engine/user_interface.h"
+#include "word/safe_write.h"
 #include "word/word_session.h"
 
 namespace prodex {
@@ -48,6 +51,12 @@ std::array<std::string, kCopySuffixes.size()> copyPathsFor(const std::string& pa
 // and finishRun type it (text as Document::FileLook gives it).
 bool typedReportAtTop(std::string_view text);
 bool isCopyOfOurs(const Document::FileLook& look);
+// Whether a copy may be written at copyPath: NamedFile when a file given to
+// validate stands there, NotOurCopy when a file this program did not make
+// does. there: what stands at the name, for the write to replace exactly it
+// (unknown when the name is free or holds what the write itself refuses).
+WriteResult mayReplaceWithCopy(const std::string& copyPath, const std::vector<RunOptions::NamedFile>& named,
+                               const std::function<Document::FileLook(std::string_view)>& look, FileState& there);
 
 // Appends the counts and the verdict to the report (finish.cpp).
 void appendSummary(RunState& state, UserInterface& ui);

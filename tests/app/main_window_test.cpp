@@ -188,8 +188,9 @@ class MainWindowTest : public QObject {
 
   void tabOrderIsCreationOrder() {
     // Tab reaches the pressed one of the two language buttons, as with radio
-    // buttons, and then comes round to the text panel.
-    const int order[] = {1001, 1004, 1008, 1009, 1017, 1018, 1006, 1007, 1010, 1001};
+    // buttons, then "Validate through a server", and comes round to the text
+    // panel.
+    const int order[] = {1001, 1004, 1008, 1009, 1017, 1018, 1006, 1007, 1010, 1202, 1001};
     control(order[0])->setFocus();
     for (size_t i = 1; i < std::size(order); ++i) {
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "cli/run_report.h"
+#include "report/run_report.h"
 #include "word/libreoffice/document_kind.h"
 #include "word/libreoffice/import_repair.h"
 #include "word/libreoffice/office_open.h"

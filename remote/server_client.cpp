@@ -1,4 +1,4 @@
-#include "cli/server_client.h"
+#include "remote/server_client.h"
 
 #include <httplib.h>
 
@@ -13,6 +13,7 @@
 
 #include "engine/validate.h"
 #include "text/cp1251.h"
+#include "word/libreoffice/copy_look.h"
 #include "word/libreoffice/document_kind.h"
 #include "word/safe_write.h"
 
@@ -125,16 +126,13 @@ WriteResult writeHere(const std::string& target, const std::string& bytes, FileI
 
 }  // namespace
 
-std::string readTokenFile(const std::string& file, std::string* problem) {
+TokenResult readTokenFile(const std::string& file) {
   std::ifstream in(file);
   std::string token;
-  if (!in) {
-    *problem = "it cannot be read";
-    return {};
-  }
+  if (!in) return TokenResult::failure(TokenProblem::Unreadable, "it cannot be read");
   std::getline(in, token);
   while (!token.empty() && (token.back() == '\r' || token.back() == ' ')) token.pop_back();
-  if (token.empty()) *problem = "its first line holds no token";
+  if (token.empty()) return TokenResult::failure(TokenProblem::Empty, "its first line holds no token");
   return token;
 }
 
@@ -232,8 +230,22 @@ RunResult runThroughServer(const ServerAccess& server, const RunOptions& options
     r.markSaved = false;
   }
   r.copyPath = copyPathFor(path, copySuffix(r.verdict()), options.copyFolder);
+  // The service ran on a file of its own, "proposal" with the extension of
+  // its kind, and its message names that file's copy: it names ours here.
+  const std::string ours = utf8ToCp1251(r.copyPath.substr(r.copyPath.find_last_of('/') + 1));
+  for (const char* extension : {".docx", ".rtf", ".doc"}) {
+    const std::string theirs = copyPathFor(std::string("proposal") + extension, copySuffix(r.verdict()));
+    if (const size_t at = r.message.find(theirs); at != std::string::npos) {
+      r.message.replace(at, theirs.size(), ours);
+      break;
+    }
+  }
   if (const auto copy = parts->find("copy"); copy != parts->end()) {
-    r.copyWrite = writeHere(r.copyPath, copy->second.bytes, fileIdOf(path), {});
+    // The same rule as a local run's copy: only an earlier copy of ours is
+    // replaced, never a file given to validate nor one a person made.
+    FileState there;
+    r.copyWrite = mayReplaceWithCopy(r.copyPath, options.namedFiles, office::lookAtCopyBytes, there);
+    if (r.copyWrite.ok()) r.copyWrite = writeHere(r.copyPath, copy->second.bytes, fileIdOf(path), there);
     r.copySaved = r.copyWrite.ok();
   } else if (r.copySaved || r.copyWrite.ok()) {
     r.copySaved = false;

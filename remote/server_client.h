@@ -1,5 +1,5 @@
-// prodex-check --server: a run made by a prodex-server (or a balancer in
-// front of several) instead of a local office. It gives back the RunResult
+// A run made by a prodex-server (or a balancer in front of several) instead
+// of a local office, for prodex-check --server and the window. It gives back the RunResult
 // a local run would give, so that everything printed comes from the same
 // code; the copy and the validation mark are written here, by the same safe
 // writing as a local run.
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/run_result.h"
+#include "word/result.h"
 
 namespace prodex {
 
@@ -25,8 +26,10 @@ struct ServerAccess {
 // reason.
 RunResult runThroughServer(const ServerAccess& server, const RunOptions& options, const std::string& path);
 
-// The token on the first line of file; "" with why in *problem when there
-// is none.
-std::string readTokenFile(const std::string& file, std::string* problem);
+enum class TokenProblem { None, Unreadable, Empty };
+using TokenResult = Result<std::string, TokenProblem>;
+
+// The token on the first line of file, or why there is none.
+TokenResult readTokenFile(const std::string& file);
 
 }  // namespace prodex
