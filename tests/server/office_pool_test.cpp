@@ -119,7 +119,7 @@ TEST_F(PoolTest, EveryReplacementIsCounted) {
     // Given up: replaced by the pool, a second one.
     auto lease = pool->acquire(1s);
     ASSERT_TRUE(lease.ok());
-    lease->troubled();
+    lease->troubled("hung", "the test gave it up");
   }
   auto lease = pool->acquire(5s);
   ASSERT_TRUE(lease.ok());

@@ -332,6 +332,32 @@ class Client(unittest.TestCase):
                         with open(os.path.join(remote, "in", copy), "rb") as f:
                             self.assertTrue(f.read().startswith(OLE), copy)
 
+    def test_a_persons_file_at_the_copys_name_is_kept_as_a_local_run_keeps_it(self):
+        # Another proposal under a's copy's name: given to validate too, or
+        # only lying there (and skipped as named like a copy).
+        rows = [
+            (["--no-mark", "--include-copies"], ["a.doc", "a_ready.doc"]),
+            (["--no-mark", "--include-copies", "-j", "2"], ["a_ready.doc", "a.doc"]),
+            (["--no-mark"], ["a.doc", "a_ready.doc"]),
+            (["--json"], ["a.doc"]),
+        ]
+        theirs = example("proposal_ru_errors.doc")
+        for n, (args, files) in enumerate(rows):
+            with self.subTest(args=" ".join(args), files=" ".join(files)):
+                outcomes = []
+                for where, extra in (("local", []), ("remote", ["--server", self.url])):
+                    folder = os.path.join(self.work, f"lookalike-{where}{n}")
+                    os.makedirs(folder)
+                    shutil.copyfile(os.path.join(EXAMPLES, "proposal_en.doc"), os.path.join(folder, "a.doc"))
+                    with open(os.path.join(folder, "a_ready.doc"), "wb") as f:
+                        f.write(theirs)
+                    outcomes.append(run_check(args + extra + files, folder))
+                    with open(os.path.join(folder, "a_ready.doc"), "rb") as f:
+                        self.assertEqual(f.read(), theirs, where)
+                    self.assertEqual(sorted(os.listdir(folder)), ["a.doc", "a_ready.doc"], where)
+                self.assertEqual(outcomes[1], outcomes[0])
+                self.assertEqual(outcomes[1][0], 3)
+
     def test_the_environment_names_the_service_and_no_mark_leaves_the_file(self):
         folder = os.path.join(self.work, "env")
         fresh_examples(folder, ["proposal_en.doc"])
