@@ -63,7 +63,8 @@ struct PoolTest : ::testing::Test {
   std::unique_ptr<OfficePool> pool;
   void start(unsigned size, unsigned queue, std::chrono::milliseconds look = 50ms) {
     pool = std::make_unique<OfficePool>(
-        size, queue, [this] { return std::make_unique<ScriptedOffice>(script, ++script.made); }, OfficePool::Events{}, 100ms, look);
+        size, queue, [this] { return std::make_unique<ScriptedOffice>(script, ++script.made); }, OfficePool::Events{},
+        100ms, look);
     for (int i = 0; i < 200 && !pool->ready(); ++i) std::this_thread::sleep_for(10ms);
     ASSERT_TRUE(pool->ready());
   }
