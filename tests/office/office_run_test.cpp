@@ -115,6 +115,9 @@ TEST_F(OfficeRunTest, ValidSampleGivesTheExpectedReportAndCopy) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + ", " + routeName(route));
       const std::string path = writeSample(c.name, c.form);
+      // The model's copy of the route before is not one the office could
+      // tell as ours.
+      for (const std::string& copy : copyPathsFor(path)) std::filesystem::remove(copy);
       const RunOutput got = runBy(route, path, c.language);
       ASSERT_EQ(got.result.outcome, RunOutcome::Checked) << got.failure;
       EXPECT_EQ(got.result.copyPath, file(c.copy));

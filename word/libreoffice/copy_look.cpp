@@ -261,6 +261,10 @@ Document::FileLook lookAtCopyBytes(std::string_view bytes) {
     }
     if (const auto custom = readPart(zip.get(), "docProps/custom.xml"))
       look.copyMark = holds(*custom, "name=\"" + name + "\"");
+    // A copy saved in the office's own format (a proposal named .odt) keeps
+    // its properties in meta.xml.
+    if (const auto meta = readPart(zip.get(), "meta.xml"); !look.copyMark && meta)
+      look.copyMark = holds(*meta, "meta:name=\"" + name + "\"");
     if (const auto main = readPart(zip.get(), "word/document.xml")) look.leadingText = packageText(*main);
   } else if (bytes.substr(0, 5) == "{\\rtf") {
     const size_t props = bytes.find("\\userprops");
