@@ -73,7 +73,9 @@ Result<Options, OptionProblem> parseOptions(const std::vector<std::string>& args
                                       "--document-timeout",
                                       "--max-connections",
                                       "--max-connections-per-client",
-                                      "--token-file"};
+                                      "--token-file",
+                                      "--drain",
+                                      "--log-format"};
   Options o;
   for (size_t i = 0; i < args.size(); ++i) {
     std::string name = args[i], value;
