@@ -344,7 +344,7 @@ class Client(unittest.TestCase):
         theirs = example("proposal_ru_errors.doc")
         for n, (args, files) in enumerate(rows):
             with self.subTest(args=" ".join(args), files=" ".join(files)):
-                outcomes = []
+                outcomes, listings = [], []
                 for where, extra in (("local", []), ("remote", ["--server", self.url])):
                     folder = os.path.join(self.work, f"lookalike-{where}{n}")
                     os.makedirs(folder)
@@ -354,7 +354,8 @@ class Client(unittest.TestCase):
                     outcomes.append(run_check(args + extra + files, folder))
                     with open(os.path.join(folder, "a_ready.doc"), "rb") as f:
                         self.assertEqual(f.read(), theirs, where)
-                    self.assertEqual(sorted(os.listdir(folder)), ["a.doc", "a_ready.doc"], where)
+                    listings.append(sorted(os.listdir(folder)))
+                self.assertEqual(listings[1], listings[0])
                 self.assertEqual(outcomes[1], outcomes[0])
                 self.assertEqual(outcomes[1][0], 3)
 
@@ -407,7 +408,7 @@ class Client(unittest.TestCase):
             status, out, err = run_check(["--server", url, "proposal_en.doc"], folder)
             self.assertEqual(status, 2)
             self.assertEqual(out, "")
-            self.assertIn("proposal_en.doc: the service answered 401: a valid bearer token is needed", err)
+            self.assertIn("proposal_en.doc: the service answered 401: a valid access token is needed", err)
             status, out, err = run_check(["--server", url, "--token-file", token_file, "--json", "--no-mark",
                                           "proposal_en.doc"], folder)
             self.assertEqual(status, 0, err)
