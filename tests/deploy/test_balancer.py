@@ -27,10 +27,10 @@ HAPROXY = os.environ.get("HAPROXY")
 CONFIG = os.environ.get("PRODEX_HAPROXY_CONFIG") or os.path.join(ROOT, "docs", "deploy", "haproxy.cfg")
 EXAMPLES = os.path.join(ROOT, "examples")
 # inter x fall of the configuration is 2 s: the drain outlasts it.
-DRAIN = 4
+DRAIN = 3
 # Requests sent straight to the replica that is stopped: more than its one
 # office serves within the drain, even on an idle machine.
-DIRECT = 28
+DIRECT = 60
 CASES = [("proposal_en.doc", "en"), ("proposal_en_errors.doc", "en"), ("proposal_ru.doc", "ru"),
          ("proposal_ru_errors.doc", "ru")]
 
@@ -96,6 +96,8 @@ class Replica:
     def __init__(self, port=0):
         self.log = tempfile.TemporaryFile()
         self.proc = subprocess.Popen([SERVER, "--listen", f"127.0.0.1:{port}", "--offices", "1", "--queue", "64",
+                                      # behind a balancer every connection comes from one address
+                                      "--max-connections-per-client", "256",
                                       "--keep-copies", "60s", "--drain", f"{DRAIN}s"],
                                      stdout=subprocess.DEVNULL, stderr=self.log)
         self.port = self.folder = None
